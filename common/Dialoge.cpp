@@ -1,0 +1,162 @@
+#include "common/Dialoge.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace tastolin {
+
+namespace {
+
+// "Wave files|*.wav|All|*.*" -> "Wave files (*.wav);;All (*.*)"
+QString QtFilter(const QString& filter) {
+    const QStringList teile = filter.split(QLatin1Char('|'));
+    QStringList r;
+    for (int i = 0; i + 1 < teile.size(); i += 2) {
+        QString name = teile[i];
+        const QString muster = QString(teile[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (!name.contains(QLatin1Char('('))) name += QStringLiteral(" (%1)").arg(muster);
+        r << name;
+    }
+    return r.join(QStringLiteral(";;"));
+}
+
+QString& letzterOrdner() {
+    static QString o;
+    return o;
+}
+
+QString Startpfad(const DateiDialogOptionen& o) {
+    const QString ordner = o.ordner.isEmpty() ? letzterOrdner() : o.ordner;
+    if (ordner.isEmpty()) return o.dateiname;
+    return o.dateiname.isEmpty() ? ordner : ordner + QLatin1Char('/') + o.dateiname;
+}
+
+void OrdnerMerken(const QString& pfad) {
+    // The next dialog starts where this one ended, and the "current folder"
+    // the program writes companion files to is that folder too.
+    letzterOrdner() = QFileInfo(pfad).absolutePath();
+}
+
+class QtDialoge : public Dialogdienst {
+public:
+    std::optional<QString> DateiOeffnen(QWidget* eltern, const DateiDialogOptionen& o) override {
+        QFileDialog d(eltern, o.titel, Startpfad(o), QtFilter(o.filter));
+        d.setAcceptMode(QFileDialog::AcceptOpen);
+        d.setFileMode(QFileDialog::ExistingFile);
+        if (!o.standardErweiterung.isEmpty()) d.setDefaultSuffix(o.standardErweiterung.mid(1));
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+        OrdnerMerken(d.selectedFiles().first());
+        return d.selectedFiles().first();
+    }
+    std::optional<QString> DateiSpeichern(QWidget* eltern, const DateiDialogOptionen& o) override {
+        QFileDialog d(eltern, o.titel, Startpfad(o), QtFilter(o.filter));
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setFileMode(QFileDialog::AnyFile);
+        if (!o.ueberschreibenFragen) d.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!o.standardErweiterung.isEmpty()) d.setDefaultSuffix(o.standardErweiterung.mid(1));
+        if (!o.dateiname.isEmpty()) d.selectFile(o.dateiname);
+        for (;;) {
+            if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+            const QString pfad = d.selectedFiles().first();
+            if (!o.pfadMussExistieren || QFileInfo(pfad).absoluteDir().exists()) {
+                OrdnerMerken(pfad);
+                return pfad;
+            }
+            QMessageBox::warning(eltern, o.titel,
+                                 QStringLiteral("Der Ordner von „%1“ existiert nicht.").arg(pfad));
+        }
+    }
+    Antwort Meldung(QWidget* eltern, const QString& text, const QString& titel, Knoepfe k, Symbol s) override {
+        QMessageBox box(eltern);
+        box.setWindowTitle(titel.isEmpty() ? Programmtitel() : titel);
+        box.setText(text);
+        switch (s) {
+            case Symbol::Keins: break;
+            case Symbol::Information: box.setIcon(QMessageBox::Information); break;
+            case Symbol::Frage: box.setIcon(QMessageBox::Question); break;
+            case Symbol::Warnung: box.setIcon(QMessageBox::Warning); break;
+            case Symbol::Kritisch: box.setIcon(QMessageBox::Critical); break;
+        }
+        switch (k) {
+            case Knoepfe::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+            case Knoepfe::JaNein: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+            case Knoepfe::OkAbbrechen: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        }
+        if (auto* b = box.button(QMessageBox::Yes)) b->setText(QStringLiteral("&Ja"));
+        if (auto* b = box.button(QMessageBox::No)) b->setText(QStringLiteral("&Nein"));
+        if (auto* b = box.button(QMessageBox::Cancel)) b->setText(QStringLiteral("Abbrechen"));
+        switch (box.exec()) {
+            case QMessageBox::Yes: return Antwort::Ja;
+            case QMessageBox::No: return Antwort::Nein;
+            case QMessageBox::Cancel: return Antwort::Abbrechen;
+            default: return Antwort::Ok;
+        }
+    }
+    std::optional<QString> Eingabe(QWidget* eltern, const QString& frage, const QString& titel,
+                                   const QString& vorgabe) override {
+        QInputDialog d(eltern);
+        d.setWindowTitle(titel.isEmpty() ? Programmtitel() : titel);
+        d.setLabelText(frage);
+        d.setTextValue(vorgabe);
+        d.setOkButtonText(QStringLiteral("OK"));
+        d.setCancelButtonText(QStringLiteral("Abbrechen"));
+        if (d.exec() != QDialog::Accepted) return std::nullopt;
+        return d.textValue();
+    }
+};
+
+std::unique_ptr<Dialogdienst>& dienst() {
+    static std::unique_ptr<Dialogdienst> d;
+    return d;
+}
+
+template <class T>
+T Naechste(std::deque<T>& q, T leer) {
+    if (q.empty()) return leer;
+    T v = q.front();
+    q.pop_front();
+    return v;
+}
+
+}  // namespace
+
+QString Programmtitel() { return QStringLiteral("Tastolin"); }
+
+Dialogdienst& Dialoge() {
+    auto& d = dienst();
+    if (!d) d = std::make_unique<QtDialoge>();
+    return *d;
+}
+
+std::unique_ptr<Dialogdienst> DialogeSetzen(std::unique_ptr<Dialogdienst> neu) {
+    auto alt = std::move(dienst());
+    dienst() = std::move(neu);
+    return alt;
+}
+
+std::optional<QString> SkriptDialoge::DateiOeffnen(QWidget*, const DateiDialogOptionen& o) {
+    gefragt.push_back({Frage::Oeffnen, o.dateiname, o.titel, o});
+    return Naechste(dateien, std::optional<QString>{});
+}
+
+std::optional<QString> SkriptDialoge::DateiSpeichern(QWidget*, const DateiDialogOptionen& o) {
+    gefragt.push_back({Frage::Speichern, o.dateiname, o.titel, o});
+    return Naechste(dateien, std::optional<QString>{});
+}
+
+Antwort SkriptDialoge::Meldung(QWidget*, const QString& text, const QString& titel, Knoepfe k, Symbol) {
+    gefragt.push_back({Frage::Meldung, text, titel, {}});
+    return Naechste(meldungen, k == Knoepfe::JaNein ? Antwort::Ja : Antwort::Ok);
+}
+
+std::optional<QString> SkriptDialoge::Eingabe(QWidget*, const QString& frage, const QString& titel,
+                                              const QString&) {
+    gefragt.push_back({Frage::Eingabe, frage, titel, {}});
+    return Naechste(eingaben, std::optional<QString>{});
+}
+
+}  // namespace tastolin

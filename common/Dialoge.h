@@ -1,0 +1,73 @@
+// Modal questions and file dialogs. Windows call these, never QFileDialog
+// or QMessageBox directly, so tests can script the answers.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <variant>
+
+class QWidget;
+
+namespace tastolin {
+
+struct DateiDialogOptionen {
+    QString titel;
+    QString filter;               // "Wave files|*.wav" (pairs separated by "|")
+    QString standardErweiterung;  // ".wav"
+    QString dateiname;            // proposed name
+    QString ordner;               // initial folder; empty: the last one used
+    bool ueberschreibenFragen = true;
+    bool pfadMussExistieren = true;
+};
+
+enum class Knoepfe { Ok, JaNein, OkAbbrechen };
+enum class Symbol { Keins, Information, Frage, Warnung, Kritisch };
+enum class Antwort { Ok, Ja, Nein, Abbrechen };
+
+class Dialogdienst {
+public:
+    virtual ~Dialogdienst() = default;
+    // The chosen path, or nothing when cancelled.
+    virtual std::optional<QString> DateiOeffnen(QWidget* eltern, const DateiDialogOptionen& o) = 0;
+    virtual std::optional<QString> DateiSpeichern(QWidget* eltern, const DateiDialogOptionen& o) = 0;
+    virtual Antwort Meldung(QWidget* eltern, const QString& text, const QString& titel,
+                            Knoepfe knoepfe = Knoepfe::Ok, Symbol symbol = Symbol::Keins) = 0;
+    // One-line input box; nothing when cancelled.
+    virtual std::optional<QString> Eingabe(QWidget* eltern, const QString& frage, const QString& titel,
+                                           const QString& vorgabe = {}) = 0;
+};
+
+Dialogdienst& Dialoge();
+std::unique_ptr<Dialogdienst> DialogeSetzen(std::unique_ptr<Dialogdienst> neu);
+
+// Title of message boxes that name no title of their own.
+QString Programmtitel();
+
+// Scripted stand-in: answers from queues, records what was asked.
+class SkriptDialoge : public Dialogdienst {
+public:
+    struct Frage {
+        enum Art { Oeffnen, Speichern, Meldung, Eingabe } art;
+        QString text;   // message or prompt; for file dialogs the proposed name
+        QString titel;
+        DateiDialogOptionen optionen;
+    };
+
+    std::optional<QString> DateiOeffnen(QWidget*, const DateiDialogOptionen& o) override;
+    std::optional<QString> DateiSpeichern(QWidget*, const DateiDialogOptionen& o) override;
+    Antwort Meldung(QWidget*, const QString& text, const QString& titel, Knoepfe k, Symbol s) override;
+    std::optional<QString> Eingabe(QWidget*, const QString& frage, const QString& titel,
+                                   const QString& vorgabe) override;
+
+    // Answers, used in order. An empty file/input queue means "cancel";
+    // an empty message queue answers Ok / Ja.
+    std::deque<std::optional<QString>> dateien;
+    std::deque<Antwort> meldungen;
+    std::deque<std::optional<QString>> eingaben;
+    std::vector<Frage> gefragt;
+};
+
+}  // namespace tastolin
