@@ -68,8 +68,19 @@ Layout::Layout(const Parameter& p, std::int64_t punktSamples, int buchstabenAbst
     : p_(p),
       d_(2.0 * static_cast<double>(punktSamples)),
       f_(buchstabenAbstand / 10.0),
-      strichBytes_d_(2.0 * static_cast<double>(3 * punktSamples + 1)),
-      strichBytes_(static_cast<std::uint64_t>(2 * (3 * punktSamples + 1))) {}
+      strichBytes_(2.0 * static_cast<double>(3 * punktSamples + 1)) {}
+
+std::uint64_t Layout::Lauf::Ende() const {
+    if (!etwas_) return 0;
+    double p = p_;
+    switch (l_.p_.luecken) {
+        case Lueckenart::Ganzzahlig: p = p - 3 * l_.d_; break;
+        case Lueckenart::Gedehnt: p = p - 3.5 * l_.d_; break;
+        case Lueckenart::Komprimiert: p = std::nearbyint(p - ((3.556 * l_.f_) * 10 / 14) * l_.d_); break;
+    }
+    const double laenge = 2 * std::nearbyint(p / 2);
+    return laenge < static_cast<double>(kKopfLaenge) ? kKopfLaenge : static_cast<std::uint64_t>(laenge);
+}
 
 double Layout::Luecke(double p, double zeichenBeginn) const {
     switch (p_.luecken) {

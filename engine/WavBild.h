@@ -30,21 +30,42 @@ std::string GroesseFormatieren(std::uint64_t bytes, char dezimalzeichen = ',');
 
 // Walks an upper-cased text and reports each element's byte offset in the
 // image. One walk for all windows; the gaps come from the window's
-// parameters. Returns the final image length, or 0 when the text renders
-// nothing (empty, or only characters without a code).
+// parameters. Gehen returns the final image length, or 0 when the text
+// renders nothing (empty, or only characters without a code).
 class Layout {
 public:
     Layout(const Parameter& p, std::int64_t punktSamples, int buchstabenAbstand);
 
-    template <class Element>  // void(std::uint64_t offset, bool strich)
-    std::uint64_t Gehen(std::u32string_view grossText, Element&& element) const;
+    // The walk one character at a time, for callers that read the text in
+    // pieces.
+    class Lauf {
+    public:
+        explicit Lauf(const Layout& l) : l_(l) {}
+        template <class Element>  // void(std::uint64_t offset, bool strich)
+        void Zeichen(char32_t c, Element&& element);
+        // True when the character takes part (a space or a character with a
+        // code); the others add nothing at all.
+        bool Zaehlt(char32_t c) const { return c == U' ' || CodewortSuchen(c, l_.p_.sonderzeichen).has_value(); }
+        // Final image length so far, 0 if nothing was rendered.
+        std::uint64_t Ende() const;
+        double Position() const { return p_; }
+
+    private:
+        const Layout& l_;
+        double p_ = 44.0;
+        bool etwas_ = false;
+    };
+
+    template <class Element>
+    std::uint64_t Gehen(std::u32string_view grossText, Element&& element) const {
+        Lauf lauf(*this);
+        for (char32_t c : grossText) lauf.Zeichen(c, element);
+        return lauf.Ende();
+    }
 
     std::uint64_t Laenge(std::u32string_view grossText) const {
         return Gehen(grossText, [](std::uint64_t, bool) {});
     }
-
-    std::uint64_t PunktBytes() const { return static_cast<std::uint64_t>(d_) / 2 * 2; }
-    std::uint64_t StrichBytes() const { return strichBytes_; }
 
 private:
     double Luecke(double p, double zeichenBeginn) const;
@@ -52,39 +73,25 @@ private:
     const Parameter& p_;
     double d_;            // dit length in bytes
     double f_;            // letter-spacing factor
-    double strichBytes_d_;
-    std::uint64_t strichBytes_;
+    double strichBytes_;
 };
 
 template <class Element>
-std::uint64_t Layout::Gehen(std::u32string_view grossText, Element&& element) const {
-    double p = static_cast<double>(kKopfLaenge);
-    bool etwas = false;
-    for (char32_t c : grossText) {
-        const double beginn = p;
-        if (c == U' ') {
-            p = Luecke(p, beginn);
-        } else {
-            const auto wort = CodewortSuchen(c, p_.sonderzeichen);
-            if (!wort) continue;  // no tone and no gap
-            const Elemente e = ElementeAus(*wort);
-            for (int i = 0; i < e.anzahl; ++i) {
-                const auto offset = static_cast<std::uint64_t>(2 * std::nearbyint(p / 2));
-                element(offset, e.strich[i]);
-                p = p + (e.strich[i] ? strichBytes_d_ : d_) + d_;
-            }
+void Layout::Lauf::Zeichen(char32_t c, Element&& element) {
+    const double beginn = p_;
+    if (c == U' ') {
+        p_ = l_.Luecke(p_, beginn);
+    } else {
+        const auto wort = CodewortSuchen(c, l_.p_.sonderzeichen);
+        if (!wort) return;  // no tone and no gap
+        const Elemente e = ElementeAus(*wort);
+        for (int i = 0; i < e.anzahl; ++i) {
+            element(static_cast<std::uint64_t>(2 * std::nearbyint(p_ / 2)), e.strich[i]);
+            p_ = p_ + (e.strich[i] ? l_.strichBytes_ : l_.d_) + l_.d_;
         }
-        p = Luecke(p, beginn);
-        etwas = true;
     }
-    if (!etwas) return 0;
-    switch (p_.luecken) {
-        case Lueckenart::Ganzzahlig: p = p - 3 * d_; break;
-        case Lueckenart::Gedehnt: p = p - 3.5 * d_; break;
-        case Lueckenart::Komprimiert: p = std::nearbyint(p - ((3.556 * f_) * 10 / 14) * d_); break;
-    }
-    const double laenge = 2 * std::nearbyint(p / 2);
-    return laenge < static_cast<double>(kKopfLaenge) ? kKopfLaenge : static_cast<std::uint64_t>(laenge);
+    p_ = l_.Luecke(p_, beginn);
+    etwas_ = true;
 }
 
 enum class Renderergebnis { Gerendert, Leer, ZuGross };
