@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tastolin {
@@ -38,7 +39,33 @@ public:
     QStringList dateien;
 };
 
+// Plays nothing but waits each image's duration, so runs last as long as
+// with sound; like real playback it lets repaints through and holds clicks
+// until the image is over.
+class StillerKlangdienst : public Klangdienst {
+public:
+    void BildSpielen(const std::vector<std::uint8_t>& wav) override;
+    void DateiStarten(const QString&) override {}
+};
+
+// The PCM layout a WAV image's header announces.
+struct WavFormat {
+    int abtastrate = 0;
+    int kanaele = 0;
+    int bits = 0;
+    int BytesProFrame() const { return kanaele * bits / 8; }
+};
+// Reads the header of a playable image (RIFF/WAVE, PCM 8 or 16 bit, mono
+// or stereo, a sensible rate); nullopt otherwise.
+std::optional<WavFormat> WavFormatLesen(const std::vector<std::uint8_t>& wav);
+
 // Duration of a WAV image in milliseconds from its header (0 if none).
 double BildDauerMs(const std::vector<std::uint8_t>& wav);
+
+// Empty while sound works. Otherwise the German notice that no sound output
+// is available; windows may show it (it is also printed once to stderr).
+QString KlangHinweis();
+// Sound backends report a missing or lost output device here.
+void KlangAusfallMelden();
 
 }  // namespace tastolin
