@@ -1,0 +1,293 @@
+#include "cli/Kommandozeile.h"
+
+#include <charconv>
+#include <fstream>
+#include <vector>
+
+namespace tastolin {
+
+namespace {
+
+bool Ganzzahl(const std::string& s, int& wert) {
+    const char* ende = s.data() + s.size();
+    auto [p, fehler] = std::from_chars(s.data(), ende, wert);
+    return fehler == std::errc() && p == ende && !s.empty();
+}
+
+struct Fensterwahl {
+    const char* name;
+    Variante v;
+};
+constexpr Fensterwahl kFenster[] = {
+    {"main", Variante::Hauptfenster}, {"koch", Variante::Koch}, {"single", Variante::Einzelzeichen},
+    {"a", Variante::TrainerA},        {"b", Variante::TrainerB},
+};
+
+}  // namespace
+
+std::string Hilfetext() {
+    return "Aufruf: tastolin-cw [Optionen] [--] TEXT...\n"
+           "       tastolin-cw [Optionen] -i DATEI\n"
+           "\n"
+           "Macht aus einem Text Morsezeichen (CW) als WAV-Datei, genau wie das gewählte\n"
+           "Fenster von Tastolin, oder spielt sie ab.\n"
+           "\n"
+           "Optionen:\n"
+           "  --window main|koch|single|a|b\n"
+           "                   Fenster, dessen Darstellung gilt: Hauptfenster (Vorgabe),\n"
+           "                   Koch-Trainer, Einzelzeichen-Trainer, Trainer A oder B\n"
+           "  --speed ZPM      Tempo in Zeichen pro Minute, 25 bis 300 (Vorgabe 100)\n"
+           "  --tone HZ        Tonhöhe in Hertz, 100 bis 5000 (Vorgabe 700)\n"
+           "  --rate SPS       Abtastrate: 8000, 11025, 22050 oder 44100\n"
+           "                   (Vorgabe: wie im Hauptfenster nach dem Tempo gewählt)\n"
+           "  --spacing N      Buchstabenabstand 10 bis 90 (Zehntel), nur koch, a, b\n"
+           "                   (Vorgabe 10)\n"
+           "  --extra-space    zusätzliches Leerzeichen hinter jedem Zeichen, nur main\n"
+           "  -i DATEI         Text aus einer Datei lesen; ihre Zeilen werden mit einem\n"
+           "                   Leerzeichen verbunden\n"
+           "  -o DATEI         WAV-Datei schreiben (\"-\" für die Standardausgabe);\n"
+           "                   ohne -o wird der Text abgespielt\n"
+           "  --               Ende der Optionen (der Text darf mit \"-\" beginnen)\n"
+           "  --help           diese Hilfe\n"
+           "\n"
+           "Ohne -i bilden die übrigen Argumente, mit je einem Leerzeichen verbunden,\n"
+           "den Text. Prosigns als Zeichen: $ = BK, % = SK, & = AS, * = KA, + = AR,\n"
+           "< = KN, = = BT, > = VE.\n"
+           "\n"
+           "Rückgabewerte: 0 gut, 1 Datei nicht les- oder schreibbar oder Text zu lang\n"
+           "für eine WAV-Datei (über 4 GiB), 2 falsche Option, falscher Wert oder leerer\n"
+           "Text.\n";
+}
+
+Auswertung Auswerten(int argc, const char* const* argv, Optionen& o, std::string& meldung) {
+    std::vector<std::string> woerter;
+    bool rateGesetzt = false, abstandGesetzt = false, nurText = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (nurText || a.empty() || a == "-" || a[0] != '-') {
+            woerter.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            nurText = true;
+            continue;
+        }
+        if (a == "--help" || a == "-h") return Auswertung::Hilfe;
+        if (a == "--extra-space") {
+            o.extraLeerzeichen = true;
+            continue;
+        }
+        // Options with a value: "--speed 100" or "--speed=100".
+        std::string name = a, wert;
+        const auto gleich = a.find('=');
+        bool wertDabei = false;
+        if (a.rfind("--", 0) == 0 && gleich != std::string::npos) {
+            name = a.substr(0, gleich);
+            wert = a.substr(gleich + 1);
+            wertDabei = true;
+        }
+        const bool kennt = name == "--window" || name == "--speed" || name == "--tone" || name == "--rate" ||
+                           name == "--spacing" || name == "-i" || name == "-o";
+        if (!kennt) {
+            meldung = "Unbekannte Option \"" + a + "\".";
+            return Auswertung::Fehler;
+        }
+        if (!wertDabei) {
+            if (i + 1 >= argc) {
+                meldung = "Der Option \"" + name + "\" fehlt ihr Wert.";
+                return Auswertung::Fehler;
+            }
+            wert = argv[++i];
+        }
+        int zahl = 0;
+        if (name == "--window") {
+            bool gefunden = false;
+            for (const auto& f : kFenster)
+                if (wert == f.name) {
+                    o.variante = f.v;
+                    gefunden = true;
+                }
+            if (!gefunden) {
+                meldung = "Unbekanntes Fenster \"" + wert + "\"; erlaubt sind main, koch, single, a und b.";
+                return Auswertung::Fehler;
+            }
+        } else if (name == "--speed") {
+            if (!Ganzzahl(wert, zahl) || zahl < kMinZpm || zahl > kMaxZpm) {
+                meldung = "Ungültiges Tempo \"" + wert + "\"; erlaubt sind 25 bis 300 Zeichen pro Minute.";
+                return Auswertung::Fehler;
+            }
+            o.zpm = zahl;
+        } else if (name == "--tone") {
+            if (!Ganzzahl(wert, zahl) || zahl < kMinFrequenz || zahl > kMaxFrequenz) {
+                meldung = "Ungültige Tonhöhe \"" + wert + "\"; erlaubt sind 100 bis 5000 Hz.";
+                return Auswertung::Fehler;
+            }
+            o.frequenz = zahl;
+        } else if (name == "--rate") {
+            if (!Ganzzahl(wert, zahl) || (zahl != 8000 && zahl != 11025 && zahl != 22050 && zahl != 44100)) {
+                meldung = "Ungültige Abtastrate \"" + wert + "\"; erlaubt sind 8000, 11025, 22050 und 44100.";
+                return Auswertung::Fehler;
+            }
+            o.abtastrate = zahl;
+            rateGesetzt = true;
+        } else if (name == "--spacing") {
+            if (!Ganzzahl(wert, zahl) || zahl < 10 || zahl > 90) {
+                meldung = "Ungültiger Buchstabenabstand \"" + wert + "\"; erlaubt sind 10 bis 90.";
+                return Auswertung::Fehler;
+            }
+            o.abstand = zahl;
+            abstandGesetzt = true;
+        } else if (name == "-i") {
+            o.eingabe = wert;
+        } else if (name == "-o") {
+            o.ausgabe = wert;
+        }
+    }
+    if (o.extraLeerzeichen && o.variante != Variante::Hauptfenster) {
+        meldung = "--extra-space gibt es nur für --window main.";
+        return Auswertung::Fehler;
+    }
+    if (abstandGesetzt && o.variante != Variante::Koch && o.variante != Variante::TrainerA &&
+        o.variante != Variante::TrainerB) {
+        meldung = "--spacing gibt es nur für --window koch, a und b.";
+        return Auswertung::Fehler;
+    }
+    if (!o.eingabe.empty() && !woerter.empty()) {
+        meldung = "Entweder -i DATEI oder ein Text, nicht beides.";
+        return Auswertung::Fehler;
+    }
+    if (!rateGesetzt) o.abtastrate = AbtastrateFuerPosition(RatenPositionFuerTempo(o.zpm));
+    std::string text;
+    for (size_t i = 0; i < woerter.size(); ++i) {
+        if (i) text += ' ';
+        text += woerter[i];
+    }
+    o.text = AusUtf8(text);
+    if (o.eingabe.empty() && o.text.empty()) {
+        meldung = "Kein Text angegeben.";
+        return Auswertung::Fehler;
+    }
+    return Auswertung::Ok;
+}
+
+void Textsammler::Zeichen(char32_t c) {
+    if (zuGross_) return;
+    auto eins = [&](char32_t z) {
+        const char32_t r = Gross(TextBereinigen(std::u32string_view(&z, 1), variante_, false)[0]);
+        if (!lauf_.Zaehlt(r)) return;
+        lauf_.Zeichen(r, [](std::uint64_t, bool) {});
+        text_ += r;
+        if (lauf_.Position() > static_cast<double>(kMaxBildLaenge) + 1e7) zuGross_ = true;
+    };
+    eins(c);
+    if (extra_ && ParameterFuer(variante_).extraLeerzeichen) eins(U' ');
+}
+
+void Textsammler::Hinzufuegen(std::u32string_view roh) {
+    for (char32_t c : roh) Zeichen(c);
+    if (lauf_.Ende() > kMaxBildLaenge) zuGross_ = true;
+}
+
+namespace {
+
+constexpr char16_t kCp1252[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+// Streaming UTF-8 check: true when every sequence is well formed.
+bool IstUtf8(std::ifstream& ein) {
+    char puffer[1 << 16];
+    int offen = 0;
+    while (ein.read(puffer, sizeof puffer) || ein.gcount() > 0) {
+        const std::streamsize n = ein.gcount();
+        for (std::streamsize i = 0; i < n; ++i) {
+            const auto b = static_cast<unsigned char>(puffer[i]);
+            if (offen > 0) {
+                if ((b & 0xC0) != 0x80) return false;
+                --offen;
+            } else if (b >= 0x80) {
+                if ((b & 0xE0) == 0xC0 && b >= 0xC2) offen = 1;
+                else if ((b & 0xF0) == 0xE0) offen = 2;
+                else if ((b & 0xF8) == 0xF0 && b <= 0xF4) offen = 3;
+                else return false;
+            }
+        }
+    }
+    return offen == 0;
+}
+
+}  // namespace
+
+bool Textsammler::DateiLesen(const std::string& pfad, std::string& meldung) {
+    std::ifstream ein(pfad, std::ios::binary);
+    if (!ein) {
+        meldung = "Kann die Datei \"" + pfad + "\" nicht lesen.";
+        return false;
+    }
+    const bool utf8 = IstUtf8(ein);
+    ein.clear();
+    ein.seekg(0);
+
+    // Line breaks (CR LF, LF, CR) join lines with one blank; a break at the
+    // very end adds nothing.
+    int offeneUmbrueche = 0;
+    bool crDavor = false, anfang = true;
+    auto zeichen = [&](char32_t c) {
+        if (anfang && c == 0xFEFF) {
+            anfang = false;
+            return;
+        }
+        anfang = false;
+        if (c == U'\n' && crDavor) {
+            crDavor = false;
+            return;
+        }
+        crDavor = c == U'\r';
+        if (c == U'\r' || c == U'\n') {
+            ++offeneUmbrueche;
+            return;
+        }
+        for (; offeneUmbrueche > 0; --offeneUmbrueche) Zeichen(U' ');
+        Zeichen(c);
+    };
+
+    char puffer[1 << 16];
+    char32_t cp = 0;
+    int offen = 0;
+    while (!zuGross_ && (ein.read(puffer, sizeof puffer) || ein.gcount() > 0)) {
+        const std::streamsize n = ein.gcount();
+        for (std::streamsize i = 0; i < n; ++i) {
+            const auto b = static_cast<unsigned char>(puffer[i]);
+            if (!utf8) {
+                zeichen(b >= 0x80 && b < 0xA0 ? kCp1252[b - 0x80] : b);
+                continue;
+            }
+            if (offen > 0) {
+                cp = (cp << 6) | (b & 0x3F);
+                if (--offen == 0) zeichen(cp);
+            } else if (b < 0x80) {
+                zeichen(b);
+            } else if ((b & 0xE0) == 0xC0) {
+                cp = b & 0x1F;
+                offen = 1;
+            } else if ((b & 0xF0) == 0xE0) {
+                cp = b & 0x0F;
+                offen = 2;
+            } else {
+                cp = b & 0x07;
+                offen = 3;
+            }
+        }
+    }
+    if (ein.bad()) {
+        meldung = "Fehler beim Lesen der Datei \"" + pfad + "\".";
+        return false;
+    }
+    for (; offeneUmbrueche > 1; --offeneUmbrueche) Zeichen(U' ');
+    if (lauf_.Ende() > kMaxBildLaenge) zuGross_ = true;
+    return true;
+}
+
+}  // namespace tastolin

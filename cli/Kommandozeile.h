@@ -1,0 +1,55 @@
+// Options and text input of tastolin-cw.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/WavBild.h"
+
+namespace tastolin {
+
+struct Optionen {
+    Variante variante = Variante::Hauptfenster;
+    int zpm = 100;
+    int frequenz = 700;
+    int abtastrate = 0;  // 0: the rate the workbench picks for the speed
+    int abstand = 10;
+    bool extraLeerzeichen = false;
+    std::string eingabe;  // -i FILE
+    std::string ausgabe;  // -o FILE, "-" for standard output; empty: play
+    std::u32string text;  // arguments joined by single blanks
+};
+
+enum class Auswertung { Ok, Hilfe, Fehler };
+
+Auswertung Auswerten(int argc, const char* const* argv, Optionen& o, std::string& meldung);
+std::string Hilfetext();
+
+// Collects the text as the window would render it: normalised, upper-cased,
+// characters without a code dropped (they add nothing to the image). Stops
+// collecting once the image would pass the WAV size limit, so memory stays
+// bounded however long the input.
+class Textsammler {
+public:
+    Textsammler(const Layout& layout, Variante v, bool extraLeerzeichen)
+        : lauf_(layout), variante_(v), extra_(extraLeerzeichen) {}
+
+    void Hinzufuegen(std::u32string_view roh);
+    // Reads a text file (UTF-8, else Windows-1252); lines joined by one blank.
+    bool DateiLesen(const std::string& pfad, std::string& meldung);
+
+    bool ZuGross() const { return zuGross_; }
+    std::uint64_t Laenge() const { return zuGross_ ? 0 : lauf_.Ende(); }
+    const std::u32string& Text() const { return text_; }
+
+private:
+    void Zeichen(char32_t c);
+
+    Layout::Lauf lauf_;
+    Variante variante_;
+    bool extra_;
+    bool zuGross_ = false;
+    std::u32string text_;
+};
+
+}  // namespace tastolin

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "cli/Kommandozeile.h"
+
+using namespace tastolin;
+namespace fs = std::filesystem;
+
+namespace {
+
+Auswertung Lesen(std::vector<const char*> args, Optionen& o, std::string& m) {
+    args.insert(args.begin(), "tastolin-cw");
+    return Auswerten(static_cast<int>(args.size()), args.data(), o, m);
+}
+
+struct Ergebnis {
+    int rc;
+    std::string fehler;
+};
+
+Ergebnis Aufrufen(const std::string& argumente) {
+    const std::string fehlerdatei = (fs::temp_directory_path() / "tastolin_cw_stderr.txt").string();
+    const std::string befehl = std::string("TASTOLIN_KLANG=still ") + TASTOLIN_CW + " " + argumente + " 2>" + fehlerdatei;
+    const int status = std::system(befehl.c_str());
+    std::ifstream f(fehlerdatei);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>())};
+}
+
+std::vector<std::uint8_t> Datei(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> ImSpeicher(Variante v, int zpm, int hz, int rate, int abstand, std::u32string text,
+                                     bool extra = false) {
+    Morsegenerator g(v);
+    g.Abtastrate = rate;
+    g.BuchstabenAbstand = abstand;
+    Aenderungsmarken m;
+    g.TonAktualisieren(m, zpm, hz, text, extra);
+    return g.WavBild;
+}
+
+class CliDatei : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ordner = fs::temp_directory_path() / ("tastolin_cli_" + std::to_string(::getpid()));
+        fs::create_directories(ordner);
+    }
+    void TearDown() override { fs::remove_all(ordner); }
+    fs::path ordner;
+};
+
+}  // namespace
+
+TEST(CliOptionen, Vorgaben) {
+    Optionen o;
+    std::string m;
+    ASSERT_EQ(Lesen({"CQ", "DE", "DL1ABC"}, o, m), Auswertung::Ok);
+    EXPECT_EQ(o.variante, Variante::Hauptfenster);
+    EXPECT_EQ(o.zpm, 100);
+    EXPECT_EQ(o.frequenz, 700);
+    EXPECT_EQ(o.abtastrate, 22050);  // the workbench's rate for 100 Zpm
+    EXPECT_EQ(o.abstand, 10);
+    EXPECT_EQ(o.text, U"CQ DE DL1ABC");
+    EXPECT_TRUE(o.ausgabe.empty());
+}
+
+TEST(CliOptionen, RateNachTempo) {
+    for (auto [tempo, rate] : {std::pair{"25", 8000}, {"79", 8000}, {"80", 11025}, {"99", 11025}, {"150", 22050},
+                               {"151", 44100}, {"300", 44100}}) {
+        Optionen o;
+        std::string m;
+        ASSERT_EQ(Lesen({"--speed", tempo, "E"}, o, m), Auswertung::Ok);
+        EXPECT_EQ(o.abtastrate, rate) << tempo;
+    }
+}
+
+TEST(CliOptionen, FehlerNennenErlaubteWerte) {
+    struct Fall {
+        std::vector<const char*> args;
+        const char* erwartet;
+    } faelle[] = {
+        {{"--speed", "24", "E"}, "25 bis 300"},
+        {{"--speed", "301", "E"}, "25 bis 300"},
+        {{"--speed", "1e2", "E"}, "25 bis 300"},
+        {{"--tone", "99", "E"}, "100 bis 5000"},
+        {{"--tone=5001", "E"}, "100 bis 5000"},
+        {{"--rate", "16000", "E"}, "8000, 11025, 22050 und 44100"},
+        {{"--spacing", "9", "--window", "koch", "E"}, "10 bis 90"},
+        {{"--spacing", "20", "E"}, "koch, a und b"},
+        {{"--window", "x", "E"}, "main, koch, single, a und b"},
+        {{"--extra-space", "--window", "koch", "E"}, "nur für --window main"},
+        {{"--bla", "E"}, "Unbekannte Option"},
+        {{"E", "--speed"}, "fehlt ihr Wert"},
+        {{}, "Kein Text"},
+        {{"-i", "x.txt", "E"}, "nicht beides"},
+    };
+    for (const auto& f : faelle) {
+        Optionen o;
+        std::string m;
+        EXPECT_EQ(Lesen(f.args, o, m), Auswertung::Fehler) << f.erwartet;
+        EXPECT_NE(m.find(f.erwartet), std::string::npos) << m;
+    }
+}
+
+TEST(CliOptionen, DoppelstrichBeendetOptionen) {
+    Optionen o;
+    std::string m;
+    ASSERT_EQ(Lesen({"--speed", "60", "--", "-TEST", "--speed"}, o, m), Auswertung::Ok);
+    EXPECT_EQ(o.text, U"-TEST --speed");
+    EXPECT_EQ(o.zpm, 60);
+    EXPECT_EQ(Lesen({"--help"}, o, m), Auswertung::Hilfe);
+}
+
+TEST_F(CliDatei, AusgabeGleichFensterbild) {
+    struct Fall {
+        const char* optionen;
+        Variante v;
+        int zpm, hz, rate, abstand;
+        bool extra;
+    } faelle[] = {
+        {"", Variante::Hauptfenster, 100, 700, 22050, 10, false},
+        {"--window main --extra-space --speed 79 --tone 1200", Variante::Hauptfenster, 79, 1200, 8000, 10, true},
+        {"--window koch --speed 80 --spacing 25", Variante::Koch, 80, 700, 11025, 25, false},
+        {"--window single --speed 150 --rate 44100", Variante::Einzelzeichen, 150, 700, 44100, 10, false},
+        {"--window a --spacing 15 --rate 8000", Variante::TrainerA, 100, 700, 8000, 15, false},
+        {"--window b --speed 60", Variante::TrainerB, 60, 700, 8000, 10, false},
+    };
+    const std::u32string text = U"CQ CQ de DL1ABC = ÄÖÜ ß°§ Ø1 test é +";
+    for (const auto& f : faelle) {
+        const fs::path aus = ordner / "aus.wav";
+        const auto r = Aufrufen(std::string(f.optionen) + " -o " + aus.string() + " -- '" + NachUtf8(text) + "'");
+        ASSERT_EQ(r.rc, 0) << f.optionen << r.fehler;
+        EXPECT_EQ(Datei(aus), ImSpeicher(f.v, f.zpm, f.hz, f.rate, f.abstand, text, f.extra)) << f.optionen;
+    }
+}
+
+TEST_F(CliDatei, EingabedateiZeilenMitLeerzeichen) {
+    {
+        std::ofstream f(ordner / "text.txt", std::ios::binary);
+        f << "CQ\r\nDE\n\nDL1ABC\rK\r\n";
+    }
+    {
+        std::ofstream f(ordner / "ansi.txt", std::ios::binary);
+        f << "GR\xDC\xDF\r\n";  // Windows-1252: Ü ß
+    }
+    const auto r = Aufrufen("--window koch -i " + (ordner / "text.txt").string() + " -o " + (ordner / "a.wav").string());
+    ASSERT_EQ(r.rc, 0) << r.fehler;
+    EXPECT_EQ(Datei(ordner / "a.wav"), ImSpeicher(Variante::Koch, 100, 700, 22050, 10, U"CQ DE  DL1ABC K"));
+    const auto r2 = Aufrufen("--window koch -i " + (ordner / "ansi.txt").string() + " -o " + (ordner / "b.wav").string());
+    ASSERT_EQ(r2.rc, 0) << r2.fehler;
+    EXPECT_EQ(Datei(ordner / "b.wav"), ImSpeicher(Variante::Koch, 100, 700, 22050, 10, U"GRÜß"));
+}
+
+TEST_F(CliDatei, Fehlerfaelle) {
+    const fs::path ziel = ordner / "x.wav";
+    EXPECT_EQ(Aufrufen("-o " + ziel.string() + " 'éé'").rc, 2);
+    EXPECT_EQ(Aufrufen("-o " + ziel.string() + " ''").rc, 2);
+    EXPECT_EQ(Aufrufen("--speed 20 -o " + ziel.string() + " E").rc, 2);
+    EXPECT_FALSE(fs::exists(ziel));
+    EXPECT_EQ(Aufrufen("-i " + (ordner / "fehlt.txt").string() + " -o " + ziel.string()).rc, 1);
+    const auto r = Aufrufen("-o " + (ordner / "kein" / "x.wav").string() + " E");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.fehler.find("nicht schreiben"), std::string::npos);
+}
+
+// A full disk mid-way must not leave a partial file behind.
+TEST_F(CliDatei, VolleAusgabeHinterlaesstNichts) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "kein /dev/full";
+    const auto r = Aufrufen("-o - E >/dev/full");
+    EXPECT_EQ(r.rc, 1);
+    // Unwritable folder: no temporary file is left either.
+    fs::create_directories(ordner / "zu");
+    fs::permissions(ordner / "zu", fs::perms::owner_read | fs::perms::owner_exec);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(Aufrufen("-o " + (ordner / "zu" / "x.wav").string() + " E").rc, 1);
+        EXPECT_TRUE(fs::is_empty(ordner / "zu"));
+    }
+    fs::permissions(ordner / "zu", fs::perms::owner_all);
+}
+
+TEST_F(CliDatei, ZuLangFuerWav) {
+    // 60 000 zeros at 25 Zpm and 8000 samples per second pass 4 GiB.
+    {
+        std::ofstream f(ordner / "lang.txt");
+        f << std::string(60000, '0');
+    }
+    const auto r = Aufrufen("--speed 25 --rate 8000 -i " + (ordner / "lang.txt").string() + " -o " +
+                            (ordner / "lang.wav").string());
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.fehler.find("4 GiB"), std::string::npos) << r.fehler;
+    EXPECT_FALSE(fs::exists(ordner / "lang.wav"));
+}
+
+TEST(Textsammler, ZeichenOhneCodeFallenWeg) {
+    Tonpuffer p;
+    ElementeErzeugen(p, 8000, 100, 700);
+    const Layout l(ParameterFuer(Variante::Hauptfenster), static_cast<std::int64_t>(p.Punkt.size()), 10);
+    Textsammler s(l, Variante::Hauptfenster, true);
+    s.Hinzufuegen(U"aé!");
+    // Extra space behind every character, also behind the ones that vanish.
+    EXPECT_EQ(s.Text(), U"A    ");
+    EXPECT_EQ(s.Laenge(), l.Laenge(U"A    "));
+}
