@@ -1,0 +1,239 @@
+#include "results/frmAuswertung.h"
+
+#include "common/Dialoge.h"
+#include "common/Plattform.h"
+#include "main/Vokabeln.h"
+#include "results/Zeichencode.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace tastolin {
+
+namespace {
+
+// Form positions are in twips; 15 twips make one pixel.
+QRect Twips(int links, int oben, int breite, int hoehe) {
+    return QRect(links / 15, oben / 15, breite / 15, hoehe / 15);
+}
+
+constexpr int ZeilenOben = 840;
+constexpr int ZeilenHoehe = 240;
+// Per level block: left edges of place, name, date, time.
+constexpr int Spaltenlinks[Stufenzahl][4] = {{120, 600, 2100, 2880}, {3480, 3960, 5460, 6240}, {6840, 7320, 8820, 9600}};
+constexpr int Spaltenbreiten[4] = {495, 1515, 795, 615};
+
+QString MeldungKennwort() { return QStringLiteral("Kennwort entspricht nicht der Vorgabe!"); }
+QString MeldungZeichen() {
+    return QStringLiteral("Text enthält nicht definierte Zeichen. Bitte den Text erneut eingeben.");
+}
+
+// Grid column index of a level's name column (time is +2).
+int Namensspalte(int stufe) { return 2 + 4 * stufe; }
+
+}  // namespace
+
+frmAuswertung::frmAuswertung(QWidget* eltern) : QMainWindow(eltern) {
+    setObjectName(QStringLiteral("frmAuswertung"));
+    setWindowTitle(QStringLiteral(" Auswertung"));
+
+    auto* flaeche = new QWidget(this);
+    setCentralWidget(flaeche);
+
+    QFont schrift(QStringLiteral("Arial"));
+    schrift.setPointSize(8);
+    QFont fett = schrift;
+    fett.setBold(true);
+
+    auto neuesLabel = [&](const QString& name, const QString& text, const QRect& ort, const QFont& f,
+                          Qt::Alignment ausrichtung) {
+        auto* l = new QLabel(text, flaeche);
+        l->setObjectName(name);
+        l->setGeometry(ort);
+        l->setFont(f);
+        l->setAlignment(ausrichtung | Qt::AlignVCenter);
+        return l;
+    };
+
+    QFont titel = fett;
+    titel.setPointSize(10);
+    lblUebung = neuesLabel(QStringLiteral("lblÜbung"), QString(), Twips(120, 0, 10095, 330), titel, Qt::AlignHCenter);
+
+    static const char* const kopf[4] = {"Platz", "Name", "Datum", "Zeit"};
+    for (int s = 0; s < Stufenzahl; ++s) {
+        const int links = Spaltenlinks[s][0];
+        const int breite = Spaltenlinks[s][3] + Spaltenbreiten[3] - links;
+        Label[size_t(13 + s)] = neuesLabel(QStringLiteral("Label%1").arg(13 + s), Stufentexte()[s],
+                                           Twips(links, 360, breite, 240), fett, Qt::AlignHCenter);
+        for (int c = 0; c < 4; ++c) {
+            const int nr = 1 + 4 * s + c;
+            const Qt::Alignment a = (c == 0 || c == 3) ? Qt::AlignRight : Qt::AlignLeft;
+            Label[size_t(nr)] = neuesLabel(QStringLiteral("Label%1").arg(nr), QString::fromLatin1(kopf[c]),
+                                           Twips(Spaltenlinks[s][c], 600, Spaltenbreiten[c], 240), fett, a);
+            for (int r = 0; r < Listenplaetze; ++r) {
+                const QString text = c == 0 ? QString::number(r + 1) : c == 3 ? QStringLiteral("0") : QString();
+                lbl[size_t(nr)][size_t(r)] =
+                    neuesLabel(QStringLiteral("lbl%1_%2").arg(nr).arg(r), text,
+                               Twips(Spaltenlinks[s][c], ZeilenOben + ZeilenHoehe * r, Spaltenbreiten[c], ZeilenHoehe),
+                               schrift, a);
+            }
+        }
+    }
+
+    cmbLoeschen = new QPushButton(QStringLiteral("Alles Lösc&hen"), flaeche);
+    cmbLoeschen->setObjectName(QStringLiteral("cmbLöschen"));
+    cmbLoeschen->setGeometry(Twips(4800, 4620, 2535, 375));
+    cmbSpeichern = new QPushButton(QStringLiteral("&Speichern"), flaeche);
+    cmbSpeichern->setObjectName(QStringLiteral("cmbSpeichern"));
+    cmbSpeichern->setGeometry(Twips(7680, 4620, 2535, 375));
+    connect(cmbLoeschen, &QPushButton::clicked, this, &frmAuswertung::cmbLoeschen_Click);
+    connect(cmbSpeichern, &QPushButton::clicked, this, &frmAuswertung::cmbSpeichern_Click);
+
+    flaeche->setFixedSize(Twips(0, 0, 10335, 5115).size());
+
+    // Top-level menu items; "Alles gemischt" loads the category "alles gemischt".
+    auto neuerEintrag = [&](const QString& name, const QString& text, void (frmAuswertung::*handler)()) {
+        QAction* a = menuBar()->addAction(text);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    menB = neuerEintrag(QStringLiteral("menB"), QStringLiteral("&Buchstaben"), &frmAuswertung::menB_Click);
+    menZ = neuerEintrag(QStringLiteral("menZ"), QStringLiteral("&Ziffern"), &frmAuswertung::menZ_Click);
+    menBZ = neuerEintrag(QStringLiteral("menBZ"), QStringLiteral("B&etriebszeichen"), &frmAuswertung::menBZ_Click);
+    menAG = neuerEintrag(QStringLiteral("menAG"), QStringLiteral("&Alles gemischt"), &frmAuswertung::menAG_Click);
+    menCWA = neuerEintrag(QStringLiteral("menCWA"), QStringLiteral("&CW-Abkürzungen"), &frmAuswertung::menCWA_Click);
+    menQG = neuerEintrag(QStringLiteral("menQG"), QStringLiteral("&Q-Gruppen"), &frmAuswertung::menQG_Click);
+    menCall = neuerEintrag(QStringLiteral("menCall"), QStringLiteral("Ca&lls"), &frmAuswertung::menCall_Click);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setTabOrder(cmbLoeschen, cmbSpeichern);
+}
+
+frmAuswertung* frmAuswertung::KategorieZeigen(const QString& kategorie) {
+    auto* f = Fensterverzeichnis::Zeigen<frmAuswertung>();
+    f->UebungSetzen(kategorie);
+    return f;
+}
+
+QString frmAuswertung::Uebung() const { return lblUebung->text(); }
+
+void frmAuswertung::UebungSetzen(const QString& kategorie) {
+    if (lblUebung->text() == kategorie) return;
+    lblUebung->setText(kategorie);
+    lblUebung_Change();
+}
+
+Stufenliste frmAuswertung::Spalte(int stufe) const {
+    Stufenliste l;
+    const int n = Namensspalte(stufe);
+    for (int r = 0; r < Listenplaetze; ++r) {
+        const size_t z = size_t(r);
+        l[z] = Platz{lbl[size_t(n)][z]->text(), lbl[size_t(n + 1)][z]->text(), lbl[size_t(n + 2)][z]->text().toInt()};
+    }
+    return l;
+}
+
+void frmAuswertung::SpalteSetzen(int stufe, const Stufenliste& liste) {
+    const int n = Namensspalte(stufe);
+    for (int r = 0; r < Listenplaetze; ++r) {
+        const size_t z = size_t(r);
+        lbl[size_t(n)][z]->setText(liste[z].name);
+        lbl[size_t(n + 1)][z]->setText(liste[z].datum);
+        lbl[size_t(n + 2)][z]->setText(QString::number(liste[z].zeit));
+    }
+}
+
+Bestenliste frmAuswertung::Liste() const {
+    Bestenliste b;
+    for (int s = 0; s < Stufenzahl; ++s) b[size_t(s)] = Spalte(s);
+    return b;
+}
+
+void frmAuswertung::ListeSetzen(const Bestenliste& liste) {
+    for (int s = 0; s < Stufenzahl; ++s) SpalteSetzen(s, liste[size_t(s)]);
+}
+
+int frmAuswertung::ErgebnisEintragen(int stufe, const Platz& ergebnis) {
+    if (stufe < 0 || stufe >= Stufenzahl) return -1;
+    Stufenliste l = Spalte(stufe);
+    const int platz = ErgebnisEinsortieren(l, ergebnis);
+    SpalteSetzen(stufe, l);
+    return platz;
+}
+
+void frmAuswertung::cmbLoeschen_Click() { ListeSetzen(Bestenliste{}); }
+
+void frmAuswertung::lblUebung_Change() {
+    cmbLoeschen_Click();
+    ListeEinlesen();
+}
+
+void frmAuswertung::ListeEinlesen() {
+    const QString kennwort = Kennwort();
+    if (!KennwortGueltig(kennwort)) {
+        Dialoge().Meldung(this, MeldungKennwort(), QString());
+        Listenzeilen = QStringList();
+    } else {
+        ListeLesen(Listendatei(Uebung()), kennwort, &Listenzeilen);
+    }
+    ListeAnzeigen();
+}
+
+void frmAuswertung::ListeAnzeigen() {
+    Bestenliste b{};
+    for (int r = 0; r < Listenplaetze; ++r) {
+        // Every place without a readable line shows as empty.
+        const auto plaetze = r < Listenzeilen.size() ? PlaetzeAusZeile(Listenzeilen[r]) : std::nullopt;
+        if (!plaetze) continue;
+        for (int s = 0; s < Stufenzahl; ++s) b[size_t(s)][size_t(r)] = (*plaetze)[size_t(s)];
+    }
+    ListeSetzen(b);
+}
+
+void frmAuswertung::cmbSpeichern_Click() {
+    // No category chosen yet: there is no file to write.
+    if (Uebung().isEmpty()) return;
+    const QString kennwort = Kennwort();
+    if (!KennwortGueltig(kennwort)) {
+        Dialoge().Meldung(this, MeldungKennwort(), QString());
+        return;
+    }
+    Bestenliste liste = Liste();
+    bool unbekannt = false;
+    for (auto& stufe : liste)
+        for (auto& p : stufe) {
+            if (!PlatzSpeicherbar(Platz{Listenfeld(p.name), Listenfeld(p.datum), p.zeit})) unbekannt = true;
+            p = PlatzFuerDatei(p);
+        }
+    if (unbekannt) Dialoge().Meldung(this, MeldungZeichen(), QString());
+    Listenzeilen = ListeVerschluesseln(liste, kennwort);
+    // Show what the file holds.
+    ListeSetzen(liste);
+    const QString pfad = Listendatei(Uebung());
+    if (!ListeSchreiben(pfad, Listenzeilen))
+        Dialoge().Meldung(this, QStringLiteral("Die Liste konnte nicht gespeichert werden:\n%1").arg(pfad), QString(),
+                          Knoepfe::Ok, Symbol::Warnung);
+}
+
+void frmAuswertung::MenueWaehlen(const QString& kategorie) {
+    cmbLoeschen_Click();
+    if (Uebung() != kategorie) {
+        UebungSetzen(kategorie);  // the change handler reads the list
+        return;
+    }
+    ListeEinlesen();
+}
+
+void frmAuswertung::menB_Click() { MenueWaehlen(Kategorien()[0]); }
+void frmAuswertung::menZ_Click() { MenueWaehlen(Kategorien()[1]); }
+void frmAuswertung::menBZ_Click() { MenueWaehlen(Kategorien()[2]); }
+void frmAuswertung::menAG_Click() { MenueWaehlen(Kategorien()[3]); }
+void frmAuswertung::menCWA_Click() { MenueWaehlen(Kategorien()[4]); }
+void frmAuswertung::menQG_Click() { MenueWaehlen(Kategorien()[5]); }
+void frmAuswertung::menCall_Click() { MenueWaehlen(Kategorien()[6]); }
+
+}  // namespace tastolin
