@@ -150,6 +150,21 @@ bool WavStrom::Schreiben(std::u32string_view grossText, std::uint64_t laenge, co
     return gut;
 }
 
+bool WavStrom::SchreibenAnStellen(std::u32string_view grossText, std::uint64_t laenge,
+                                  const Platzsenke& senke) const {
+    if (laenge < kKopfLaenge || laenge > kMaxBildLaenge) return false;
+    std::uint8_t kopf[kKopfLaenge];
+    WavKopfSchreiben(kopf, laenge, abtastrate_);
+    bool gut = senke(0, kopf, sizeof kopf);
+    layout_.Gehen(grossText, [&](std::uint64_t offset, bool strich) {
+        if (!gut || offset >= laenge) return;
+        const auto& quelle = strich ? puffer_.Strich : puffer_.Punkt;
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(quelle.size() * 2, laenge - offset));
+        gut = senke(offset, reinterpret_cast<const std::uint8_t*>(quelle.data()), n);
+    });
+    return gut;
+}
+
 Renderergebnis Morsegenerator::WavAusText(std::u32string& text, bool extraLeerzeichen) {
     if (text.empty()) return Renderergebnis::Leer;
     text = TextBereinigen(text, parameter_->variante, extraLeerzeichen);
@@ -163,17 +178,24 @@ Renderergebnis Morsegenerator::WavAusText(std::u32string& text, bool extraLeerze
         letzteLaenge_ = 0;
         return Renderergebnis::ZuGross;
     }
-    // Zero fill, then block copies of the ready element buffers.
-    WavBild.assign(static_cast<std::size_t>(laenge), 0);
+    // Silence is zeros, elements are block copies of the ready buffers.
+    // Each byte is written once: gaps are zeroed as the walk passes them, so
+    // nothing of an earlier, longer rendering survives.
+    WavBild.resize(static_cast<std::size_t>(laenge));
+    WavBild.shrink_to_fit();
     std::uint8_t* bild = WavBild.data();
     const auto* punkt = reinterpret_cast<const std::uint8_t*>(Puffer.Punkt.data());
     const auto* strich = reinterpret_cast<const std::uint8_t*>(Puffer.Strich.data());
     const std::uint64_t punktBytes = Puffer.Punkt.size() * 2, strichBytes = Puffer.Strich.size() * 2;
+    std::uint64_t pos = kKopfLaenge;
     layout.Gehen(gross, [&](std::uint64_t offset, bool istStrich) {
         if (offset >= laenge) return;
+        if (offset > pos) std::memset(bild + pos, 0, static_cast<std::size_t>(offset - pos));
         const std::uint64_t n = std::min(istStrich ? strichBytes : punktBytes, laenge - offset);
         std::memcpy(bild + offset, istStrich ? strich : punkt, static_cast<std::size_t>(n));
+        pos = std::max(pos, offset + n);
     });
+    std::memset(bild + pos, 0, static_cast<std::size_t>(laenge - pos));
     WavKopfSchreiben(bild, laenge, Abtastrate);
     letzteLaenge_ = laenge;
     return Renderergebnis::Gerendert;

@@ -188,6 +188,13 @@ TEST_F(CliDatei, VolleAusgabeHinterlaesstNichts) {
     fs::permissions(ordner / "zu", fs::perms::owner_all);
 }
 
+TEST_F(CliDatei, GeraetBleibtGeraet) {
+    ASSERT_EQ(Aufrufen("-o /dev/null E").rc, 0);
+    struct stat st {};
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
 TEST_F(CliDatei, ZuLangFuerWav) {
     // 60 000 zeros at 25 Zpm and 8000 samples per second pass 4 GiB.
     {
