@@ -1,0 +1,175 @@
+#include "koch/Statistik.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "common/Dateien.h"
+#include "common/Dialoge.h"
+#include "common/Format.h"
+#include "koch/Lektionen.h"
+#include "koch/Uebungslauf.h"
+
+namespace tastolin {
+
+const Trainerstatistik& KochStatistik() {
+    static const Trainerstatistik s{QStringLiteral("Statistik_Koch.txt"), QStringLiteral("Statistik für Koch-Trainer"),
+                                    QStringLiteral("Koch-Trainer"), 3};
+    return s;
+}
+
+QStringList StatistikKopf() {
+    return {QStringLiteral("   Datum   |   Zeit  |Übungsdauer|Zeichen|Übungsdauer|Zeichen|eff.Tempo|Fehler|  %  |Lektion|"),
+            QStringLiteral("           |         |    ges.   |  ges. |  in  min  |       |  Z/min  |      |     |       |"),
+            QStringLiteral("___________|_________|___________|_______|___________|_______|_________|______|_____|_______|")};
+}
+
+QString LektionsFeld(const Trainerstatistik& art, const QString& lektion) {
+    const QString anfang = lektion.left(art.lektionsLaenge);
+    if (anfang == kBenutzerdefiniert.left(art.lektionsLaenge)) return QStringLiteral("ben.");
+    return anfang;
+}
+
+namespace {
+QString Feld(int breite, const QString& wert) { return Leerstellen(breite, static_cast<int>(wert.size())) + wert + QLatin1Char('|'); }
+
+double FehlerLesen(const QString& fehler) {
+    const auto f = ZahlLesen(fehler);
+    if (!f) FehlerAusloesen(13);
+    return *f;
+}
+
+double Prozent(double fehler, int zeichen) {
+    if (zeichen == 0) FehlerAusloesen(11);
+    return fehler / zeichen * 100;
+}
+}  // namespace
+
+QString StatistikZeile(const Statistikwerte& w) {
+    QString prozent;
+    if (w.fehler == QLatin1String("n.a.")) prozent = QStringLiteral(" n.a.");
+    else prozent = ZahlFormat(Prozent(FehlerLesen(w.fehler), w.zeichen), "0.0");
+    return QLatin1Char(' ') + DatumText(w.zeit) + QLatin1Char('|') + QLatin1Char(' ') + ZeitText(w.zeit) +
+           QLatin1Char('|') + Feld(11, w.dauerGesamt) + Feld(7, w.zeichenGesamt) +
+           Feld(11, ZahlFormat(w.minuten, "0.00")) + Feld(7, QString::number(w.zeichen)) + Feld(9, w.tempo) +
+           Feld(6, w.fehler) + Feld(5, prozent) + Feld(7, w.lektion);
+}
+
+QString ErfuelltText(double fehler, int zeichen) {
+    // The percentage as the "0.0" pattern shows it, taken from 100.
+    const double gerundet = ZahlLesen(ZahlFormat(Prozent(fehler, zeichen), "0.0")).value_or(0);
+    QString t = ZahlFormat(100 - gerundet, "0.0");
+    const QString null = QLocale().decimalPoint() + QLatin1Char('0');
+    if (t.endsWith(null)) t.chop(null.size());
+    if (t == QLatin1String("-0")) t = QStringLiteral("0");
+    return t;
+}
+
+void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Statistikanzeige& a, double minuten,
+                        int zeichen, const QString& tempo, const QString& lektion) {
+    a.lblDauerG->setText(ZeitAddieren(a.lblDauerG->text(), minuten));
+    if (a.lblGZei->text().isEmpty()) a.lblGZei->setText(QStringLiteral("0"));
+    bool ok = false;
+    const qlonglong bisher = a.lblGZei->text().trimmed().toLongLong(&ok);
+    if (!ok) FehlerAusloesen(13);
+    const qlonglong summe = bisher + zeichen;
+    if (summe > 2147483647LL || summe < -2147483648LL) FehlerAusloesen(6);
+    a.lblGZei->setText(QString::number(summe));
+
+    const QString pfad = ImProgrammordner(art.datei);
+    if (!QFileInfo::exists(pfad) && !TextdateiSchreiben(pfad, StatistikKopf())) FehlerAusloesen(75);
+
+    Statistikwerte w;
+    w.zeit = QDateTime::currentDateTime();
+    w.dauerGesamt = a.lblDauerG->text();
+    w.zeichenGesamt = a.lblGZei->text();
+    w.minuten = minuten;
+    w.zeichen = zeichen;
+    w.tempo = tempo;
+    w.lektion = LektionsFeld(art, lektion);
+
+    const auto antwort = Dialoge().Eingabe(fenster, QStringLiteral("Bitte geben Sie die Anzahl Ihrer Fehler ein."),
+                                           art.fehlerTitel, QStringLiteral("0"));
+    if (!antwort || antwort->isEmpty()) {
+        w.fehler = QStringLiteral("n.a.");
+        a.lblFehler->clear();
+        a.lblProz->clear();
+    } else {
+        w.fehler = *antwort;
+        a.lblFehler->setText(*antwort);
+        a.lblProz->setText(ErfuelltText(FehlerLesen(*antwort), zeichen));
+    }
+    const QString zeile = StatistikZeile(w);
+    if (!ZeilenAnhaengen(pfad, {zeile})) FehlerAusloesen(75);
+}
+
+bool StatistikZuruecksetzen(QWidget* fenster, const Trainerstatistik& art, QLabel* lblDauerG, QLabel* lblGZei,
+                            const QDateTime& jetzt) {
+    const auto antwort = Dialoge().Meldung(
+        fenster, QStringLiteral("Wollen Sie wirklich die Übungsdauer\nund die geübten Zeichen löschen?"),
+        QStringLiteral("Statistik löschen"), Knoepfe::JaNein, Symbol::Kritisch);
+    if (antwort == Antwort::Nein) return false;
+    lblDauerG->setText(QStringLiteral("00:00:00"));
+    lblGZei->setText(QStringLiteral("0"));
+    const QString pfad = ImProgrammordner(art.datei);
+    if (QFileInfo::exists(pfad)) QFile::rename(pfad, ImProgrammordner(Zeitstempel(jetzt) + QLatin1Char('_') + art.datei));
+    return true;
+}
+
+bool StatistikdateiFehlt(QWidget* eltern, const Trainerstatistik& art) {
+    if (QFileInfo::exists(ImProgrammordner(art.datei))) return false;
+    Dialoge().Meldung(eltern, QStringLiteral("Statistik-Datei %1 nicht gefunden.").arg(art.datei), Programmtitel());
+    return true;
+}
+
+StatistikFenster::StatistikFenster(const Trainerstatistik& art, QWidget* eltern) : QWidget(eltern), art_(art) {
+    setWindowTitle(art.fensterTitel);
+    const QFont fest = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QStringList kopf = StatistikKopf();
+    auto* lblKopf = new QLabel(kopf.at(0) + QLatin1Char('\n') + kopf.at(1), this);
+    lblKopf->setFont(fest);
+    lblKopf->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    txtStatistik = new QPlainTextEdit(this);
+    txtStatistik->setObjectName(QStringLiteral("txtStatistik"));
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setFamilies({QStringLiteral("Courier New"), fest.family()});
+    txtStatistik->setFont(courier);
+    txtStatistik->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+    btSpeichern = new QToolButton(this);
+    btSpeichern->setObjectName(QStringLiteral("btSpeichern"));
+    btSpeichern->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    btSpeichern->setIconSize(QSize(24, 24));
+    btSpeichern->setToolTip(QStringLiteral("Speichert vorgenommene Änderungen"));
+    btSpeichern->setShortcut(QKeySequence::Save);
+    connect(btSpeichern, &QToolButton::clicked, this, [this] { btSpeichern_Click(); });
+
+    auto* spalte = new QVBoxLayout(this);
+    spalte->addWidget(lblKopf);
+    spalte->addWidget(txtStatistik, 1);
+    spalte->addWidget(btSpeichern, 0, Qt::AlignLeft);
+
+    const int breite = QFontMetrics(fest).horizontalAdvance(kopf.at(0)) + 60;
+    resize(std::max(breite, 640), 420);
+    Form_Load();
+}
+
+void StatistikFenster::Form_Load() {
+    const auto zeilen = TextdateiLesen(ImProgrammordner(art_.datei));
+    geladen_ = zeilen.has_value();
+    if (!zeilen) return;
+    txtStatistik->setPlainText(zeilen->mid(3).join(QLatin1Char('\n')));
+}
+
+void StatistikFenster::btSpeichern_Click() {
+    QStringList zeilen = StatistikKopf();
+    zeilen << txtStatistik->toPlainText().split(QLatin1Char('\n'));
+    TextdateiSchreiben(ImProgrammordner(art_.datei), zeilen);
+}
+
+}  // namespace tastolin

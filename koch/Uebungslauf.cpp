@@ -1,0 +1,138 @@
+#include "koch/Uebungslauf.h"
+
+#include <QElapsedTimer>
+#include <QPalette>
+#include <cmath>
+
+#include "common/Dialoge.h"
+#include "common/Klang.h"
+#include "common/Plattform.h"
+#include "common/Format.h"
+
+namespace tastolin {
+
+namespace {
+QString Beschreibung(int nummer) {
+    switch (nummer) {
+        case 5: return QStringLiteral("Unzulässiger Prozeduraufruf oder ungültiges Argument");
+        case 6: return QStringLiteral("Überlauf");
+        case 11: return QStringLiteral("Division durch Null");
+        case 13: return QStringLiteral("Typen unverträglich");
+        case 75: return QStringLiteral("Fehler beim Zugriff auf Pfad/Datei");
+        default: return QStringLiteral("Anwendungs- oder objektdefinierter Fehler");
+    }
+}
+
+std::function<std::int64_t()>& uhr() {
+    static std::function<std::int64_t()> u;
+    return u;
+}
+
+std::int64_t Jetzt() {
+    if (uhr()) return uhr()();
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t.elapsed();
+}
+}  // namespace
+
+void FehlerAusloesen(int nummer) { throw Laufzeitfehler{nummer, Beschreibung(nummer)}; }
+
+QString FehlerText(const Laufzeitfehler& f) {
+    return QStringLiteral("Fehler # %1 wurde ausgelöst von %2\n%3").arg(f.nummer).arg(Programmtitel(), f.beschreibung);
+}
+
+void FehlerMelden(QWidget* fenster, const Laufzeitfehler& f) {
+    Dialoge().Meldung(fenster, FehlerText(f), QStringLiteral("Fehler"), Knoepfe::Ok, Symbol::Kritisch);
+}
+
+int GanzzahlLesen(const QString& text) {
+    bool ok = false;
+    const qlonglong w = text.trimmed().toLongLong(&ok);
+    if (!ok) FehlerAusloesen(13);
+    if (w < -32768 || w > 32767) FehlerAusloesen(6);
+    return static_cast<int>(w);
+}
+
+void KnopfLaeuft(QAbstractButton* knopf, bool laeuft) {
+    // A style sheet, because not every style paints a palette button colour;
+    // dark text keeps the caption readable on light red in dark themes too.
+    knopf->setStyleSheet(laeuft ? QStringLiteral("background-color: rgb(255, 128, 128); color: black;") : QString());
+}
+
+void Stoppuhr::Start() { start_ = Jetzt(); }
+std::int64_t Stoppuhr::Millisekunden() const { return Jetzt() - start_; }
+void Stoppuhr::UhrSetzen(std::function<std::int64_t()> msUhr) { uhr() = std::move(msUhr); }
+
+QString EffektivesTempo(int zeichen, std::int64_t ms) {
+    if (ms < 1000) return {};
+    return ZahlFormat(zeichen / (static_cast<double>(ms) / 60000.0), "#");
+}
+
+std::vector<std::uint8_t> StilleBild(int abtastrate, std::uint64_t bytes) {
+    std::vector<std::uint8_t> bild(static_cast<std::size_t>(kKopfLaenge + bytes), 0);
+    WavKopfSchreiben(bild.data(), bild.size(), abtastrate);
+    return bild;
+}
+
+std::uint64_t NachlaufBytes(const Layout& layout, char32_t grossZeichen, std::uint64_t bildDaten, double& soll,
+                            std::uint64_t& gespielt) {
+    Layout::Lauf lauf(layout);
+    lauf.Zeichen(grossZeichen, [](std::uint64_t, bool) {});
+    soll += lauf.Position() - static_cast<double>(kKopfLaenge);
+    gespielt += bildDaten;
+    // Whole samples, rounded as the renderer rounds its positions.
+    const double ziel = 2 * std::nearbyint(soll / 2);
+    if (ziel <= static_cast<double>(gespielt)) return 0;
+    const auto fehlt = static_cast<std::uint64_t>(ziel) - gespielt;
+    gespielt += fehlt;
+    return fehlt;
+}
+
+Ausgabeende AmStueckAusgeben(Ausgabeziel& z, const QString& text) {
+    z.zeigen(text);
+    std::u32string t = text.toStdU32String();
+    const auto erg = z.generator.TonAktualisieren(z.marken, z.tempo(), z.frequenz(), t);
+    if (erg == Renderergebnis::Gerendert && z.generator.Bereit()) {
+        if (!z.laeuft()) return Ausgabeende::Abgebrochen;
+        Klang().BildSpielen(z.generator.WavBild);
+    }
+    return Ausgabeende::Fertig;
+}
+
+Ausgabeende ZeichenweiseAusgeben(Ausgabeziel& z, const QString& text) {
+    const std::u32string zeichen = text.toStdU32String();
+    double soll = 0;
+    std::uint64_t gespielt = 0;
+    int rate = 0;
+    std::size_t punkt = 0;
+    for (std::size_t i = 0; i < zeichen.size(); ++i) {
+        EreignisseVerarbeiten();  // stop presses and window closes arrive here
+        z.zeigen(QString::fromStdU32String(zeichen.substr(i, 1)));
+        z.marken.text = true;
+        std::u32string t = zeichen.substr(i, 1);
+        const auto erg = z.generator.TonAktualisieren(z.marken, z.tempo(), z.frequenz(), t);
+        if (erg != Renderergebnis::Gerendert || !z.generator.Bereit()) continue;
+        if (!z.laeuft()) return Ausgabeende::Abgebrochen;
+        Klang().BildSpielen(z.generator.WavBild);
+        if (i + 1 == zeichen.size()) break;  // the whole image ends here too
+        // A new speed or rate starts a fresh count.
+        if (z.generator.Abtastrate != rate || z.generator.Puffer.Punkt.size() != punkt) {
+            rate = z.generator.Abtastrate;
+            punkt = z.generator.Puffer.Punkt.size();
+            soll = 0;
+            gespielt = 0;
+        }
+        const Layout layout(z.generator.parameter(), static_cast<std::int64_t>(punkt), z.generator.BuchstabenAbstand);
+        const std::uint64_t stille =
+            NachlaufBytes(layout, Gross(t.empty() ? zeichen[i] : t[0]), z.generator.WavBild.size() - kKopfLaenge,
+                          soll, gespielt);
+        if (stille > 0) Klang().BildSpielen(StilleBild(rate, stille));
+    }
+    return Ausgabeende::Fertig;
+}
+
+}  // namespace tastolin

@@ -1,0 +1,74 @@
+// The skeleton of a practice run shared by the Koch trainers: playing a text
+// character by character (with the gaps of the whole-text image) or in one
+// piece, the listening clock, the effective speed, and the run's error box.
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/WavBild.h"
+
+namespace tastolin {
+
+// A failure inside a run; shown as "Fehler # n wurde ausgelöst von ...".
+struct Laufzeitfehler {
+    int nummer;
+    QString beschreibung;
+};
+[[noreturn]] void FehlerAusloesen(int nummer);
+void FehlerMelden(QWidget* fenster, const Laufzeitfehler& f);
+QString FehlerText(const Laufzeitfehler& f);
+
+// A whole number typed into a box, else a type-mismatch error (13); out of
+// 16 bits an overflow (6).
+int GanzzahlLesen(const QString& text);
+
+// Light red while running, the palette's button colour otherwise.
+void KnopfLaeuft(QAbstractButton* knopf, bool laeuft);
+
+// Listening time from a monotonic clock. Tests drive the clock.
+class Stoppuhr {
+public:
+    void Start();
+    std::int64_t Millisekunden() const;
+    static void UhrSetzen(std::function<std::int64_t()> msUhr);  // empty: the real clock
+
+private:
+    std::int64_t start_ = 0;
+};
+
+// "#" of characters per minute; empty when the output lasted under a second
+// (no sensible speed, and no division by zero).
+QString EffektivesTempo(int zeichen, std::int64_t millisekunden);
+
+// A WAV image of silence with the given number of data bytes.
+std::vector<std::uint8_t> StilleBild(int abtastrate, std::uint64_t bytes);
+
+struct Ausgabeziel {
+    Morsegenerator& generator;
+    Aenderungsmarken& marken;
+    std::function<int()> tempo;
+    std::function<int()> frequenz;
+    std::function<void(const QString&)> zeigen;  // puts the text into the box and repaints
+    std::function<bool()> laeuft;                // the trainer's running flag
+};
+
+enum class Ausgabeende { Fertig, Abgebrochen };
+
+// One piece: the whole text as one image.
+Ausgabeende AmStueckAusgeben(Ausgabeziel& z, const QString& text);
+// Character by character, each its own image, followed by the silence the
+// whole-text image has after that character; events run between characters.
+Ausgabeende ZeichenweiseAusgeben(Ausgabeziel& z, const QString& text);
+
+// Data bytes of silence to play after a character image so that the
+// characters so far line up with the whole-text image. `soll` and
+// `gespielt` carry the running real and played positions.
+std::uint64_t NachlaufBytes(const Layout& layout, char32_t grossZeichen, std::uint64_t bildDaten, double& soll,
+                            std::uint64_t& gespielt);
+
+}  // namespace tastolin

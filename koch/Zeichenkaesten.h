@@ -1,0 +1,51 @@
+// The three check-box arrays every trainer window shows: cbB (31 letters),
+// cbZ (digits, index 0 = "1" .. index 9 = "0"), cbS (22 signs), each with its
+// "all" box cbAB, cbAZ, cbAS.
+#pragma once
+
+#include <QCheckBox>
+#include <QString>
+#include <QWidget>
+#include <array>
+
+namespace tastolin {
+
+enum class Kastengruppe { Buchstaben, Ziffern, Satzzeichen };
+
+inline constexpr int kAnzahlB = 31, kAnzahlZ = 10, kAnzahlS = 22;
+
+// The character a box stands for ("°" is CH, "§" the error sign).
+QChar KastenZeichen(Kastengruppe g, int index);
+
+class Zeichenkaesten : public QWidget {
+    Q_OBJECT
+public:
+    explicit Zeichenkaesten(QWidget* eltern = nullptr);
+
+    std::array<QCheckBox*, kAnzahlB> cbB{};
+    std::array<QCheckBox*, kAnzahlZ> cbZ{};
+    std::array<QCheckBox*, kAnzahlS> cbS{};
+    QCheckBox* cbAB = nullptr;
+    QCheckBox* cbAZ = nullptr;
+    QCheckBox* cbAS = nullptr;
+
+    QCheckBox* Kasten(Kastengruppe g, int index) const;
+    QCheckBox* Alle(Kastengruppe g) const;
+    static int Anzahl(Kastengruppe g);
+
+    // Characters of the ticked boxes: letters, digits, signs, each in index
+    // order. Trainer B passes "Ø" for the digit zero.
+    QString Vorrat(QChar null = QLatin1Char('0')) const;
+    // Ticks or unticks every box of one array (each change runs its handler).
+    void GruppeSetzen(Kastengruppe g, bool an);
+    // Unticks every box and the three "all" boxes.
+    void AlleAbwaehlen();
+
+signals:
+    // A box changed its state, by the user or by the program (cbB_Click ..).
+    void kastenGeaendert(Kastengruppe g, int index);
+    // An "all" box changed its state (cbAB_Click ..).
+    void alleGeaendert(Kastengruppe g, bool an);
+};
+
+}  // namespace tastolin

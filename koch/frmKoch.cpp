@@ -1,0 +1,466 @@
+#include "koch/frmKoch.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/Dateien.h"
+#include "common/Dialoge.h"
+#include "common/Plattform.h"
+#include "common/Programmzustand.h"
+#include "koch/Lektionen.h"
+#include "koch/Statistik.h"
+#include "koch/Uebungslauf.h"
+#include "koch/Vorlesen.h"
+
+namespace tastolin {
+
+namespace {
+const QString kAusgabeRuhe = QStringLiteral("&Ausgabe als Ton");
+const QString kAusgabeLaeuft = QStringLiteral("&Ausgabe stop");
+const QString kVorlesenRuhe = QStringLiteral("&Gruppen vorlesen");
+const QString kVorlesenLaeuft = QStringLiteral("&Vorlesen stoppen");
+
+QCheckBox* Option(const QString& text, const char* name, QWidget* eltern) {
+    auto* c = new QCheckBox(text, eltern);
+    c->setObjectName(QLatin1String(name));
+    c->setLayoutDirection(Qt::RightToLeft);  // the text reads as a label in front of the box
+    return c;
+}
+QLabel* Wert(const char* name, QWidget* eltern) {
+    auto* l = new QLabel(eltern);
+    l->setObjectName(QLatin1String(name));
+    l->setMinimumWidth(70);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+}  // namespace
+
+frmKoch::Aktiv::Aktiv(frmKoch& fenster) : f(fenster) { ++f.aktiv_; }
+frmKoch::Aktiv::~Aktiv() {
+    if (--f.aktiv_ == 0 && f.schliessenSpaeter_) QTimer::singleShot(0, &f, [w = &f] { w->close(); });
+}
+
+frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
+    setObjectName(QStringLiteral("frmKoch"));
+    setWindowTitle(QStringLiteral("Tastolin nach Koch"));
+
+    cbKoch = new QComboBox(this);
+    cbKoch->setObjectName(QStringLiteral("cbKoch"));
+    cbKoch->setEditable(true);
+    cbKoch->setInsertPolicy(QComboBox::NoInsert);
+    cbKoch->addItem(kBenutzerdefiniert);
+    cbKoch->addItems(KochLektionen());
+    cbKoch->setToolTip(QStringLiteral("Koch-Lektion auswählen"));
+    cbKoch->setMinimumContentsLength(48);
+    cbKoch->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    cbAG = new QComboBox(this);
+    cbAG->setObjectName(QStringLiteral("cbAG"));
+    cbAG->setEditable(true);
+    cbAG->setInsertPolicy(QComboBox::NoInsert);
+    for (int n = 10; n <= 100; n += 10) cbAG->addItem(QString::number(n));
+    cbAG->setMinimumContentsLength(4);
+
+    kaesten = new Zeichenkaesten(this);
+    regler = new Tonregler(generator_, marken_, TonreglerArt{}, this);
+
+    txtText = new QPlainTextEdit(this);
+    txtText->setObjectName(QStringLiteral("txtText"));
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setFamilies({QStringLiteral("Courier New"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPointSize(courier.pointSize() + 2);
+    txtText->setFont(courier);
+    txtText->setMinimumHeight(110);
+    textPalette_ = txtText->palette();
+
+    auto knopf = [this](const QString& text, const char* name) {
+        auto* k = new QPushButton(text, this);
+        k->setObjectName(QLatin1String(name));
+        return k;
+    };
+    cbAusgabe = knopf(kAusgabeRuhe, "cbAusgabe");
+    cmdSpeichern = knopf(QStringLiteral("Ausgabe als &WMF"), "cmdSpeichern");
+    cmbCLS = knopf(QStringLiteral("C&LS"), "cmbCLS");
+    cmbCLS->setToolTip(QStringLiteral("Löscht den Inhalt des Textfensters"));
+    cbVorlesen = knopf(kVorlesenRuhe, "cbVorlesen");
+    btStatistik = knopf(QStringLiteral("Statistik an&zeigen"), "btStatistik");
+    btStatistikClear = knopf(QStringLiteral("Zu&rücksetzen der Statistik"), "btStatistikClear");
+
+    cbSichtbar = Option(QStringLiteral("Zeichen während der Ausgabe sichtbar:"), "cbSichtbar", this);
+    cbGVorlesen = Option(QStringLiteral("Gleich nach der Ausgabe vorlesen"), "cbGVorlesen", this);
+    cbEN = Option(QStringLiteral("Zahlen in Englisch:"), "cbEN", this);
+    cbEN->setToolTip(QStringLiteral("Wenn aktiviert, werden Zahlen in Englisch vorgelesen"));
+    cbUZaktiv = Option(QStringLiteral("Addition der Übungszeit aktivieren"), "cbUZaktiv", this);
+    cbVorlesenBeenden = new QCheckBox(this);
+    cbVorlesenBeenden->setObjectName(QStringLiteral("cbVorlesenBeenden"));
+    cbVorlesenBeenden->hide();
+
+    lblDauerG = Wert("lblDauerG", this);
+    lblDauerG->setText(QStringLiteral("00:00:00"));
+    lblGZei = Wert("lblGZei", this);
+    lblGZei->setToolTip(QStringLiteral("Anzahl der geübten Zeichen"));
+    lblBpM = Wert("lblBpM", this);
+    lblFehler = Wert("lblFehler", this);
+    lblProz = Wert("lblProz", this);
+    lblFileSize = Wert("lblFileSize", this);
+
+    // Layout.
+    auto* oben = new QHBoxLayout;
+    auto* lektionText = new QLabel(QStringLiteral("&Lektionen (nach Koch):"), this);
+    lektionText->setBuddy(cbKoch);
+    auto* gruppenText = new QLabel(QStringLiteral("Anzahl &Gruppen:"), this);
+    gruppenText->setBuddy(cbAG);
+    oben->addWidget(lektionText);
+    oben->addWidget(cbKoch);
+    oben->addSpacing(24);
+    oben->addWidget(gruppenText);
+    oben->addWidget(cbAG);
+    oben->addStretch(1);
+
+    auto* rahmen = new QFrame(this);
+    rahmen->setFrameShape(QFrame::StyledPanel);
+    auto* rahmenLayout = new QVBoxLayout(rahmen);
+    rahmenLayout->addWidget(kaesten);
+
+    auto* optionen = new QVBoxLayout;
+    for (QCheckBox* c : {cbSichtbar, cbGVorlesen, cbEN, cbUZaktiv}) optionen->addWidget(c, 0, Qt::AlignRight);
+    optionen->addStretch(1);
+    auto* mitte = new QHBoxLayout;
+    mitte->addWidget(regler, 3);
+    mitte->addSpacing(24);
+    mitte->addLayout(optionen, 2);
+
+    auto* knoepfe = new QHBoxLayout;
+    for (QPushButton* k : {cbAusgabe, cmdSpeichern, cmbCLS, cbVorlesen}) knoepfe->addWidget(k);
+    knoepfe->addStretch(1);
+    knoepfe->addWidget(lblFileSize);
+
+    auto* statistik = new QGridLayout;
+    auto beschriftung = [this](const QString& t) { return new QLabel(t, this); };
+    statistik->addWidget(beschriftung(QStringLiteral("Übungsdauer ges. (hh:mm:ss):")), 0, 0);
+    statistik->addWidget(lblDauerG, 0, 1);
+    statistik->addWidget(beschriftung(QStringLiteral("Zeichen ges.:")), 1, 0);
+    statistik->addWidget(lblGZei, 1, 1);
+    statistik->addWidget(beschriftung(QStringLiteral("effektives Tempo")), 0, 2);
+    auto* tempo = new QHBoxLayout;
+    tempo->addWidget(lblBpM);
+    tempo->addWidget(beschriftung(QStringLiteral("Z/min")));
+    tempo->addStretch(1);
+    statistik->addLayout(tempo, 0, 3);
+    statistik->addWidget(beschriftung(QStringLiteral("Fehler:")), 1, 2);
+    statistik->addWidget(lblFehler, 1, 3);
+    statistik->addWidget(beschriftung(QStringLiteral("Erfüllt %:")), 1, 4);
+    statistik->addWidget(lblProz, 1, 5);
+    statistik->addWidget(btStatistik, 0, 7);
+    statistik->addWidget(btStatistikClear, 1, 7);
+    statistik->setColumnStretch(6, 1);
+    statistik->setHorizontalSpacing(12);
+
+    auto* spalte = new QVBoxLayout(this);
+    spalte->addLayout(oben);
+    spalte->addWidget(rahmen);
+    spalte->addLayout(mitte);
+    spalte->addWidget(txtText, 1);
+    spalte->addLayout(knoepfe);
+    spalte->addLayout(statistik);
+
+    // Handlers.
+    connect(cbKoch, &QComboBox::currentTextChanged, this, [this] { cbKoch_Click(); });
+    connect(kaesten, &Zeichenkaesten::kastenGeaendert, this, [this](Kastengruppe g, int i) {
+        switch (g) {
+            case Kastengruppe::Buchstaben: cbB_Click(i); break;
+            case Kastengruppe::Ziffern: cbZ_Click(i); break;
+            case Kastengruppe::Satzzeichen: cbS_Click(i); break;
+        }
+    });
+    connect(kaesten, &Zeichenkaesten::alleGeaendert, this, [this](Kastengruppe g, bool) {
+        switch (g) {
+            case Kastengruppe::Buchstaben: cbAB_Click(); break;
+            case Kastengruppe::Ziffern: cbAZ_Click(); break;
+            case Kastengruppe::Satzzeichen: cbAS_Click(); break;
+        }
+    });
+    connect(regler, &Tonregler::validieren, this, [this] { TonAktualisieren(); });
+    connect(txtText, &QPlainTextEdit::textChanged, this, [this] { txtText_Change(); });
+    connect(cmbCLS, &QPushButton::clicked, this, [this] { cmbCLS_Click(); });
+    connect(cbAusgabe, &QPushButton::clicked, this, [this] { cbAusgabe_Click(); });
+    connect(cmdSpeichern, &QPushButton::clicked, this, [this] { cmdSpeichern_Click(); });
+    connect(cbVorlesen, &QPushButton::clicked, this, [this] { cbVorlesen_Click(); });
+    connect(btStatistik, &QPushButton::clicked, this, [this] { btStatistik_Click(); });
+    connect(btStatistikClear, &QPushButton::clicked, this, [this] { btStatistikClear_Click(); });
+
+    QWidget* const reihe[] = {cbKoch, cbAG, regler->hsbSpeed, regler->hsbFreq, regler->hsbSPps,
+                                    regler->hsbBAbstand, regler->hsbSpell, cbSichtbar, cbGVorlesen, cbEN,
+                                    cbUZaktiv, txtText, cbAusgabe, cmdSpeichern, cmbCLS, cbVorlesen,
+                                    btStatistik, btStatistikClear};
+    for (std::size_t i = 1; i < std::size(reihe); ++i)
+        setTabOrder(reihe[i - 1], reihe[i]);
+
+    EinstellungenAufbauen();
+    Form_Load();
+}
+
+frmKoch::~frmKoch() = default;
+
+void frmKoch::EinstellungenAufbauen() {
+    einstellungen_.Kaesten(kaesten->cbB)
+        .Kaesten(kaesten->cbZ)
+        .Kaesten(kaesten->cbS)
+        .Leiste(regler->hsbFreq)
+        .Leiste(regler->hsbSpeed)
+        .Leiste(regler->hsbSPps)
+        .Leiste(regler->hsbSpell)
+        .Leiste(regler->hsbBAbstand)
+        .Auswahl(cbAG)
+        .Kasten(cbSichtbar)
+        .Kasten(cbGVorlesen)
+        .Kasten(kaesten->cbAB)
+        .Kasten(kaesten->cbAZ)
+        .Kasten(kaesten->cbAS)
+        .Auswahl(cbKoch)
+        .Beschriftung(lblDauerG, QStringLiteral("00:00:00"))
+        .Kasten(cbUZaktiv)
+        .Beschriftung(lblGZei, QStringLiteral("0"));
+}
+
+void frmKoch::Form_Load() {
+    EreignisseVerarbeiten();
+    generator_.WavBild.assign(1, 0);
+    if (!einstellungen_.Lesen(ImProgrammordner(QStringLiteral("Koch.ini")))) regler->Rueckfall();
+}
+
+void frmKoch::Form_Unload() {
+    if (entladen_) return;
+    entladen_ = true;
+    Zustand().AusgabeLaeuft = false;
+    AusgabeKnopfRuhe();
+    if (liestVor_) cbVorlesenBeenden->setChecked(true);
+    einstellungen_.Schreiben(ImProgrammordner(QStringLiteral("Koch.ini")));
+    // The about box and the evaluation window close with a trainer.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("frmInfo") || w->objectName() == QLatin1String("frmAuswertung")) w->close();
+    }
+}
+
+void frmKoch::closeEvent(QCloseEvent* e) {
+    Form_Unload();
+    if (aktiv_ > 0) {
+        // A run or a read-aloud is still on the stack: it ends at its next
+        // step, and the window goes once it has returned.
+        schliessenSpaeter_ = true;
+        hide();
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+void frmKoch::cbKoch_Click() {
+    lektionWirdGesetzt_ = true;
+    if (cbKoch->currentText() != kBenutzerdefiniert) {
+        kaesten->AlleAbwaehlen();
+        txtText->clear();
+    }
+    lektionWirdGesetzt_ = false;
+}
+
+void frmKoch::cbB_Click(int) {
+    if (!lektionWirdGesetzt_) AuswahlSetzen(cbKoch, kBenutzerdefiniert);
+}
+void frmKoch::cbZ_Click(int index) { cbB_Click(index); }
+void frmKoch::cbS_Click(int index) { cbB_Click(index); }
+void frmKoch::cbAB_Click() { kaesten->GruppeSetzen(Kastengruppe::Buchstaben, kaesten->cbAB->isChecked()); }
+void frmKoch::cbAZ_Click() { kaesten->GruppeSetzen(Kastengruppe::Ziffern, kaesten->cbAZ->isChecked()); }
+void frmKoch::cbAS_Click() { kaesten->GruppeSetzen(Kastengruppe::Satzzeichen, kaesten->cbAS->isChecked()); }
+
+void frmKoch::txtText_Change() { marken_.text = true; }
+
+void frmKoch::cmbCLS_Click() {
+    txtText->clear();
+    Zeichenvorrat.clear();
+    Gruppentext.clear();
+    lblFileSize->clear();
+}
+
+void frmKoch::TonAktualisieren() {
+    std::u32string text = txtText->toPlainText().toStdU32String();
+    generator_.TonAktualisieren(marken_, regler->hsbSpeed->value(), regler->hsbFreq->value(), text);
+}
+
+void frmKoch::AusgabeKnopfRuhe() {
+    cbAusgabe->setText(kAusgabeRuhe);
+    KnopfLaeuft(cbAusgabe, false);
+}
+
+void frmKoch::TextSichtbar(bool sichtbar) {
+    if (sichtbar) {
+        txtText->setPalette(textPalette_);
+        return;
+    }
+    // Text in the box's own background colour: hidden in light and dark themes.
+    QPalette p = textPalette_;
+    p.setColor(QPalette::Text, p.color(QPalette::Base));
+    txtText->setPalette(p);
+}
+
+void frmKoch::cbAusgabe_Click() {
+    if (Zustand().AusgabeLaeuft) {  // a stop press
+        Zustand().AusgabeLaeuft = false;
+        AusgabeKnopfRuhe();
+        return;
+    }
+    // A run whose read-aloud or error question is still open is not
+    // started a second time inside itself.
+    if (laufAktiv_) return;
+    Aktiv aktiv(*this);
+    laufAktiv_ = true;
+    struct Ende {
+        bool& b;
+        ~Ende() { b = false; }
+    } ende{laufAktiv_};
+    try {
+        cbAusgabe->setText(kAusgabeLaeuft);
+        KnopfLaeuft(cbAusgabe, true);
+        repaint();
+        Zustand().AusgabeLaeuft = true;
+        lblBpM->clear();
+        cmbCLS_Click();
+
+        Zeichenvorrat = cbKoch->currentText() == kBenutzerdefiniert ? kaesten->Vorrat()
+                                                                    : LektionsVorrat(cbKoch->currentText());
+        Uebungstext.clear();
+        if (Zeichenvorrat.isEmpty()) {
+            AusgabeKnopfRuhe();
+            Zustand().AusgabeLaeuft = false;
+            return;
+        }
+        const int gruppen = GanzzahlLesen(cbAG->currentText());
+        if (gruppen * 5 > 32767) FehlerAusloesen(6);
+        if (gruppen < 1) FehlerAusloesen(5);
+        const int anzahl = gruppen * 5;
+        Uebungstext = ZeichenZiehen(Zeichenvorrat, anzahl);
+        Gruppentext = Gruppieren(Uebungstext);
+        TextSichtbar(cbSichtbar->isChecked());
+        Ausgabetext = Rahmen(Gruppentext);
+        txtText->setPlainText(Ausgabetext);
+        repaint();
+
+        Stoppuhr uhr;
+        uhr.Start();
+        Ausgabeziel ziel{generator_,
+                         marken_,
+                         [this] { return regler->hsbSpeed->value(); },
+                         [this] { return regler->hsbFreq->value(); },
+                         [this](const QString& t) {
+                             txtText->setPlainText(t);
+                             txtText->repaint();
+                         },
+                         [] { return Zustand().AusgabeLaeuft; }};
+        const Ausgabeende ausgabe =
+            Gesamtausgabe ? AmStueckAusgeben(ziel, Ausgabetext) : ZeichenweiseAusgeben(ziel, Ausgabetext);
+        if (ausgabe == Ausgabeende::Abgebrochen) return;
+
+        const std::int64_t ms = uhr.Millisekunden();
+        const double minuten = static_cast<double>(ms) / 60000.0;
+        lblBpM->setText(EffektivesTempo(anzahl, ms));
+
+        if (cbGVorlesen->isChecked()) {
+            cbVorlesen_Click();
+        } else {
+            AusgabeKnopfRuhe();
+            Zustand().AusgabeLaeuft = false;
+        }
+        if (!cbUZaktiv->isChecked() || entladen_) return;
+        StatistikEintragen(this, KochStatistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, minuten, anzahl,
+                           lblBpM->text(), cbKoch->currentText());
+    } catch (const Laufzeitfehler& f) {
+        FehlerMelden(this, f);
+    }
+}
+
+QString frmKoch::SpeicherName() const {
+    const QString lektion = cbKoch->currentText();
+    if (lektion != kBenutzerdefiniert) return QStringLiteral("Koch_") + lektion.left(3);
+    QString name;
+    for (QChar c : txtText->toPlainText().trimmed().left(9))
+        if (c.unicode() >= 66 && c.unicode() <= 90) name += c;
+    return name;
+}
+
+void frmKoch::cmdSpeichern_Click() {
+    if (laufAktiv_ || Zustand().AusgabeLaeuft) return;
+    Aktiv aktiv(*this);
+    cbSichtbar->setChecked(true);
+    cbGVorlesen->setChecked(false);
+    Gesamtausgabe = true;
+    cbAusgabe_Click();
+    const auto fertig = [this] {
+        Gesamtausgabe = false;
+        if (entladen_) return;
+        txtText->selectAll();
+        txtText->setFocus();
+    };
+    if (txtText->toPlainText().isEmpty() || entladen_) return fertig();
+    if (marken_.IrgendeineGesetzt()) TonAktualisieren();
+    if (!generator_.Bereit()) return fertig();
+
+    const QString basis = SpeicherName();
+    DateiDialogOptionen o;
+    o.titel = QStringLiteral("Save");
+    o.filter = QStringLiteral("Wave files|*.wav");
+    o.standardErweiterung = QStringLiteral(".wav");
+    o.dateiname = basis + QStringLiteral(".wav");
+    const auto pfad = Dialoge().DateiSpeichern(this, o);
+    if (!pfad) return fertig();
+    const auto& bild = generator_.WavBild;
+    if (!DateiSchreiben(*pfad, QByteArray(reinterpret_cast<const char*>(bild.data()), static_cast<qsizetype>(bild.size()))))
+        return fertig();
+    // The text goes beside the sound, into the folder chosen in the dialog.
+    TextdateiSchreiben(QFileInfo(*pfad).absolutePath() + QLatin1Char('/') + basis + QStringLiteral(".txt"),
+                       {txtText->toPlainText()});
+    fertig();
+}
+
+void frmKoch::cbVorlesen_Click() {
+    if (liestVor_) {  // a stop press
+        cbVorlesen->setText(kVorlesenRuhe);
+        KnopfLaeuft(cbVorlesen, false);
+        cbVorlesenBeenden->setChecked(true);
+        AusgabeKnopfRuhe();
+        Zustand().AusgabeLaeuft = false;
+        return;
+    }
+    Aktiv aktiv(*this);
+    liestVor_ = true;
+    cbVorlesen->setText(kVorlesenLaeuft);
+    KnopfLaeuft(cbVorlesen, true);
+    txtText->setPlainText(OhneRahmen(Ausgabetext));
+
+    Vorlesequelle q;
+    q.text = [this] { return txtText->toPlainText(); };
+    q.faktor = [this] { return regler->Vorlesefaktor(); };
+    q.englisch = [this] { return cbEN->isChecked(); };
+    q.beenden = [this] { return cbVorlesenBeenden->isChecked(); };
+    if (Vorlesen(q) == Vorleseende::Fertig) {
+        AusgabeKnopfRuhe();
+        Zustand().AusgabeLaeuft = false;
+    }
+    cbVorlesen->setText(kVorlesenRuhe);
+    KnopfLaeuft(cbVorlesen, false);
+    cbVorlesenBeenden->setChecked(false);
+    liestVor_ = false;
+}
+
+void frmKoch::btStatistik_Click() { StatistikZeigen<frmSKoch>(this, KochStatistik()); }
+
+void frmKoch::btStatistikClear_Click() { StatistikZuruecksetzen(this, KochStatistik(), lblDauerG, lblGZei); }
+
+}  // namespace tastolin
