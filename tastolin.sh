@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Set-up, build and start of Tastolin on Debian 12.
+#   ./tastolin.sh starten   installs what is missing, builds and starts Tastolin
+#   ./tastolin.sh testen    installs what is missing, builds and runs every test
+# Environment: BUILD_DIR (default build), TASTOLIN_SANITIZE=1 for an
+# AddressSanitizer + UndefinedBehaviorSanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PAKETE=(build-essential cmake ninja-build pkg-config
+        qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
+        libgtest-dev libgmock-dev libbenchmark-dev
+        espeak-ng sox pulseaudio pulseaudio-utils fonts-dejavu-core)
+
+pakete_installieren() {
+    local fehlend=()
+    for p in "${PAKETE[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || fehlend+=("$p")
+    done
+    [ ${#fehlend[@]} -eq 0 ] && return 0
+    echo "Installiere: ${fehlend[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${fehlend[@]}"
+}
+
+bauen() {
+    local ordner=${BUILD_DIR:-build}
+    local extra=()
+    [ "${TASTOLIN_SANITIZE:-0}" = 1 ] && extra+=(-DTASTOLIN_SANITIZE=ON -DTASTOLIN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+    cmake -S . -B "$ordner" -G Ninja "${extra[@]}"
+    cmake --build "$ordner" --parallel "$(nproc)"
+}
+
+case "${1:-}" in
+    pakete)
+        pakete_installieren
+        ;;
+    starten)
+        pakete_installieren
+        bauen
+        exec "${BUILD_DIR:-build}/bin/tastolin" "${@:2}"
+        ;;
+    testen)
+        pakete_installieren
+        bauen
+        cd "${BUILD_DIR:-build}"
+        export QT_QPA_PLATFORM=offscreen TASTOLIN_KLANG=${TASTOLIN_KLANG:-still}
+        ctest --output-on-failure --timeout 600 -j "$(nproc)"
+        ;;
+    *)
+        echo "Aufruf: $0 starten | testen | pakete" >&2
+        exit 2
+        ;;
+esac
