@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 
 namespace tastolin {
@@ -31,6 +32,21 @@ QString MeldungZeichen() {
     return QStringLiteral("Text enthält nicht definierte Zeichen. Bitte den Text erneut eingeben.");
 }
 
+// A grid cell: a name longer than its column ends in "…" instead of running
+// into the date; text() keeps the whole name.
+class Zelle : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect r = contentsRect();
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+};
+
 // Grid column index of a level's name column (time is +2).
 int Namensspalte(int stufe) { return 2 + 4 * stufe; }
 
@@ -50,7 +66,9 @@ frmAuswertung::frmAuswertung(QWidget* eltern) : QMainWindow(eltern) {
 
     auto neuesLabel = [&](const QString& name, const QString& text, const QRect& ort, const QFont& f,
                           Qt::Alignment ausrichtung) {
-        auto* l = new QLabel(text, flaeche);
+        QLabel* l = name.startsWith(QLatin1String("lbl")) && name != QLatin1String("lblÜbung")
+                        ? new Zelle(text, flaeche)
+                        : new QLabel(text, flaeche);
         l->setObjectName(name);
         l->setGeometry(ort);
         l->setFont(f);
@@ -70,7 +88,7 @@ frmAuswertung::frmAuswertung(QWidget* eltern) : QMainWindow(eltern) {
                                            Twips(links, 360, breite, 240), fett, Qt::AlignHCenter);
         for (int c = 0; c < 4; ++c) {
             const int nr = 1 + 4 * s + c;
-            const Qt::Alignment a = (c == 0 || c == 3) ? Qt::AlignRight : Qt::AlignLeft;
+            const Qt::Alignment a = c == 0 ? Qt::AlignHCenter : c == 3 ? Qt::AlignRight : Qt::AlignLeft;
             Label[size_t(nr)] = neuesLabel(QStringLiteral("Label%1").arg(nr), QString::fromLatin1(kopf[c]),
                                            Twips(Spaltenlinks[s][c], 600, Spaltenbreiten[c], 240), fett, a);
             for (int r = 0; r < Listenplaetze; ++r) {
@@ -79,7 +97,12 @@ frmAuswertung::frmAuswertung(QWidget* eltern) : QMainWindow(eltern) {
                     neuesLabel(QStringLiteral("lbl%1_%2").arg(nr).arg(r), text,
                                Twips(Spaltenlinks[s][c], ZeilenOben + ZeilenHoehe * r, Spaltenbreiten[c], ZeilenHoehe),
                                schrift, a);
+                // Keep a time clear of the next block's place number.
+                if (c == 3) lbl[size_t(nr)][size_t(r)]->setContentsMargins(0, 0, 4, 0);
+                if (c == 1) lbl[size_t(nr)][size_t(r)]->setContentsMargins(4, 0, 4, 0);
             }
+            if (c == 3) Label[size_t(nr)]->setContentsMargins(0, 0, 4, 0);
+            if (c == 1) Label[size_t(nr)]->setContentsMargins(4, 0, 4, 0);
         }
     }
 
@@ -142,6 +165,7 @@ void frmAuswertung::SpalteSetzen(int stufe, const Stufenliste& liste) {
     for (int r = 0; r < Listenplaetze; ++r) {
         const size_t z = size_t(r);
         lbl[size_t(n)][z]->setText(liste[z].name);
+        lbl[size_t(n)][z]->setToolTip(liste[z].name);  // long names are cut by the column
         lbl[size_t(n + 1)][z]->setText(liste[z].datum);
         lbl[size_t(n + 2)][z]->setText(QString::number(liste[z].zeit));
     }

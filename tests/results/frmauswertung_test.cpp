@@ -1,0 +1,230 @@
+#include "common/Dateien.h"
+#include "common/Dialoge.h"
+#include "common/Plattform.h"
+#include "results/Zufall.h"
+#include "results/frmAuswertung.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tastolin;
+
+namespace {
+
+class Auswertung : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ordner_.isValid());
+        ASSERT_TRUE(anderswo_.isValid());
+        altOrdner_ = Programmordner();
+        ProgrammordnerSetzen(ordner_.path());
+        altArbeitsordner_ = QDir::currentPath();
+        QDir::setCurrent(anderswo_.path());
+        auto s = std::make_unique<SkriptDialoge>();
+        dialoge_ = s.get();
+        altDialoge_ = DialogeSetzen(std::move(s));
+        ZufallSaeen(11);
+        f_ = std::make_unique<frmAuswertung>();
+    }
+    void TearDown() override {
+        f_.reset();
+        DialogeSetzen(std::move(altDialoge_));
+        QDir::setCurrent(altArbeitsordner_);
+        ProgrammordnerSetzen(altOrdner_);
+    }
+
+    QByteArray Inhalt(const QString& kategorie) const {
+        QFile d(Listendatei(kategorie));
+        return d.open(QIODevice::ReadOnly) ? d.readAll() : QByteArray();
+    }
+    QStringList Meldungen() const {
+        QStringList m;
+        for (const auto& q : dialoge_->gefragt)
+            if (q.art == SkriptDialoge::Frage::Meldung) m << q.text;
+        return m;
+    }
+    void ListeAblegen(const QString& kategorie, const Bestenliste& b) {
+        ASSERT_TRUE(ListeSchreiben(Listendatei(kategorie), ListeVerschluesseln(b, Kennwort())));
+    }
+    static Bestenliste Beispiel() {
+        Bestenliste b{};
+        for (int s = 0; s < Stufenzahl; ++s)
+            for (int z = 0; z < Listenplaetze; ++z)
+                b[size_t(s)][size_t(z)] = {QStringLiteral("Name%1_%2").arg(s).arg(z), "05.12.26", 10 * (z + 1) + s};
+        return b;
+    }
+
+    QTemporaryDir ordner_, anderswo_;
+    QString altOrdner_, altArbeitsordner_;
+    SkriptDialoge* dialoge_ = nullptr;
+    std::unique_ptr<Dialogdienst> altDialoge_;
+    std::unique_ptr<frmAuswertung> f_;
+};
+
+TEST_F(Auswertung, FensterUndRaster) {
+    EXPECT_EQ(f_->windowTitle(), QStringLiteral(" Auswertung"));
+    QStringList menue;
+    for (QAction* a : f_->menuBar()->actions()) menue << a->text().remove(QLatin1Char('&'));
+    EXPECT_EQ(menue, QStringList({"Buchstaben", "Ziffern", "Betriebszeichen", "Alles gemischt", "CW-Abkürzungen",
+                                  "Q-Gruppen", "Calls"}));
+    EXPECT_EQ(f_->cmbLoeschen->text().remove(QLatin1Char('&')), QStringLiteral("Alles Löschen"));
+    EXPECT_EQ(f_->cmbSpeichern->text().remove(QLatin1Char('&')), QStringLiteral("Speichern"));
+
+    // Twips / 15: rows at 840 + 240 r, per block place/name/date/time.
+    struct Ort {
+        QWidget* w;
+        QRect px;
+    };
+    const Ort orte[] = {
+        {f_->lblUebung, {8, 0, 673, 22}},
+        {f_->Label[13], {8, 24, 225, 16}},
+        {f_->Label[15], {456, 24, 225, 16}},
+        {f_->Label[6], {264, 40, 101, 16}},
+        {f_->lbl[1][0], {8, 56, 33, 16}},
+        {f_->lbl[2][0], {40, 56, 101, 16}},
+        {f_->lbl[7][3], {364, 104, 53, 16}},
+        {f_->lbl[12][14], {640, 280, 41, 16}},
+        {f_->cmbLoeschen, {320, 308, 169, 25}},
+        {f_->cmbSpeichern, {512, 308, 169, 25}},
+    };
+    for (const Ort& o : orte) EXPECT_EQ(o.w->geometry(), o.px) << o.w->objectName().toStdString();
+
+    const char* kopf[] = {"Platz", "Name", "Datum", "Zeit"};
+    for (int i = 1; i <= 12; ++i) EXPECT_EQ(f_->Label[size_t(i)]->text(), kopf[(i - 1) % 4]);
+    EXPECT_EQ(f_->Label[14]->text(), "mittel");
+    for (int r = 0; r < Listenplaetze; ++r)
+        for (int platz : {1, 5, 9}) EXPECT_EQ(f_->lbl[size_t(platz)][size_t(r)]->text(), QString::number(r + 1));
+    EXPECT_EQ(f_->Liste(), Bestenliste{});
+    EXPECT_EQ(f_->lbl[4][0]->text(), "0");
+}
+
+TEST_F(Auswertung, SpeichernUndWiederLesen) {
+    f_->menCall->trigger();
+    EXPECT_EQ(f_->Uebung(), "Calls");
+    EXPECT_EQ(f_->ErgebnisEintragen(1, {"Anna", "05.12.26", 42}), 0);
+    EXPECT_EQ(f_->ErgebnisEintragen(1, {"Bernd", "05.12.26", 42}), 1);
+    EXPECT_EQ(f_->lbl[6][1]->text(), "Bernd");
+    EXPECT_EQ(f_->lbl[8][0]->text(), "42");
+    const Bestenliste vorher = f_->Liste();
+    f_->cmbSpeichern->click();
+    EXPECT_TRUE(Meldungen().isEmpty());
+    EXPECT_EQ(TextdateiLesen(Listendatei("Calls")).value_or(QStringList()).size(), 15);
+
+    f_->cmbLoeschen->click();
+    f_->menCall->trigger();  // same category: read again
+    EXPECT_EQ(f_->Liste(), vorher);
+
+    frmAuswertung neu;
+    neu.menCall->trigger();
+    EXPECT_EQ(neu.Liste(), vorher);
+}
+
+TEST_F(Auswertung, AllesLoeschenAendertDieDateiErstBeimSpeichern) {
+    ListeAblegen("Ziffern", Beispiel());
+    f_->menZ->trigger();
+    EXPECT_EQ(f_->Liste(), Beispiel());
+    const QByteArray alt = Inhalt("Ziffern");
+    f_->cmbLoeschen->click();
+    EXPECT_EQ(f_->Liste(), Bestenliste{});
+    EXPECT_EQ(Inhalt("Ziffern"), alt);
+    f_->cmbSpeichern->click();
+    EXPECT_NE(Inhalt("Ziffern"), alt);
+    EXPECT_EQ(ListeLesen(Listendatei("Ziffern"), Kennwort()), Bestenliste{});
+    EXPECT_EQ(f_->Listenzeilen.size(), 15);
+}
+
+TEST_F(Auswertung, KategorieWechselZeigtNieZeilenDerVorigenListe) {
+    ListeAblegen("Buchstaben", Beispiel());
+    Bestenliste kurz{};
+    kurz[0][0] = {"Kurz", "01.01.26", 5};
+    ListeAblegen("Q-Gruppen", kurz);
+    QStringList zeilen = *TextdateiLesen(Listendatei("Q-Gruppen"));
+    zeilen[0] = QStringLiteral("99999 99");  // damaged
+    ASSERT_TRUE(TextdateiSchreiben(Listendatei("Q-Gruppen"), zeilen.mid(0, 3)));
+    ListeAblegen("Betriebszeichen", kurz);
+
+    struct Schritt {
+        QAction* menue;
+        const char* kategorie;
+        Bestenliste erwartet;
+    };
+    const Schritt schritte[] = {
+        {f_->menB, "Buchstaben", Beispiel()},
+        {f_->menAG, "alles gemischt", Bestenliste{}},  // no file
+        {f_->menB, "Buchstaben", Beispiel()},
+        {f_->menQG, "Q-Gruppen", Bestenliste{}},        // damaged first line, short file
+        {f_->menB, "Buchstaben", Beispiel()},
+        {f_->menBZ, "Betriebszeichen", kurz},
+        {f_->menCWA, "CW-Abkürzungen", Bestenliste{}},
+    };
+    for (const Schritt& s : schritte) {
+        SCOPED_TRACE(s.kategorie);
+        s.menue->trigger();
+        EXPECT_EQ(f_->Uebung(), QString::fromUtf8(s.kategorie));
+        EXPECT_EQ(f_->Liste(), s.erwartet);
+    }
+    // Setting the category from outside loads just the same.
+    f_->UebungSetzen("Buchstaben");
+    EXPECT_EQ(f_->Liste(), Beispiel());
+    EXPECT_TRUE(Meldungen().isEmpty());
+}
+
+TEST_F(Auswertung, ErgebnisseSammelnSichBisZumSpeichern) {
+    frmAuswertung* f = frmAuswertung::KategorieZeigen("Calls");
+    EXPECT_EQ(f->ErgebnisEintragen(0, {"Anna", "05.12.26", 50}), 0);
+    EXPECT_EQ(frmAuswertung::KategorieZeigen("Calls"), f);  // same category: grid kept
+    EXPECT_EQ(f->ErgebnisEintragen(0, {"Bernd", "05.12.26", 40}), 0);
+    EXPECT_EQ(f->lbl[2][1]->text(), "Anna");
+    f->menCall->trigger();  // the menu reads the file again: unsaved results go
+    EXPECT_EQ(f->Liste(), Bestenliste{});
+    delete f;
+}
+
+TEST_F(Auswertung, NamenMitSemikolonOderFremdenZeichen) {
+    f_->menQG->trigger();
+    f_->ErgebnisEintragen(2, {"Jan;Ole", "05.12.26", 30});
+    EXPECT_EQ(f_->lbl[10][0]->text(), "Jan,Ole");
+    f_->ErgebnisEintragen(0, {"Łukasz", "05.12.26", 31});
+    f_->cmbSpeichern->click();
+    EXPECT_EQ(Meldungen(),
+              QStringList{"Text enthält nicht definierte Zeichen. Bitte den Text erneut eingeben."});
+    EXPECT_EQ(f_->lbl[2][0]->text(), "ukasz");  // shown as stored
+    f_->cmbLoeschen->click();
+    f_->menQG->trigger();
+    EXPECT_EQ(f_->Spalte(2)[0], (Platz{"Jan,Ole", "05.12.26", 30}));
+    EXPECT_EQ(f_->Spalte(0)[0], (Platz{"ukasz", "05.12.26", 31}));
+}
+
+TEST_F(Auswertung, SpeichernOhneKategorieSchreibtNichts) {
+    f_->cmbSpeichern->click();
+    EXPECT_TRUE(QDir(ordner_.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(anderswo_.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(Auswertung, DateienNurImProgrammordner) {
+    // A list in the working folder is not the program's list.
+    ASSERT_TRUE(ListeSchreiben(QDir(anderswo_.path()).filePath("Calls.txt"), ListeVerschluesseln(Beispiel(), Kennwort())));
+    f_->menCall->trigger();
+    EXPECT_EQ(f_->Liste(), Bestenliste{});
+    f_->cmbSpeichern->click();
+    EXPECT_FALSE(Inhalt("Calls").isEmpty());
+}
+
+TEST_F(Auswertung, UngueltigesKennwortZerstoertKeineListe) {
+    ListeAblegen("Calls", Beispiel());
+    const QByteArray alt = Inhalt("Calls");
+    ASSERT_TRUE(TextdateiSchreiben(Kennwortdatei(), {QStringLiteral("kurz")}));
+    f_->menCall->trigger();
+    EXPECT_EQ(f_->Liste(), Bestenliste{});
+    f_->cmbSpeichern->click();
+    EXPECT_EQ(Inhalt("Calls"), alt);
+    EXPECT_EQ(Meldungen(), QStringList(2, "Kennwort entspricht nicht der Vorgabe!"));
+}
+
+}  // namespace
