@@ -1,0 +1,65 @@
+#include "app/Bildschirmfotos.h"
+
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+#include <cstdio>
+#include <vector>
+
+#include "common/Plattform.h"
+
+namespace tastolin {
+
+namespace {
+struct Foto {
+    QString datei;
+    std::function<QWidget*()> zeigen;
+};
+
+std::vector<Foto>& fotos() {
+    static std::vector<Foto> f;
+    return f;
+}
+
+void Ausgeben(FILE* kanal, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), kanal);
+    std::fputc('\n', kanal);
+}
+}  // namespace
+
+void BildschirmfotoAnmelden(const QString& datei, std::function<QWidget*()> zeigen) {
+    fotos().push_back({datei, std::move(zeigen)});
+}
+
+int BildschirmfotosAufnehmen(const QString& ordner, QWidget* hauptfenster) {
+    int fehler = 0;
+    if (!QDir().mkpath(ordner)) {
+        Ausgeben(stderr, QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(ordner));
+        return 1;
+    }
+    for (const Foto& f : fotos()) {
+        QWidget* w = f.zeigen();
+        if (!w) {
+            Ausgeben(stderr, QStringLiteral("%1: Fenster nicht verfügbar").arg(f.datei));
+            ++fehler;
+            continue;
+        }
+        w->show();
+        w->raise();
+        // Layouts settle and pending paints run before the picture is taken.
+        WartenMitEreignissen(200);
+        const QString pfad = QDir(ordner).filePath(f.datei);
+        if (w->grab().save(pfad, "PNG")) {
+            Ausgeben(stdout, QDir::toNativeSeparators(pfad));
+        } else {
+            Ausgeben(stderr, QStringLiteral("%1 konnte nicht gespeichert werden.").arg(pfad));
+            ++fehler;
+        }
+    }
+    Fensterverzeichnis::AlleSchliessen();
+    if (hauptfenster) hauptfenster->close();
+    EreignisseVerarbeiten();
+    return fehler == 0 ? 0 : 1;
+}
+
+}  // namespace tastolin

@@ -1,0 +1,131 @@
+// tastolin: the Morse trainer's desktop program.
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QPlainTextEdit>
+#include <cstdio>
+#include <cstring>
+
+#include "app/Bildschirmfotos.h"
+#include "common/Plattform.h"
+#include "common/Programmzustand.h"
+#include "main/frmInfo.h"
+#include "main/frmMain.h"
+
+using namespace tastolin;
+
+namespace {
+
+const char* const kHilfe =
+    "Aufruf: tastolin [Optionen]\n"
+    "\n"
+    "Tastolin – Morsezeichen (CW) nach Gehör lernen und üben.\n"
+    "\n"
+    "Optionen:\n"
+    "  --ordner ORDNER       Programmordner für Einstellungen, Statistiken,\n"
+    "                        Bestenlisten und Lektionen (sonst TASTOLIN_ORDNER,\n"
+    "                        der Ordner des Programms oder der Benutzerordner)\n"
+    "  --screenshots ORDNER  öffnet jedes Fenster, speichert je ein PNG-Bild in\n"
+    "                        ORDNER, schließt alles wieder und endet\n"
+    "  -v, --version         zeigt die Versionsnummer\n"
+    "  -h, --help            zeigt diese Hilfe\n";
+
+void Fehler(const QString& text) {
+    std::fprintf(stderr, "tastolin: %s\n%s", text.toLocal8Bit().constData(),
+                 "Mehr dazu mit „tastolin --help“.\n");
+}
+
+// Openers of the windows other folders build; the menu of the main window
+// calls them by name.
+void FensterAnmelden() {
+    FensterOeffnerSetzen(QStringLiteral("frmInfo"), [] { Fensterverzeichnis::Zeigen<frmInfo>(); });
+    // Further windows register here, one line each, e.g.
+    // FensterOeffnerSetzen(QStringLiteral("frmKoch"), [] { Fensterverzeichnis::Zeigen<frmKoch>(); });
+}
+
+// Pictures taken by --screenshots, in this order.
+void BildschirmfotosAnmelden(frmMain& haupt) {
+    BildschirmfotoAnmelden(QStringLiteral("frmMain-Uebung.png"), [&haupt]() -> QWidget* {
+        haupt.menuBuchstaben->trigger();
+        return &haupt;
+    });
+    BildschirmfotoAnmelden(QStringLiteral("frmMain-Werkbank.png"), [&haupt]() -> QWidget* {
+        haupt.menT2WAV->trigger();
+        haupt.txtText->setPlainText(QStringLiteral("CQ CQ DE DL1ABC PSE K"));
+        return &haupt;
+    });
+    BildschirmfotoAnmelden(QStringLiteral("frmInfo.png"),
+                           []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmInfo>(); });
+    // Further windows join here, one line each, e.g.
+    // BildschirmfotoAnmelden(QStringLiteral("frmKoch.png"), [] { return Fensterverzeichnis::Zeigen<frmKoch>(); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Help and version need no display.
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
+            std::fputs(kHilfe, stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "-v") || !std::strcmp(argv[i], "--version")) {
+            std::printf("tastolin %d.%d\n", TASTOLIN_VERSION_MAJOR, TASTOLIN_VERSION_MINOR);
+            return 0;
+        }
+        // Qt's own options have one dash; a wrong long option is reported
+        // before a display is opened.
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--ordner") || a == QLatin1String("--screenshots")) {
+            ++i;
+        } else if (a.startsWith(QLatin1String("--")) && !a.startsWith(QLatin1String("--ordner=")) &&
+                   !a.startsWith(QLatin1String("--screenshots="))) {
+            Fehler(QStringLiteral("Unbekannte Angabe „%1“.").arg(a));
+            return 2;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tastolin"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tastolin"));
+    QApplication::setDesktopFileName(QStringLiteral("tastolin"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tastolin.png")));
+
+    // Qt has taken its own options out of argv by now.
+    QString ordner, fotoordner;
+    const QStringList argumente = QCoreApplication::arguments();
+    for (int i = 1; i < argumente.size(); ++i) {
+        const QString& a = argumente[i];
+        auto wert = [&](const QString& name, QString& ziel) {
+            if (a == name) {
+                if (i + 1 >= argumente.size()) {
+                    Fehler(QStringLiteral("%1 braucht einen Ordner.").arg(name));
+                    return false;
+                }
+                ziel = argumente[++i];
+                return true;
+            }
+            ziel = a.mid(name.size() + 1);
+            return true;
+        };
+        if (a == QLatin1String("--ordner") || a.startsWith(QLatin1String("--ordner="))) {
+            if (!wert(QStringLiteral("--ordner"), ordner)) return 2;
+        } else if (a == QLatin1String("--screenshots") || a.startsWith(QLatin1String("--screenshots="))) {
+            if (!wert(QStringLiteral("--screenshots"), fotoordner)) return 2;
+        } else {
+            Fehler(QStringLiteral("Unbekannte Angabe „%1“.").arg(a));
+            return 2;
+        }
+    }
+
+    ProgrammordnerErmitteln(ordner);
+    FensterAnmelden();
+
+    frmMain haupt;
+    haupt.show();
+    if (!fotoordner.isEmpty()) {
+        BildschirmfotosAnmelden(haupt);
+        return BildschirmfotosAufnehmen(fotoordner, &haupt);
+    }
+    return app.exec();
+}

@@ -1,0 +1,183 @@
+// The main window: the pair game's board (exercise view) and the
+// text-to-CW workbench, the menu hub that opens every other window.
+#pragma once
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QVector>
+
+#include "engine/WavBild.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QStackedWidget;
+class QKeyEvent;
+class QTimer;
+
+namespace tastolin {
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    enum class Ansicht { Uebung, Werkbank };
+    Ansicht AktuelleAnsicht() const { return ansicht_; }
+
+    // --- engine state of this window ---
+    Morsegenerator Generator{Variante::Hauptfenster};
+    Aenderungsmarken Marken;  // speed, frequency and text marks
+
+    // --- exercise view ---
+    static constexpr int kKarten = 42;
+    QVector<QPushButton*> Bt;  // index = card number, not grid position
+    QLabel* lblSpiel = nullptr;
+    QLabel* lblLevel = nullptr;
+    QLabel* lblVerblP = nullptr;
+    QLabel* lblGefP = nullptr;
+    QLabel* lblZeit = nullptr;
+    QPushButton* cbPause = nullptr;
+    QPushButton* cbNeu = nullptr;
+    QCheckBox* cbAnz = nullptr;
+    QTimer* Timer1 = nullptr;  // the exercise clock; stopped at start
+    QIcon KarteVerdeckt;       // System/tx.ico
+    QIcon KarteOffen;          // System/cq.ico
+
+    // --- workbench view (txtText also sounds the cards) ---
+    QPlainTextEdit* txtText = nullptr;
+    QPushButton* cmdPlay = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdTXT = nullptr;
+    QPushButton* cmdClear = nullptr;
+    QCheckBox* cbSpace = nullptr;
+    QLabel* lblSpace = nullptr;
+    QPlainTextEdit* txtBA = nullptr;
+    QLabel* lblBS = nullptr;
+    QLabel* lblFileSize = nullptr;
+
+    // --- shared by both views ---
+    QScrollBar* hsbSpeed = nullptr;
+    QLabel* lblWpM = nullptr;
+    QScrollBar* hsbFreq = nullptr;
+    QLabel* lblFreq = nullptr;
+    QScrollBar* hsbSPps = nullptr;
+    QLabel* txtSPps = nullptr;
+
+    // --- menus ---
+    QMenu* menDatei = nullptr;
+    QAction* menOpen = nullptr;
+    QMenu* menuSpiel = nullptr;
+    QAction* menuBuchstaben = nullptr;
+    QAction* menuZiffern = nullptr;
+    QAction* menuBetriebszeichen = nullptr;
+    QAction* menuMixed = nullptr;
+    QAction* menKUerzel = nullptr;
+    QAction* menuQ = nullptr;
+    QAction* menuCalls = nullptr;
+    QMenu* menuLevel = nullptr;
+    QAction* menuLeicht = nullptr;
+    QAction* menuMittel = nullptr;
+    QAction* menuSchwer = nullptr;
+    QAction* menT2WAV = nullptr;
+    QAction* Koch = nullptr;
+    QMenu* AltKoch = nullptr;
+    QAction* KochA = nullptr;
+    QAction* KochB = nullptr;
+    QAction* VarSpeed = nullptr;
+    QAction* menuWertung = nullptr;
+    QAction* menuHilfe = nullptr;
+
+    // Labels whose change drives the exercise: the handler runs only when
+    // the text really changes.
+    void lblSpielSetzen(const QString& text);
+    void lblLevelSetzen(const QString& text);
+    void lblVerblPSetzen(const QString& text);
+
+    // --- views ---
+    void UebungsansichtZeigen();
+    void WerkbankansichtZeigen();  // "Text in CW-WAV"
+
+    // --- workbench handlers ---
+    // Renders if a mark is set and plays. The exercise puts its item into
+    // txtText and calls this; it returns when the sound has ended.
+    void cmdPlay_Click();
+    void cmdSave_Click();
+    void cmdTXT_Click();
+    void cmdClear_Click();
+    void menOpen_Click();
+    void cbSpace_Click();
+    void hsbSpeed_Change();
+    void hsbFreq_Change();
+    void hsbSPps_Change();
+    void txtText_Change();
+    void txtText_LostFocus();
+    void hsbSpeed_LostFocus();
+    void hsbFreq_LostFocus();
+
+    // Rebuilds the image from the text box and the current settings. With
+    // `melden`, a text that cannot become a WAV image is explained to the
+    // user; focus-loss renderings stay quiet.
+    Renderergebnis TonAktualisieren(bool melden = false);
+    // True when WavBild holds the rendering of the current text.
+    bool BildGueltig() const { return bildGueltig_ && Generator.Bereit(); }
+    int AnzahlRenderungen() const { return renderungen_; }
+
+    // File name proposed by the save dialogs.
+    static QString DateinameVorschlag(const QString& text, const QString& erweiterung);
+    // Text of an opened file: lines joined by one blank, then the
+    // characters the window cannot send turned into blanks.
+    static QString GeoeffneterText(const QStringList& zeilen);
+
+    // --- exercise hooks (frmMainUebung.cpp) ---
+    void menuKategorie_Click(const QString& kategorie);
+    void menuLevel_Click(const QString& level);
+    void lblSpiel_Change();
+    void lblLevel_Change();
+    void lblVerblP_Change();
+    void cbNeu_Click();
+    void cbPause_Click();
+    void cbAnz_Click();
+    void Bt_Click(int Index);
+    void Timer1_Timer();
+    void BrettAusteilen();
+    void AlleKartenVerbergen();
+    void KartenZeigen(int anzahl);
+    void BrettWiederZeigen();
+    static int KartenFuerLevel(const QString& level);  // 20, 30, 42; 0 if unknown
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void MenuesBauen();
+    QWidget* UebungsseiteBauen();
+    QWidget* WerkbankseiteBauen();
+    QWidget* ReglerleisteBauen();
+    void KartenbilderLaden();
+    bool TastendruckFiltern(QKeyEvent* k);
+    void PlayKnopfLaeuft(bool laeuft);
+    void TextSetzenOhneMarke(const QString& text);
+    bool BildSchreiben(const QString& pfad);
+    bool Melden(const QString& text);
+    void Starten();
+
+    Ansicht ansicht_ = Ansicht::Uebung;
+    QStackedWidget* seiten_ = nullptr;
+    QWidget* uebungsseite_ = nullptr;
+    QWidget* werkbankseite_ = nullptr;
+    QList<QWidget*> uebungsBeschriftungen_;  // caption labels of the counters
+    QLabel* lblRate_ = nullptr;
+    bool markenSperre_ = false;  // our own write-back is no user change
+    bool bildGueltig_ = false;
+    int renderungen_ = 0;
+};
+
+}  // namespace tastolin
