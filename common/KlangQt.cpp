@@ -22,9 +22,9 @@ constexpr qint64 kVorlaufUs = 40000;
 // A sink that consumes nothing this long while audio is pending is dead.
 constexpr qint64 kStillstandMs = 3000;
 constexpr int kTaktMs = 2;
-// PulseAudio drops the first few milliseconds written to a stream that is
-// new or has run dry (up to 3.6 ms measured with a null sink); a short
-// lead-in of silence takes that loss instead of the first tone.
+// PulseAudio drops the first few milliseconds written to a new stream (up
+// to 3.6 ms measured with a null sink); a short lead-in of silence takes
+// that loss instead of the first tone.
 constexpr qint64 kAnlaufUs = 30000;
 constexpr qint64 kTrockenUs = 5000;
 constexpr std::size_t kMaxEffekte = 64;
@@ -185,18 +185,22 @@ void QtKlangdienst::BildSpielen(const std::vector<std::uint8_t>& wav) {
         return;
     }
     const QAudioFormat format = FormatFuer(*f);
-    if (!sink_ || format != format_) {
+    const std::size_t bpf = static_cast<std::size_t>(f->BytesProFrame());
+    const std::size_t n = (wav.size() - 44) / bpf * bpf;
+    if (n == 0) return;
+    // After the stream ran dry PulseAudio's read position runs ahead of what
+    // is written, so the sink's clock would report the next image as heard
+    // at once. A fresh stream (17-30 ms) keeps the clock honest.
+    const bool trocken = sink_ && geschrieben_ == eingereiht_ && GespieltUSecs() + kTrockenUs >= Us(geschrieben_);
+    if (!sink_ || format != format_ || (trocken && geschrieben_ > 0)) {
         if (!Oeffnen(format)) {
             Ausfallen();
             StillerKlangdienst().BildSpielen(wav);
             return;
         }
     }
-    const std::size_t bpf = static_cast<std::size_t>(f->BytesProFrame());
-    const std::size_t n = (wav.size() - 44) / bpf * bpf;
-    if (n == 0) return;
     const auto* daten = reinterpret_cast<const char*>(wav.data()) + 44;
-    if (geschrieben_ == eingereiht_ && GespieltUSecs() + kTrockenUs >= Us(geschrieben_)) {
+    if (eingereiht_ == 0) {
         const qint64 anlauf = Bytes(kAnlaufUs) / static_cast<qint64>(bpf) * static_cast<qint64>(bpf);
         warteschlange_.insert(warteschlange_.end(), static_cast<std::size_t>(anlauf), '\0');
         eingereiht_ += anlauf;

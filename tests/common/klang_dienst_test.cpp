@@ -1,0 +1,143 @@
+// Sound service without a sound server: image durations, the silent
+// service, the factory and the recording stand-in.
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "common/Klang.h"
+#include "engine/WavBild.h"
+#include "klang_bilder.h"
+
+namespace tastolin {
+namespace {
+
+// A header as the engine writes it, then the given fields patched.
+std::vector<std::uint8_t> Bild(std::size_t datenBytes, int rate, int kanaele = 1, int bits = 16) {
+    std::vector<std::uint8_t> b(44 + datenBytes, 0);
+    WavKopfSchreiben(b.data(), b.size(), rate);
+    b[22] = static_cast<std::uint8_t>(kanaele);
+    b[34] = static_cast<std::uint8_t>(bits);
+    return b;
+}
+
+struct DauerFall {
+    const char* name;
+    std::vector<std::uint8_t> bild;
+    double ms;
+};
+
+TEST(KlangBildDauer, AusDemKopf) {
+    auto keinRiff = Bild(88200, 44100);
+    keinRiff[0] = 'X';
+    auto keinWave = Bild(88200, 44100);
+    keinWave[8] = 'X';
+    auto keinPcm = Bild(88200, 44100);
+    keinPcm[20] = 3;
+    const DauerFall faelle[] = {
+        {"eine Sekunde 44100 mono", Bild(88200, 44100), 1000.0},
+        {"E bei 8000 und 100 Zpm", Bild(1600, 8000), 100.0},
+        {"Stereo", Bild(176400, 44100, 2), 1000.0},
+        {"8 Bit", Bild(8000, 8000, 1, 8), 1000.0},
+        {"halber Frame am Ende zählt nicht", Bild(1601, 8000), 100.0},
+        {"nur Kopf", Bild(0, 8000), 0.0},
+        {"kein RIFF", keinRiff, 0.0},
+        {"kein WAVE", keinWave, 0.0},
+        {"kein PCM", keinPcm, 0.0},
+        {"Rate 0", Bild(1600, 0), 0.0},
+        {"24 Bit", Bild(1600, 8000, 1, 24), 0.0},
+        {"zu kurz", std::vector<std::uint8_t>(43, 'R'), 0.0},
+        {"leer", {}, 0.0},
+    };
+    for (const auto& f : faelle) EXPECT_DOUBLE_EQ(BildDauerMs(f.bild), f.ms) << f.name;
+}
+
+TEST(KlangBildDauer, GerendertesBildHatSeineSampleZahl) {
+    const auto s = klangtest::SchritteRendern({"K"}, 100, 700, 44100);
+    ASSERT_EQ(s.size(), 1u);
+    const auto format = WavFormatLesen(s[0].bild);
+    ASSERT_TRUE(format);
+    EXPECT_EQ(format->abtastrate, 44100);
+    EXPECT_EQ(format->kanaele, 1);
+    EXPECT_EQ(format->bits, 16);
+    // K at 100 Zpm (dit 2205 samples): dah, dit, dah, each with one dit after.
+    const double samples = 3 * 2205 + 1 + 2205 + 2205 + 2205 + 3 * 2205 + 1 + 2205;
+    EXPECT_DOUBLE_EQ(BildDauerMs(s[0].bild), samples * 1000.0 / 44100);
+}
+
+// The silent service waits the image's duration with the event loop
+// running; the bounds are generous, the point is "waits" vs. "returns".
+TEST(KlangStill, WartetDieBilddauerUndLaesstTimerLaufen) {
+    StillerKlangdienst still;
+    bool timerLief = false;
+    QTimer::singleShot(20, [&] { timerLief = true; });
+    QElapsedTimer uhr;
+    uhr.start();
+    still.BildSpielen(Bild(2 * 13230, 44100));  // 300 ms
+    EXPECT_GE(uhr.elapsed(), 250);
+    EXPECT_LT(uhr.elapsed(), 5000);
+    EXPECT_TRUE(timerLief);
+}
+
+TEST(KlangStill, UngueltigeBilderKehrenSofortZurueck) {
+    StillerKlangdienst still;
+    auto keinRiff = Bild(2 * 441000, 44100);  // would last 10 s
+    keinRiff[0] = 'X';
+    QElapsedTimer uhr;
+    uhr.start();
+    still.BildSpielen(keinRiff);
+    still.BildSpielen({});
+    still.DateiStarten(QStringLiteral("/gibt/es/nicht.wav"));
+    still.Leeren();
+    EXPECT_LT(uhr.elapsed(), 2000);
+}
+
+class KlangFabrik : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vorher_ = qgetenv("TASTOLIN_KLANG");
+        hatteWert_ = qEnvironmentVariableIsSet("TASTOLIN_KLANG");
+        alt_ = KlangSetzen(nullptr);
+    }
+    void TearDown() override {
+        if (hatteWert_)
+            qputenv("TASTOLIN_KLANG", vorher_);
+        else
+            qunsetenv("TASTOLIN_KLANG");
+        KlangSetzen(std::move(alt_));
+    }
+    QByteArray vorher_;
+    bool hatteWert_ = false;
+    std::unique_ptr<Klangdienst> alt_;
+};
+
+TEST_F(KlangFabrik, StillErzwingtDenStillenDienst) {
+    qputenv("TASTOLIN_KLANG", "still");
+    EXPECT_NE(dynamic_cast<StillerKlangdienst*>(&Klang()), nullptr);
+    // Created once; later calls get the same service.
+    EXPECT_EQ(&Klang(), &Klang());
+}
+
+TEST_F(KlangFabrik, AufnahmeErsetztDenDienstUndZeichnetAuf) {
+    auto eigener = std::make_unique<AufnahmeKlangdienst>();
+    auto* aufnahme = eigener.get();
+    EXPECT_EQ(KlangSetzen(std::move(eigener)), nullptr);
+    const auto bilder = klangtest::SchritteRendern({"K", "M"}, 100, 700, 8000);
+    for (const auto& s : bilder) Klang().BildSpielen(s.bild);
+    Klang().DateiStarten(QStringLiteral("sounds/K.wav"));
+    ASSERT_EQ(aufnahme->bilder.size(), 2u);
+    EXPECT_EQ(aufnahme->bilder[1], bilder[1].bild);
+    EXPECT_EQ(aufnahme->dateien, QStringList{QStringLiteral("sounds/K.wav")});
+    auto zurueck = KlangSetzen(nullptr);
+    EXPECT_EQ(zurueck.get(), aufnahme);
+}
+
+TEST(KlangHinweisText, EinmalGesetztBleibtErGleich) {
+    KlangAusfallMelden();
+    const QString h = KlangHinweis();
+    EXPECT_TRUE(h.startsWith(QStringLiteral("Keine Tonausgabe verfügbar"))) << h.toStdString();
+    KlangAusfallMelden();
+    EXPECT_EQ(KlangHinweis(), h);
+}
+
+}  // namespace
+}  // namespace tastolin
