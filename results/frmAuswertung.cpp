@@ -252,6 +252,18 @@ void frmAuswertung::MenueWaehlen(const QString& kategorie) {
     ListeEinlesen();
 }
 
+int ErgebnisAnbieten(QWidget* eltern, const QString& kategorie, const QString& stufe, const QString& uhr,
+                     const QDate& heute) {
+    const int s = StufeAusText(stufe);
+    // The seconds are taken before the question; the clock may run on meanwhile.
+    const auto sekunden = SekundenAusUhr(uhr);
+    if (!sekunden || s < 0) return -1;
+    frmAuswertung* f = frmAuswertung::KategorieZeigen(kategorie);
+    const auto name = Dialoge().Eingabe(eltern, NamensFrage(*sekunden), NamensFrageTitel());
+    if (!name || name->isEmpty()) return -1;
+    return f->ErgebnisEintragen(s, Platz{*name, Ergebnisdatum(heute), *sekunden});
+}
+
 void frmAuswertung::menB_Click() { MenueWaehlen(Kategorien()[0]); }
 void frmAuswertung::menZ_Click() { MenueWaehlen(Kategorien()[1]); }
 void frmAuswertung::menBZ_Click() { MenueWaehlen(Kategorien()[2]); }

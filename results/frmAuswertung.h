@@ -79,4 +79,11 @@ private:
     void ListeEinlesen();
 };
 
+// The end of a pair game: unless the clock shows "zu lange...", shows the
+// category's list, asks for the name and sorts the result into the level's
+// column (the user saves it with "Speichern"). The place taken (0..14), or
+// -1 when nothing was recorded (too long, no name, too slow for the list).
+int ErgebnisAnbieten(QWidget* eltern, const QString& kategorie, const QString& stufe, const QString& uhr,
+                     const QDate& heute);
+
 }  // namespace tastolin

@@ -227,4 +227,46 @@ TEST_F(Auswertung, UngueltigesKennwortZerstoertKeineListe) {
     EXPECT_EQ(Meldungen(), QStringList(2, "Kennwort entspricht nicht der Vorgabe!"));
 }
 
+TEST_F(Auswertung, ErgebnisAmEndeDerUebung) {
+    f_.reset();  // the game opens its own window
+    Bestenliste voll = Beispiel();
+    ListeAblegen("Ziffern", voll);
+    const QDate heute(2026, 12, 5);
+
+    struct Fall {
+        const char* uhr;
+        std::optional<QString> name;
+        const char* stufe;
+        int platz;
+        bool gefragt;
+    };
+    const Fall faelle[] = {
+        {"zu lange...", QString("Anna"), "leicht", -1, false},
+        {"00:07", std::nullopt, "leicht", -1, true},                 // cancelled
+        {"00:07", QString(), "leicht", -1, true},                    // empty name
+        {"02:30", QString("Langsam"), "leicht", -1, true},           // 150 s: equal to place 15
+        {"02:29", QString("Knapp"), "leicht", 14, true},
+        {"00:07", QString("Anna"), "mittel", 0, true},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.uhr);
+        dialoge_->gefragt.clear();
+        dialoge_->eingaben = {fall.name};
+        EXPECT_EQ(ErgebnisAnbieten(nullptr, "Ziffern", fall.stufe, fall.uhr, heute), fall.platz);
+        ASSERT_EQ(dialoge_->gefragt.size(), fall.gefragt ? 1u : 0u);
+        if (fall.gefragt) {
+            EXPECT_EQ(dialoge_->gefragt[0].titel, "Tastolin - Ergebnis speichern");
+            EXPECT_EQ(dialoge_->gefragt[0].text, NamensFrage(SekundenAusUhr(fall.uhr).value()));
+        }
+    }
+    frmAuswertung* f = Fensterverzeichnis::Offen<frmAuswertung>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Uebung(), "Ziffern");
+    EXPECT_EQ(f->Spalte(0)[14], (Platz{"Knapp", "05.12.26", 149}));
+    EXPECT_EQ(f->Spalte(1)[0], (Platz{"Anna", "05.12.26", 7}));
+    EXPECT_EQ(f->Spalte(1)[1], voll[1][0]);
+    EXPECT_EQ(ListeLesen(Listendatei("Ziffern"), Kennwort()), voll);  // not saved yet
+    delete f;
+}
+
 }  // namespace
