@@ -1,0 +1,475 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "KochUmgebung.h"
+#include "common/Dateien.h"
+#include "koch/Statistik.h"
+#include "koch/frmKoch.h"
+
+using namespace tastolin;
+using test::Ohne;
+
+namespace {
+
+class KochFenster : public test::KochUmgebung {
+protected:
+    void SetUp() override {
+        KochUmgebung::SetUp();
+    }
+    void TearDown() override {
+        fenster.reset();
+        KochUmgebung::TearDown();
+    }
+    frmKoch& Neu() {
+        fenster = std::make_unique<frmKoch>();
+        return *fenster;
+    }
+    int Angekreuzt(const frmKoch& f) const {
+        int n = 0;
+        for (auto g : {Kastengruppe::Buchstaben, Kastengruppe::Ziffern, Kastengruppe::Satzzeichen})
+            for (int i = 0; i < Zeichenkaesten::Anzahl(g); ++i) n += f.kaesten->Kasten(g, i)->isChecked();
+        return n;
+    }
+    QStringList Datei(const QString& name) const { return TextdateiLesen(Pfad(name)).value_or(QStringList{}); }
+    QByteArray Roh(const QString& name) const {
+        QFile f(Pfad(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Koch.ini with the given lines changed from a neutral file.
+    void Ini(const std::map<int, QString>& zeilen) {
+        QStringList z;
+        for (int i = 1; i <= 78; ++i) z << " 0";
+        z[63] = " 700";
+        z[64] = " 80";
+        z[65] = " 2";
+        z[66] = " 10";
+        z[67] = " 10";
+        z[68] = "10";
+        z[74] = "benutzerdefiniert";
+        z[75] = "00:00:00";
+        z[77] = "0";
+        for (const auto& [n, t] : zeilen) z[n - 1] = t;
+        ASSERT_TRUE(TextdateiSchreiben(Pfad("Koch.ini"), z));
+    }
+
+    std::unique_ptr<frmKoch> fenster;
+};
+
+}  // namespace
+
+TEST_F(KochFenster, LektionWaehltKaestenAb) {
+    frmKoch& f = Neu();
+    f.kaesten->cbB[3]->setChecked(true);
+    f.txtText->setPlainText("ABC");
+    AuswahlSetzen(f.cbKoch, "L03: KMUR");
+    EXPECT_EQ(Angekreuzt(f), 0);
+    EXPECT_TRUE(f.txtText->toPlainText().isEmpty());
+
+    f.kaesten->cbB[0]->setChecked(true);  // "A"
+    EXPECT_EQ(f.cbKoch->currentText(), "benutzerdefiniert");
+    EXPECT_EQ(Angekreuzt(f), 1);
+    EXPECT_TRUE(f.kaesten->cbB[0]->isChecked());
+
+    f.kaesten->cbB[1]->setChecked(true);  // ticks add up in "benutzerdefiniert"
+    EXPECT_EQ(Angekreuzt(f), 2);
+}
+
+TEST_F(KochFenster, AlleKaestenEinerReihe) {
+    frmKoch& f = Neu();
+    AuswahlSetzen(f.cbKoch, "L10: KMURE SNAPT");
+    f.kaesten->cbAZ->setChecked(true);
+    EXPECT_EQ(f.cbKoch->currentText(), "benutzerdefiniert");
+    for (auto* b : f.kaesten->cbZ) EXPECT_TRUE(b->isChecked());
+    EXPECT_EQ(Angekreuzt(f), 10);
+    f.kaesten->cbAZ->setChecked(false);
+    EXPECT_EQ(Angekreuzt(f), 0);
+    EXPECT_EQ(KastenZeichen(Kastengruppe::Ziffern, 0), '1');
+    EXPECT_EQ(KastenZeichen(Kastengruppe::Ziffern, 9), '0');
+}
+
+TEST_F(KochFenster, TempoWaehltDieAbtastrate) {
+    frmKoch& f = Neu();
+    auto* r = f.regler;
+    r->hsbSpeed->setValue(79);
+    EXPECT_EQ(r->txtSPps->text(), "8000 Sps");
+    r->hsbSpeed->setValue(80);
+    EXPECT_EQ(r->txtSPps->text(), "11025 Sps");
+    EXPECT_EQ(f.Generator().Abtastrate, 11025);
+    r->hsbSpeed->setValue(99);
+    r->hsbSpeed->setValue(100);
+    EXPECT_EQ(r->txtSPps->text(), "22050 Sps");
+    r->hsbSpeed->setValue(110);
+    EXPECT_EQ(r->lblWpM->text(), "110 Zpm");
+    r->hsbSPps->setValue(1);  // by hand
+    EXPECT_EQ(r->txtSPps->text(), "8000 Sps");
+    EXPECT_EQ(f.Generator().Abtastrate, 8000);
+    EXPECT_EQ(r->hsbSpeed->value(), 110);
+    r->hsbSpeed->setValue(115);
+    EXPECT_EQ(f.Generator().Abtastrate, 22050);
+
+    r->hsbBAbstand->setValue(35);
+    EXPECT_EQ(r->lblBAbstand->text(), "3,5");
+    EXPECT_EQ(f.Generator().BuchstabenAbstand, 35);
+    r->hsbSpell->setValue(2);
+    EXPECT_EQ(r->lblSpell->text(), "0,2");
+    r->hsbFreq->setValue(800);
+    EXPECT_EQ(r->lblFreq->text(), "800 Hz");
+}
+
+TEST_F(KochFenster, VorratInKastenreihenfolge) {
+    frmKoch& f = Neu();
+    f.kaesten->cbZ[9]->setChecked(true);
+    f.kaesten->cbB[0]->setChecked(true);
+    f.cbAG->setEditText("1");
+    f.cbAusgabe_Click();
+    EXPECT_EQ(f.Zeichenvorrat, "A0");
+    EXPECT_EQ(f.Uebungstext.size(), 5);
+    for (QChar c : f.Uebungstext) EXPECT_TRUE(c == 'A' || c == '0');
+}
+
+TEST_F(KochFenster, LeererVorratSpieltNichts) {
+    frmKoch& f = Neu();
+    f.cbAusgabe_Click();
+    EXPECT_TRUE(klang->bilder.empty());
+    EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe als Ton");
+    EXPECT_FALSE(Zustand().AusgabeLaeuft);
+}
+
+TEST_F(KochFenster, GanzerLaufMitStatistik) {
+    frmKoch& f = Neu();
+    AuswahlSetzen(f.cbKoch, "L01: KM");
+    f.cbAG->setEditText("10");
+    f.cbUZaktiv->setChecked(true);
+    QStringList gezeigt;
+    QObject::connect(f.txtText, &QPlainTextEdit::textChanged, f.txtText, [&] { gezeigt << f.txtText->toPlainText(); });
+    dialoge->eingaben = {QString("3")};
+    f.cbAusgabe_Click();
+
+    // The framed text, shown whole before the output, then one character at a time.
+    ASSERT_EQ(f.Ausgabetext.size(), 6 + 60 + 5);
+    EXPECT_TRUE(f.Ausgabetext.startsWith("VVVV* "));
+    EXPECT_TRUE(f.Ausgabetext.endsWith("  +   "));
+    EXPECT_EQ(f.Gruppentext.count(' '), 10);
+    for (QChar c : f.Uebungstext) EXPECT_TRUE(c == 'K' || c == 'M');
+    EXPECT_TRUE(gezeigt.contains(f.Ausgabetext));
+    EXPECT_EQ(gezeigt.last(), " ");
+
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    EXPECT_EQ(dialoge->gefragt[0].art, SkriptDialoge::Frage::Eingabe);
+    EXPECT_EQ(dialoge->gefragt[0].titel, "Koch-Trainer");
+    EXPECT_EQ(dialoge->gefragt[0].text, "Bitte geben Sie die Anzahl Ihrer Fehler ein.");
+    EXPECT_EQ(f.lblGZei->text(), "50");
+    EXPECT_EQ(f.lblFehler->text(), "3");
+    EXPECT_EQ(f.lblProz->text(), "94");
+    EXPECT_FALSE(f.lblBpM->text().isEmpty());
+    EXPECT_NE(f.lblDauerG->text(), "00:00:00");
+    EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe als Ton");
+    EXPECT_FALSE(Zustand().AusgabeLaeuft);
+
+    const QStringList zeilen = Datei("Statistik_Koch.txt");
+    ASSERT_EQ(zeilen.size(), 4);
+    EXPECT_EQ(zeilen.mid(0, 3), StatistikKopf());
+    EXPECT_TRUE(zeilen[3].endsWith("|     3|  6,0|    L01|")) << zeilen[3].toStdString();
+    EXPECT_TRUE(zeilen[3].contains("|     50|"));
+    EXPECT_TRUE(Roh("Statistik_Koch.txt").endsWith("L01|\r\n"));
+
+    // Character mode: every character its own image, gaps as silence images.
+    EXPECT_EQ(klang->bilder.size(), 2 * static_cast<std::size_t>(f.Ausgabetext.size()) - 1);
+}
+
+TEST_F(KochFenster, StoppWaehrendDerAusgabe) {
+    frmKoch& f = Neu();
+    AuswahlSetzen(f.cbKoch, "L01: KM");
+    f.cbUZaktiv->setChecked(true);
+    f.cbGVorlesen->setChecked(true);
+    klang->nachBild = [&](std::size_t n) {
+        if (n == 6) f.cbAusgabe_Click();
+    };
+    f.cbAusgabe_Click();
+    EXPECT_EQ(klang->bilder.size(), 6u);
+    EXPECT_TRUE(dialoge->gefragt.empty());
+    EXPECT_TRUE(klang->dateien.empty());
+    EXPECT_TRUE(f.lblBpM->text().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Pfad("Statistik_Koch.txt")));
+    EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe als Ton");
+}
+
+TEST_F(KochFenster, FehlerzahlKeineZahl) {
+    frmKoch& f = Neu();
+    AuswahlSetzen(f.cbKoch, "L01: KM");
+    f.cbUZaktiv->setChecked(true);
+    dialoge->eingaben = {QString("abc")};
+    f.cbAusgabe_Click();
+    ASSERT_EQ(dialoge->gefragt.size(), 2u);
+    EXPECT_EQ(dialoge->gefragt[1].titel, "Fehler");
+    EXPECT_TRUE(dialoge->gefragt[1].text.startsWith("Fehler # 13 wurde ausgelöst von "));
+    EXPECT_EQ(Datei("Statistik_Koch.txt").size(), 3);  // no data line
+    EXPECT_EQ(f.lblGZei->text(), "50");                // totals already added
+}
+
+TEST_F(KochFenster, AbbruchDerFehlerfrageOhneAngabe) {
+    frmKoch& f = Neu();
+    AuswahlSetzen(f.cbKoch, "L01: KM");
+    f.cbUZaktiv->setChecked(true);
+    f.lblFehler->setText("7");
+    f.cbAusgabe_Click();  // the input queue is empty: cancel
+    const QStringList zeilen = Datei("Statistik_Koch.txt");
+    ASSERT_EQ(zeilen.size(), 4);
+    EXPECT_TRUE(zeilen[3].endsWith("|  n.a.| n.a.|    L01|"));
+    EXPECT_TRUE(f.lblFehler->text().isEmpty());
+}
+
+TEST_F(KochFenster, KurzerLaufOhneDivisionDurchNull) {
+    Stoppuhr::UhrSetzen([] { return std::int64_t{5000}; });  // no time passes
+    frmKoch& f = Neu();
+    AuswahlSetzen(f.cbKoch, "L01: KM");
+    f.cbUZaktiv->setChecked(true);
+    dialoge->eingaben = {QString("0")};
+    f.cbAusgabe_Click();
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);  // only the error count, no failure box
+    EXPECT_TRUE(f.lblBpM->text().isEmpty());
+    EXPECT_EQ(f.lblProz->text(), "100");
+    EXPECT_EQ(Datei("Statistik_Koch.txt").size(), 4);
+}
+
+TEST_F(KochFenster, ErsterStartOhneEinstellungen) {
+    frmKoch& f = Neu();
+    EXPECT_EQ(f.regler->hsbSpeed->value(), 100);
+    EXPECT_EQ(f.regler->lblWpM->text(), "100 Zpm");
+    EXPECT_EQ(f.cbKoch->currentText(), "benutzerdefiniert");
+    EXPECT_EQ(Angekreuzt(f), 0);
+    EXPECT_EQ(f.regler->txtSPps->text(), "22050 Sps");  // the speed's own rate
+    EXPECT_EQ(f.Generator().Abtastrate, 22050);
+    f.close();
+    EXPECT_EQ(Datei("Koch.ini").size(), 78);
+    EXPECT_EQ(f.Einstellungen().Zeilen(), 78);
+}
+
+TEST_F(KochFenster, RueckfallBeiKurzerDatei) {
+    ASSERT_TRUE(TextdateiSchreiben(Pfad("Koch.ini"), {" 1", " 0"}));
+    frmKoch& f = Neu();
+    EXPECT_TRUE(f.kaesten->cbB[0]->isChecked());  // lines read before the gap stay
+    EXPECT_EQ(f.regler->hsbSpeed->value(), 100);
+    EXPECT_EQ(f.regler->txtSPps->text(), "22050 Sps");
+}
+
+TEST_F(KochFenster, RueckfallBeiTempo100BleibtBei8000) {
+    Ini({{65, " 100"}, {66, " 3"}});
+    ASSERT_TRUE(TextdateiSchreiben(Pfad("Koch.ini"), Datei("Koch.ini").mid(0, 70)));
+    frmKoch& f = Neu();
+    EXPECT_EQ(f.regler->txtSPps->text(), "8000 Sps");
+    EXPECT_EQ(f.Generator().Abtastrate, 8000);
+    EXPECT_EQ(f.regler->hsbSPps->value(), 1);
+}
+
+TEST_F(KochFenster, EinstellungenHinUndZurueck) {
+    {
+        frmKoch& f = Neu();
+        f.kaesten->cbB[2]->setChecked(true);
+        f.kaesten->cbS[21]->setChecked(true);
+        f.regler->hsbSpeed->setValue(60);
+        f.regler->hsbSPps->setValue(2);
+        f.regler->hsbFreq->setValue(900);
+        f.regler->hsbSpell->setValue(25);
+        f.regler->hsbBAbstand->setValue(15);
+        f.cbAG->setEditText("30");
+        f.cbSichtbar->setChecked(true);
+        f.cbUZaktiv->setChecked(true);
+        f.lblDauerG->setText("26:03:15");
+        f.lblGZei->setText("1234");
+        f.close();
+    }
+    const QStringList z = Datei("Koch.ini");
+    ASSERT_EQ(z.size(), 78);
+    EXPECT_EQ(z[2], " 1");
+    EXPECT_EQ(z[62], " 1");
+    EXPECT_EQ(z[63], " 900");
+    EXPECT_EQ(z[64], " 60");
+    EXPECT_EQ(z[65], " 2");
+    EXPECT_EQ(z[68], "30");
+    EXPECT_EQ(z[74], "benutzerdefiniert");
+    EXPECT_EQ(z[75], "26:03:15");
+    EXPECT_EQ(z[77], "1234");
+    EXPECT_TRUE(Roh("Koch.ini").endsWith("1234\r\n"));
+
+    frmKoch& g = Neu();
+    EXPECT_TRUE(g.kaesten->cbB[2]->isChecked());
+    EXPECT_TRUE(g.kaesten->cbS[21]->isChecked());
+    EXPECT_EQ(Angekreuzt(g), 2);
+    EXPECT_EQ(g.regler->hsbSpeed->value(), 60);
+    EXPECT_EQ(g.regler->txtSPps->text(), "11025 Sps");  // the stored rate wins over the speed's
+    EXPECT_EQ(g.Generator().Abtastrate, 11025);
+    EXPECT_EQ(g.regler->lblFreq->text(), "900 Hz");
+    EXPECT_EQ(g.regler->lblSpell->text(), "2,5");
+    EXPECT_EQ(g.regler->lblBAbstand->text(), "1,5");
+    EXPECT_EQ(g.cbAG->currentText(), "30");
+    EXPECT_TRUE(g.cbSichtbar->isChecked());
+    EXPECT_TRUE(g.cbUZaktiv->isChecked());
+    EXPECT_EQ(g.lblDauerG->text(), "26:03:15");
+    EXPECT_EQ(g.lblGZei->text(), "1234");
+}
+
+TEST_F(KochFenster, GespeicherteLektionWaehltKaestenAb) {
+    Ini({{1, " 1"}, {5, " 1"}, {33, " 1"}, {75, "L12: KMURE SNAPT LWI"}});
+    frmKoch& f = Neu();
+    EXPECT_EQ(f.cbKoch->currentText(), "L12: KMURE SNAPT LWI");
+    EXPECT_EQ(f.cbKoch->currentIndex(), 12);
+    EXPECT_EQ(Angekreuzt(f), 0);
+}
+
+TEST_F(KochFenster, GespeichertesAlleKreuztAlleBuchstabenAn) {
+    Ini({{1, " 1"}, {72, " 1"}});
+    frmKoch& f = Neu();
+    for (auto* b : f.kaesten->cbB) EXPECT_TRUE(b->isChecked());
+    EXPECT_EQ(Angekreuzt(f), 31);
+    EXPECT_EQ(f.cbKoch->currentText(), "benutzerdefiniert");
+}
+
+TEST_F(KochFenster, UebungSpeichernInLektion) {
+    frmKoch& f = Neu();
+    AuswahlSetzen(f.cbKoch, "L05: KMURE S");
+    QDir().mkpath(Pfad("ablage"));
+    dialoge->dateien = {Pfad("ablage/meine.wav")};
+    f.cmdSpeichern_Click();
+
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    const auto& frage = dialoge->gefragt[0];
+    EXPECT_EQ(frage.art, SkriptDialoge::Frage::Speichern);
+    EXPECT_EQ(frage.optionen.dateiname, "Koch_L05.wav");
+    EXPECT_EQ(frage.optionen.titel, "Save");
+    EXPECT_EQ(frage.optionen.filter, "Wave files|*.wav");
+    EXPECT_EQ(frage.optionen.standardErweiterung, ".wav");
+
+    // Played once in one piece; that image is what the file holds.
+    ASSERT_EQ(klang->bilder.size(), 1u);
+    const QByteArray wav = Roh("ablage/meine.wav");
+    EXPECT_EQ(wav, QByteArray(reinterpret_cast<const char*>(klang->bilder[0].data()),
+                              static_cast<qsizetype>(klang->bilder[0].size())));
+    EXPECT_EQ(Roh("ablage/Koch_L05.txt"), (f.Ausgabetext + "\r\n").toUtf8());
+    EXPECT_TRUE(f.cbSichtbar->isChecked());
+    EXPECT_FALSE(f.Gesamtausgabe);
+    EXPECT_EQ(f.txtText->textCursor().selectedText(), f.Ausgabetext);
+}
+
+TEST_F(KochFenster, UebungSpeichernAbbrechen) {
+    frmKoch& f = Neu();
+    AuswahlSetzen(f.cbKoch, "L05: KMURE S");
+    f.cmdSpeichern_Click();  // no answer queued: cancel
+    EXPECT_EQ(klang->bilder.size(), 1u);
+    EXPECT_FALSE(f.Gesamtausgabe);
+    EXPECT_TRUE(QDir(ordner.path()).entryList({"*.wav", "*.txt"}).isEmpty());
+}
+
+TEST_F(KochFenster, SpeichernameBenutzerdefiniert) {
+    frmKoch& f = Neu();
+    f.txtText->setPlainText("VVVV* ABCDE FGHIJ  +   ");
+    EXPECT_EQ(f.SpeicherName(), "VVVVBC");
+    f.txtText->setPlainText("  VVVV* 1Z.?A  +   ");
+    EXPECT_EQ(f.SpeicherName(), "VVVVZ");
+}
+
+TEST_F(KochFenster, VorlesenNachDemLauf) {
+    frmKoch& f = Neu();
+    AuswahlSetzen(f.cbKoch, "L01: KM");
+    f.cbAG->setEditText("2");
+    f.cbGVorlesen->setChecked(true);
+    f.cbAusgabe_Click();
+    EXPECT_EQ(f.txtText->toPlainText(), f.Gruppentext);
+    QStringList namen;
+    for (const QString& p : klang->dateien) namen << QFileInfo(p).completeBaseName();
+    EXPECT_EQ(namen.join(""), QString(f.Uebungstext));
+    EXPECT_EQ(klang->dateien.at(0), Pfad("sounds/" + f.Uebungstext.left(1) + ".wav"));
+    EXPECT_EQ(std::count(pausen.begin(), pausen.end(), kGruppenpauseMs), 2);
+    EXPECT_EQ(Ohne(f.cbVorlesen->text()), "Gruppen vorlesen");
+    EXPECT_FALSE(Zustand().AusgabeLaeuft);
+}
+
+TEST_F(KochFenster, VorlesenStoppen) {
+    frmKoch& f = Neu();
+    f.Ausgabetext = "VVVV* KMKMM KKMMK  +   ";
+    nachPause = [&](std::size_t n) {
+        if (n == 3) f.cbVorlesen_Click();
+    };
+    f.cbVorlesen_Click();
+    EXPECT_EQ(klang->dateien.size(), 3u);
+    EXPECT_EQ(f.txtText->toPlainText(), "KMKMM KKMMK ");
+    EXPECT_FALSE(f.cbVorlesenBeenden->isChecked());
+    EXPECT_EQ(Ohne(f.cbVorlesen->text()), "Gruppen vorlesen");
+}
+
+TEST_F(KochFenster, EnglischeZiffern) {
+    frmKoch& f = Neu();
+    f.Ausgabetext = "5";
+    f.cbEN->setChecked(true);
+    f.cbVorlesen_Click();
+    f.cbEN->setChecked(false);
+    f.cbVorlesen_Click();
+    ASSERT_EQ(klang->dateien.size(), 2);
+    EXPECT_TRUE(klang->dateien[0].endsWith("/sounds/5e.wav"));
+    EXPECT_TRUE(klang->dateien[1].endsWith("/sounds/5.wav"));
+}
+
+TEST_F(KochFenster, StatistikZuruecksetzenArchiviert) {
+    frmKoch& f = Neu();
+    ASSERT_TRUE(TextdateiSchreiben(Pfad("Statistik_Koch.txt"), StatistikKopf()));
+    f.lblDauerG->setText("01:00:00");
+    f.lblGZei->setText("500");
+    dialoge->meldungen = {Antwort::Nein};
+    f.btStatistikClear_Click();
+    EXPECT_EQ(f.lblGZei->text(), "500");
+    EXPECT_EQ(dialoge->gefragt.at(0).titel, "Statistik löschen");
+
+    dialoge->meldungen = {Antwort::Ja};
+    const QDateTime jetzt(QDate(2026, 12, 5), QTime(11, 22, 12));
+    EXPECT_TRUE(StatistikZuruecksetzen(&f, KochStatistik(), f.lblDauerG, f.lblGZei, jetzt));
+    EXPECT_EQ(f.lblDauerG->text(), "00:00:00");
+    EXPECT_EQ(f.lblGZei->text(), "0");
+    EXPECT_FALSE(QFileInfo::exists(Pfad("Statistik_Koch.txt")));
+    EXPECT_EQ(Datei("05.12.2026_11-22-12_Statistik_Koch.txt"), StatistikKopf());
+}
+
+TEST_F(KochFenster, StatistikfensterOhneDatei) {
+    frmKoch& f = Neu();
+    f.btStatistik_Click();
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    EXPECT_EQ(dialoge->gefragt[0].text, "Statistik-Datei Statistik_Koch.txt nicht gefunden.");
+    EXPECT_EQ(Fensterverzeichnis::Offen<frmSKoch>(), nullptr);
+}
+
+TEST_F(KochFenster, StatistikfensterZeigtUndSpeichert) {
+    ASSERT_TRUE(TextdateiSchreiben(Pfad("Statistik_Koch.txt"), StatistikKopf() + QStringList{"eins|", "zwei|"}));
+    frmKoch& f = Neu();
+    f.btStatistik_Click();
+    frmSKoch* s = Fensterverzeichnis::Offen<frmSKoch>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->windowTitle(), "Statistik für Koch-Trainer");
+    EXPECT_EQ(s->txtStatistik->toPlainText(), "eins|\nzwei|");
+    s->txtStatistik->setPlainText("eins|");
+    s->btSpeichern_Click();
+    EXPECT_EQ(Datei("Statistik_Koch.txt"), StatistikKopf() + QStringList{"eins|"});
+
+    s->txtStatistik->clear();
+    s->btSpeichern_Click();
+    EXPECT_EQ(Roh("Statistik_Koch.txt"), (StatistikKopf().join("\r\n") + "\r\n\r\n").toUtf8());
+    s->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(KochFenster, SchliessenWaehrendDesLaufs) {
+    frmKoch& f = Neu();
+    f.show();
+    AuswahlSetzen(f.cbKoch, "L01: KM");
+    f.cbUZaktiv->setChecked(true);
+    klang->nachBild = [&](std::size_t n) {
+        if (n == 4) f.close();
+    };
+    f.cbAusgabe_Click();
+    EXPECT_EQ(klang->bilder.size(), 4u);
+    EXPECT_TRUE(f.isHidden());
+    EXPECT_TRUE(dialoge->gefragt.empty());
+    EXPECT_EQ(Datei("Koch.ini").size(), 78);
+    EXPECT_FALSE(Zustand().AusgabeLaeuft);
+}
