@@ -97,7 +97,7 @@ frmAuswertung::frmAuswertung(QWidget* eltern) : QMainWindow(eltern) {
                     neuesLabel(QStringLiteral("lbl%1_%2").arg(nr).arg(r), text,
                                Twips(Spaltenlinks[s][c], ZeilenOben + ZeilenHoehe * r, Spaltenbreiten[c], ZeilenHoehe),
                                schrift, a);
-                // Keep a time clear of the next block's place number.
+                // Keep times clear of the next block's place number, names clear of their neighbours.
                 if (c == 3) lbl[size_t(nr)][size_t(r)]->setContentsMargins(0, 0, 4, 0);
                 if (c == 1) lbl[size_t(nr)][size_t(r)]->setContentsMargins(4, 0, 4, 0);
             }
