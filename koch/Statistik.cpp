@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -130,7 +131,6 @@ StatistikFenster::StatistikFenster(const Trainerstatistik& art, QWidget* eltern)
     const QFont fest = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     const QStringList kopf = StatistikKopf();
     auto* lblKopf = new QLabel(kopf.at(0) + QLatin1Char('\n') + kopf.at(1), this);
-    lblKopf->setFont(fest);
     lblKopf->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     txtStatistik = new QPlainTextEdit(this);
@@ -149,13 +149,17 @@ StatistikFenster::StatistikFenster(const Trainerstatistik& art, QWidget* eltern)
     btSpeichern->setShortcut(QKeySequence::Save);
     connect(btSpeichern, &QToolButton::clicked, this, [this] { btSpeichern_Click(); });
 
+    // The header stands over the columns of the box below it.
+    lblKopf->setFont(courier);
+    const int einzug = txtStatistik->frameWidth() + static_cast<int>(txtStatistik->document()->documentMargin());
+    lblKopf->setContentsMargins(einzug, 0, 0, 0);
+
     auto* spalte = new QVBoxLayout(this);
     spalte->addWidget(lblKopf);
     spalte->addWidget(txtStatistik, 1);
     spalte->addWidget(btSpeichern, 0, Qt::AlignLeft);
 
-    const int breite = QFontMetrics(fest).horizontalAdvance(kopf.at(0)) + 60;
-    resize(std::max(breite, 640), 420);
+    resize(std::max(lblKopf->sizeHint().width() + 60, 480), 420);
     Form_Load();
 }
 

@@ -1,6 +1,8 @@
 # Voice samples for reading aloud, spoken by espeak-ng at build time into
-# sounds/ beside the executables. Each sample gets trailing silence, because
-# background playback may drop the last part of a file.
+# sounds/ beside the executables. espeak's own leading and trailing silence
+# is cut (the pause after a sample is timed from its length), then 200 ms of
+# silence are added, because background playback may drop the last part of
+# a file.
 
 find_program(TASTOLIN_ESPEAK espeak-ng)
 find_program(TASTOLIN_SOX sox)
@@ -39,7 +41,8 @@ foreach(_probe IN LISTS _proben)
   add_custom_command(
     OUTPUT ${_ziel}/${_name}.wav
     COMMAND ${TASTOLIN_ESPEAK} -v ${_stimme} -s 150 -w ${_roh}/${_name}.wav "${_text}"
-    COMMAND ${TASTOLIN_SOX} ${_roh}/${_name}.wav ${_ziel}/${_name}.wav pad 0 0.2
+    COMMAND ${TASTOLIN_SOX} ${_roh}/${_name}.wav ${_ziel}/${_name}.wav
+            silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse pad 0 0.2
     DEPENDS ${CMAKE_CURRENT_LIST_FILE}
     COMMENT "Voice sample ${_name}"
     VERBATIM)

@@ -26,8 +26,13 @@ QString Tipp(Kastengruppe g, int i) {
     return QString::fromUtf8(tipps[i]);
 }
 
-// What the label above a box shows: the internal "°" reads as CH.
-QString Anzeige(QChar c) { return c == QChar(0x00B0) ? QStringLiteral("CH") : QString(c); }
+// What the label above a box shows: the internal "°" reads as CH; "&" is
+// doubled, since a label with a buddy takes it as a mnemonic mark.
+QString Anzeige(QChar c) {
+    if (c == QChar(0x00B0)) return QStringLiteral("CH");
+    if (c == QLatin1Char('&')) return QStringLiteral("&&");
+    return QString(c);
+}
 
 }  // namespace
 

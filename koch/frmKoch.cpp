@@ -108,6 +108,8 @@ frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
     lblGZei = Wert("lblGZei", this);
     lblGZei->setToolTip(QStringLiteral("Anzahl der geübten Zeichen"));
     lblBpM = Wert("lblBpM", this);
+    lblBpM->setMinimumWidth(36);
+    lblBpM->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblFehler = Wert("lblFehler", this);
     lblProz = Wert("lblProz", this);
     lblFileSize = Wert("lblFileSize", this);

@@ -473,3 +473,32 @@ TEST_F(KochFenster, SchliessenWaehrendDesLaufs) {
     EXPECT_EQ(Datei("Koch.ini").size(), 78);
     EXPECT_FALSE(Zustand().AusgabeLaeuft);
 }
+
+// Pictures of the windows for a look by eye: TASTOLIN_BILDER=<folder>.
+TEST_F(KochFenster, Bildschirmfotos) {
+    const QString ziel = qEnvironmentVariable("TASTOLIN_BILDER");
+    if (ziel.isEmpty()) GTEST_SKIP() << "TASTOLIN_BILDER not set";
+    frmKoch& f = Neu();
+    AuswahlSetzen(f.cbKoch, "L05: KMURE S");
+    f.txtText->setPlainText("VVVV* KMURE SSKEM RRUKE  +   ");
+    f.lblBpM->setText("58");
+    f.lblGZei->setText("1250");
+    f.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.grab().save(ziel + "/frmKoch.png"));
+    f.cbAusgabe->setText("&Ausgabe stop");
+    KnopfLaeuft(f.cbAusgabe, true);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.grab().save(ziel + "/frmKoch_laeuft.png"));
+
+    ASSERT_TRUE(TextdateiSchreiben(
+        Pfad("Statistik_Koch.txt"),
+        StatistikKopf() + QStringList{" 05.12.2026| 11:22:12|   00:12:30|    350|       2,53|     50|       20|     3|  6,0|    L05|"}));
+    f.btStatistik_Click();
+    frmSKoch* s = Fensterverzeichnis::Offen<frmSKoch>();
+    ASSERT_NE(s, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(s->grab().save(ziel + "/frmSKoch.png"));
+    s->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
