@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <exception>
 
 namespace tastolin {
 
@@ -200,6 +201,14 @@ void QtKlangdienst::BildSpielen(const std::vector<std::uint8_t>& wav) {
         }
     }
     const auto* daten = reinterpret_cast<const char*>(wav.data()) + 44;
+    // The samples are copied: a timer running during playback may render
+    // the caller's image anew.
+    try {
+        warteschlange_.reserve(warteschlange_.size() + n + static_cast<std::size_t>(Bytes(kAnlaufUs)));
+    } catch (const std::exception&) {  // too big to copy: keep the timing at least
+        StillerKlangdienst().BildSpielen(wav);
+        return;
+    }
     if (eingereiht_ == 0) {
         const qint64 anlauf = Bytes(kAnlaufUs) / static_cast<qint64>(bpf) * static_cast<qint64>(bpf);
         warteschlange_.insert(warteschlange_.end(), static_cast<std::size_t>(anlauf), '\0');

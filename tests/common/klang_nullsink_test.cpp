@@ -164,6 +164,7 @@ protected:
         }
     }
 
+    void Lueckenlos(const QStringList& tokens);
     QString Aufnahmedatei() const { return ordner_.path() + QStringLiteral("/gehoert.raw"); }
 
     void AufnahmeStarten() {
@@ -206,11 +207,13 @@ protected:
     QProcess wach_, aufnahme_;
 };
 
-TEST_F(KlangNullsink, BilderFolgenMitIhrenGerendertenLuecken) {
-    const QStringList tokens{"K", "M", "E", "K", "M", "E"};
+// Plays the images of `tokens` and checks they sound back to back with
+// exactly their rendered gaps.
+void KlangNullsink::Lueckenlos(const QStringList& tokens) {
     std::vector<std::int16_t> soll;
     double sollMs = 0;
     for (const auto& s : klangtest::SchritteRendern(tokens, kZpm, kFrequenz, kRate)) {
+        if (s.art != klangtest::Schritt::Bild) continue;
         const auto teil = Samples(s.bild);
         soll.insert(soll.end(), teil.begin(), teil.end());
         sollMs += BildDauerMs(s.bild);
@@ -241,6 +244,37 @@ TEST_F(KlangNullsink, BilderFolgenMitIhrenGerendertenLuecken) {
     AnfaengeVollstaendig(gehoert, ist, soll, sollEinsatz);
 }
 
+TEST_F(KlangNullsink, BilderFolgenMitIhrenGerendertenLuecken) { Lueckenlos({"K", "M", "E", "K", "M", "E"}); }
+
+// An image started from a timer while another plays queues behind it.
+TEST_F(KlangNullsink, VerschachtelterAufrufSpieltDanach) { Lueckenlos({"^", "K", "M", "E"}); }
+
+// A file started in the background is heard with its own timing; a missing
+// file stays silent. (QSoundEffect's new stream loses the first ~4 ms of a
+// file, so the timing is taken from the second tone on.)
+TEST_F(KlangNullsink, DateiImHintergrund) {
+    auto bild = klangtest::SchritteRendern({"K"}, kZpm, kFrequenz, kRate).at(0).bild;
+    const auto sollEinsatz = Einsaetze(Samples(bild));
+    bild.resize(bild.size() + 2 * kRate / 5, 0);  // QSoundEffect drops the last ~100 ms
+    WavKopfSchreiben(bild.data(), bild.size(), kRate);
+    const QString datei = ordner_.path() + QStringLiteral("/K.wav");
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bild.data()), static_cast<qint64>(bild.size()));
+    f.close();
+
+    AufnahmeStarten();
+    const Lauf l = Spielen(env_, {QStringLiteral("=") + datei, QStringLiteral("=/gibt/es/nicht.wav")});
+    const auto gehoert = AufnahmeBeenden();
+    ASSERT_TRUE(l.beendet) << "klang_spieler hängt";
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    const auto ist = Einsaetze(gehoert);
+    ASSERT_EQ(ist.size(), sollEinsatz.size());
+    for (std::size_t k = 2; k < ist.size(); ++k)
+        EXPECT_NEAR(static_cast<double>(ist[k] - ist[1]), static_cast<double>(sollEinsatz[k] - sollEinsatz[1]),
+                    kToleranz);
+}
+
 // After a pause the output has run dry; the next image must still begin
 // with its first samples and keep its inner timing.
 TEST_F(KlangNullsink, NachEinerPauseFehltKeinAnfang) {
@@ -250,8 +284,8 @@ TEST_F(KlangNullsink, NachEinerPauseFehltKeinAnfang) {
     std::vector<std::size_t> sollEinsatz, bildAnfang;  // bildAnfang: index of each image's first onset
     double sollMs = 0;
     for (const auto& s : schritte) {
-        sollMs += s.pause ? 500 : BildDauerMs(s.bild);
-        if (s.pause) continue;
+        sollMs += s.pause() ? 500 : BildDauerMs(s.bild);
+        if (s.pause()) continue;
         const auto teil = Samples(s.bild);
         const std::size_t basis = soll.size();
         // Pad with silence so onsets stay apart like the played pauses.

@@ -1,10 +1,12 @@
 // Plays single-character images through the program's sound service, so a
 // test can record them from a sound server of its own.
 //   klang_spieler ZPM FREQUENZ ABTASTRATE TOKEN...
-// Tokens as in klang_bilder.h ("-" pauses 500 ms so the output runs dry).
+// Tokens as in klang_bilder.h; a pause lasts 500 ms, a started file gets
+// 1.5 s to sound.
 // Prints which service played and how long it took.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <cstdio>
 
 #include "common/Klang.h"
@@ -24,11 +26,24 @@ int main(int argc, char** argv) {
     QElapsedTimer uhr;
     uhr.start();
     auto& dienst = tastolin::Klang();
-    for (const auto& s : schritte) {
-        if (s.pause)
-            tastolin::WartenMitEreignissen(500);
-        else
-            dienst.BildSpielen(s.bild);
+    for (std::size_t i = 0; i < schritte.size(); ++i) {
+        const auto& s = schritte[i];
+        switch (s.art) {
+            case tastolin::klangtest::Schritt::Bild: dienst.BildSpielen(s.bild); break;
+            case tastolin::klangtest::Schritt::Pause: tastolin::WartenMitEreignissen(500); break;
+            case tastolin::klangtest::Schritt::Datei:
+                dienst.DateiStarten(s.datei);
+                tastolin::WartenMitEreignissen(1500);
+                break;
+            case tastolin::klangtest::Schritt::Verschachteln:
+                if (i + 2 < schritte.size()) {
+                    const auto& innen = schritte[i + 2].bild;
+                    QTimer::singleShot(50, &app, [&] { dienst.BildSpielen(innen); });
+                    dienst.BildSpielen(schritte[i + 1].bild);
+                    i += 2;
+                }
+                break;
+        }
     }
     dienst.Leeren();
     const auto* qt = dynamic_cast<tastolin::QtKlangdienst*>(&dienst);
