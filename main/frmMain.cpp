@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <new>
 
 #include "common/Dateien.h"
@@ -47,9 +49,14 @@ constexpr int kKarteAnPosition[6][7] = {
     {33, 10, 11, 12, 13, 14, 39}, {34, 15, 16, 17, 18, 19, 40}, {35, 25, 26, 27, 28, 29, 41},
 };
 
-// Texts this long are rendered and saved with a busy indicator.
-constexpr qsizetype kLangerText = 20000;
+// Images this large are rendered and saved with a busy indicator.
 constexpr std::uint64_t kGrossesBild = 16u << 20;
+
+// Upper bound of the image size: five dahs and their gaps per character.
+std::uint64_t BildSchaetzung(qsizetype zeichen, int abtastrate, int zpm) {
+    const auto l = static_cast<std::uint64_t>(std::max<std::int64_t>(PunktLaenge(abtastrate, zpm), 0));
+    return static_cast<std::uint64_t>(zeichen) * 2 * (5 * (3 * l + 1) + 4 * l);
+}
 
 const QString kPlayText = QStringLiteral("Wiedergabe in &CW");
 const QString kStopText = QStringLiteral("Wiedergabe &Stop");
@@ -91,8 +98,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
     MenuesBauen();
-    // Every menu stays in sight, also the file menu of the workbench.
-    const int menuebreite = menuBar()->sizeHint().width();
 
     auto* mitte = new QWidget(this);
     auto* spalte = new QVBoxLayout(mitte);
@@ -109,7 +114,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     spalte->addWidget(linie);
     spalte->addWidget(ReglerleisteBauen());
     setCentralWidget(mitte);
-    setMinimumWidth(qMax(menuebreite, minimumSizeHint().width()));
+    // Every menu stays in sight, also the file menu of the workbench.
+    menuBar()->ensurePolished();
+    setMinimumWidth(qMax(menuBar()->sizeHint().width() + 24, minimumSizeHint().width()));
 
     setTabOrder(txtText, cmdPlay);
     setTabOrder(cmdPlay, cmdSave);
@@ -559,8 +566,10 @@ bool frmMain::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress && o == txtText)
         return TastendruckFiltern(static_cast<QKeyEvent*>(e));
     if (e->type() == QEvent::FocusOut) {
-        // A focus change inside a popup or to another window keeps the
-        // rendering for the real loss.
+        // Opening a menu or switching to another window is no loss of
+        // focus within this window.
+        const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
+        if (grund == Qt::PopupFocusReason || grund == Qt::ActiveWindowFocusReason) return false;
         if (o == txtText) txtText_LostFocus();
         else if (o == hsbSpeed) hsbSpeed_LostFocus();
         else if (o == hsbFreq) hsbFreq_LostFocus();
@@ -625,7 +634,7 @@ Renderergebnis frmMain::TonAktualisieren(bool melden) {
             return Ausgang::KeinSpeicher;
         }
     };
-    const Ausgang ausgang = vorher.size() >= kLangerText
+    const Ausgang ausgang = BildSchaetzung(vorher.size(), Generator.Abtastrate, zpm) >= kGrossesBild
         ? MitFortschritt(this, QStringLiteral("Der Text wird in Morsezeichen umgesetzt..."), arbeit)
         : arbeit();
     ++renderungen_;

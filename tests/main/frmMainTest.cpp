@@ -436,6 +436,12 @@ TEST_F(Hauptfenster, ExtraSpaceTickSpreadsTheTextOnceAndIsCleared) {
 
 TEST_F(Hauptfenster, FocusLossRendersAChangedText) {
     Werkbank("CQ");
+    // Opening a menu or another window leaves the text as it is.
+    for (Qt::FocusReason grund : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+        QFocusEvent kurz(QEvent::FocusOut, grund);
+        QCoreApplication::sendEvent(f->txtText, &kurz);
+    }
+    EXPECT_EQ(f->AnzahlRenderungen(), 0);
     QFocusEvent weg(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(f->txtText, &weg);
     EXPECT_EQ(f->AnzahlRenderungen(), 1);
