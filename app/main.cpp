@@ -3,12 +3,18 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 
 #include "app/Bildschirmfotos.h"
+#include "common/Dateien.h"
+#include "common/Dialoge.h"
+#include "common/Klang.h"
 #include "common/Plattform.h"
 #include "common/Programmzustand.h"
+#include "koch/frmKoch.h"
+#include "koch/Statistik.h"
 #include "main/frmInfo.h"
 #include "main/frmMain.h"
 
@@ -39,6 +45,7 @@ void Fehler(const QString& text) {
 // calls them by name.
 void FensterAnmelden() {
     FensterOeffnerSetzen(QStringLiteral("frmInfo"), [] { Fensterverzeichnis::Zeigen<frmInfo>(); });
+    FensterOeffnerSetzen(QStringLiteral("frmKoch"), [] { Fensterverzeichnis::Zeigen<frmKoch>(); });
     // Further windows register here, one line each, e.g.
     // FensterOeffnerSetzen(QStringLiteral("frmKoch"), [] { Fensterverzeichnis::Zeigen<frmKoch>(); });
 }
@@ -56,8 +63,40 @@ void BildschirmfotosAnmelden(frmMain& haupt) {
     });
     BildschirmfotoAnmelden(QStringLiteral("frmInfo.png"),
                            []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmInfo>(); });
+    BildschirmfotoAnmelden(QStringLiteral("frmKoch.png"),
+                           []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmKoch>(); });
+    BildschirmfotoAnmelden(QStringLiteral("frmSKoch.png"),
+                           []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmSKoch>(); });
     // Further windows join here, one line each, e.g.
     // BildschirmfotoAnmelden(QStringLiteral("frmKoch.png"), [] { return Fensterverzeichnis::Zeigen<frmKoch>(); });
+}
+
+// Pictures are taken without sound and with every question answered at
+// once; a scratch program folder keeps the user's settings and logs out of it
+// and holds a short statistics log for the viewers.
+void FotoUmgebung() {
+    KlangSetzen(std::make_unique<StillerKlangdienst>());
+    DialogeSetzen(std::make_unique<SkriptDialoge>());
+    QStringList log = StatistikKopf();
+    Statistikwerte w;
+    w.zeit = QDateTime(QDate(2026, 12, 5), QTime(19, 30, 12));
+    w.dauerGesamt = QStringLiteral("00:02:32");
+    w.zeichenGesamt = QStringLiteral("50");
+    w.minuten = 2.53;
+    w.zeichen = 50;
+    w.tempo = QStringLiteral("20");
+    w.fehler = QStringLiteral("3");
+    w.lektion = QStringLiteral("L05");
+    log << StatistikZeile(w);
+    w.zeit = w.zeit.addDays(1);
+    w.dauerGesamt = QStringLiteral("00:07:35");
+    w.zeichenGesamt = QStringLiteral("150");
+    w.minuten = 5.05;
+    w.zeichen = 100;
+    w.fehler = QStringLiteral("2");
+    w.lektion = QStringLiteral("L06");
+    log << StatistikZeile(w);
+    TextdateiSchreiben(ImProgrammordner(KochStatistik().datei), log);
 }
 
 }  // namespace
@@ -118,8 +157,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    QTemporaryDir fotoProgrammordner;
+    if (!fotoordner.isEmpty() && ordner.isEmpty()) ordner = fotoProgrammordner.path();
     ProgrammordnerErmitteln(ordner);
     FensterAnmelden();
+    if (!fotoordner.isEmpty()) FotoUmgebung();
 
     frmMain haupt;
     haupt.show();
