@@ -77,19 +77,20 @@ void DatenAussaeen(const QString& quelle, const QString& ziel) {
 
 QString ProgrammordnerErmitteln(const QString& ausdruecklich) {
     const QString programm = QCoreApplication::applicationDirPath();
+    // An installed program keeps its data in ../share/tastolin; its bin
+    // folder is no place for settings and logs, even when writable (root).
+    const QString geteilt = QDir(programm + QStringLiteral("/../share/tastolin")).absolutePath();
+    const bool installiert = !QDir(programm + QStringLiteral("/System")).exists() && QDir(geteilt).exists();
+    const QString quelle = installiert ? geteilt : programm;
     QString gewaehlt = ausdruecklich;
     if (gewaehlt.isEmpty()) gewaehlt = qEnvironmentVariable("TASTOLIN_ORDNER");
     if (gewaehlt.isEmpty()) {
         gewaehlt = programm;
-        if (!Beschreibbar(gewaehlt))
+        if (installiert || !Beschreibbar(gewaehlt))
             gewaehlt = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     }
     QDir().mkpath(gewaehlt);
     gewaehlt = QDir(gewaehlt).absolutePath();
-    // Installed data may sit in ../share/tastolin instead of beside the program.
-    QString quelle = programm;
-    const QString geteilt = QDir(programm + QStringLiteral("/../share/tastolin")).absolutePath();
-    if (!QDir(programm + QStringLiteral("/System")).exists() && QDir(geteilt).exists()) quelle = geteilt;
     DatenAussaeen(quelle, gewaehlt);
     ProgrammordnerSetzen(gewaehlt);
     return gewaehlt;

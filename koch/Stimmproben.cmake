@@ -42,10 +42,15 @@ foreach(_probe IN LISTS _proben)
     OUTPUT ${_ziel}/${_name}.wav
     COMMAND ${TASTOLIN_ESPEAK} -v ${_stimme} -s 150 -w ${_roh}/${_name}.wav "${_text}"
     COMMAND ${TASTOLIN_SOX} ${_roh}/${_name}.wav ${_ziel}/${_name}.wav
-            silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse pad 0 0.2
+            silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse pad 0.01 0.2
     DEPENDS ${CMAKE_CURRENT_LIST_FILE}
     COMMENT "Voice sample ${_name}"
     VERBATIM)
   list(APPEND _dateien ${_ziel}/${_name}.wav)
 endforeach()
 add_custom_target(tastolin_stimmproben ALL DEPENDS ${_dateien})
+
+# The background player swallows the first few milliseconds of a file and
+# the last hundred or so: hence the short lead-in and the long tail above.
+include(GNUInstallDirs)
+install(FILES ${_dateien} DESTINATION ${CMAKE_INSTALL_DATADIR}/tastolin/sounds)
