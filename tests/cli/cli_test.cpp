@@ -188,6 +188,14 @@ TEST_F(CliDatei, VolleAusgabeHinterlaesstNichts) {
     fs::permissions(ordner / "zu", fs::perms::owner_all);
 }
 
+TEST_F(CliDatei, OhneAusgabeWirdGespielt) {
+    // The silent service keeps the timing: the call lasts about as long as
+    // the sound and writes nothing.
+    const auto r = Aufrufen("--speed 300 E");
+    EXPECT_EQ(r.rc, 0) << r.fehler;
+    EXPECT_TRUE(fs::is_empty(ordner));
+}
+
 TEST_F(CliDatei, GeraetBleibtGeraet) {
     ASSERT_EQ(Aufrufen("-o /dev/null E").rc, 0);
     struct stat st {};
