@@ -1,7 +1,5 @@
 #include "koch/Lektionen.h"
 
-#include <chrono>
-
 namespace tastolin {
 
 QString Lernfolge() { return QStringLiteral("KMURESNAPTLWI.JZ=FOY,VG5/Q92H38B?47C1D60X"); }
@@ -26,14 +24,6 @@ QString LektionsVorrat(const QString& eintrag) {
     v.remove(QLatin1Char(' '));
     return v;
 }
-
-std::mt19937_64& Zufall() {
-    static std::mt19937_64 g(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                             static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-    return g;
-}
-
-void ZufallSaeen(std::uint64_t saat) { Zufall().seed(saat); }
 
 QString ZeichenZiehen(const QString& vorrat, int anzahl) {
     QString r;

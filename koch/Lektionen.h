@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <random>
 
+#include "common/Zufall.h"
+
 namespace tastolin {
 
 inline const QString kBenutzerdefiniert = QStringLiteral("benutzerdefiniert");
@@ -18,11 +20,6 @@ QStringList KochLektionen();
 // The pool of a lesson entry: the text after its first blank (all of it when
 // there is none), without blanks. "L05: KMURE S" gives "KMURES".
 QString LektionsVorrat(const QString& eintrag);
-
-// The program's one random generator, seeded once from the clock; tests
-// seed it with ZufallSaeen.
-std::mt19937_64& Zufall();
-void ZufallSaeen(std::uint64_t saat);
 
 // `anzahl` characters, each drawn uniformly from `vorrat` with replacement.
 QString ZeichenZiehen(const QString& vorrat, int anzahl);
