@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "../koch/KochUmgebung.h"
+#include "varspeed/Drill.h"
+
+using namespace tastolin;
+
+TEST(Drill, IntervalleDerPausen) {
+    const struct {
+        int vielfaches, zpm, intervall, gruppe;
+    } tabelle[] = {
+        {1, 60, 294, 686},   {5, 60, 1471, 3431}, {2, 60, 588, 1373},  {9, 25, 6353, 14824},
+        {1, 150, 118, 275},  {3, 100, 529, 1235}, {7, 80, 1544, 3603},
+    };
+    for (const auto& z : tabelle) {
+        const double pause = PausenlaengeMs(z.vielfaches, z.zpm);
+        EXPECT_EQ(IntervallMs(pause), z.intervall) << z.vielfaches << "x at " << z.zpm;
+        EXPECT_EQ(GruppenintervallMs(pause), z.gruppe) << z.vielfaches << "x at " << z.zpm;
+    }
+    EXPECT_NEAR(PausenlaengeMs(1, 60), 294.1176, 1e-3);
+    EXPECT_EQ(IntervallMs(0.2), 1);  // a timer never runs at 0 ms
+}
+
+TEST(Drill, TempoGrenzen) {
+    EXPECT_EQ(TempoBegrenzen(24), 25);
+    EXPECT_EQ(TempoBegrenzen(25), 25);
+    EXPECT_EQ(TempoBegrenzen(150), 150);
+    EXPECT_EQ(TempoBegrenzen(151), 150);
+}
+
+TEST(Drill, AntwortWirdGrossUndEinzeln) {
+    const struct {
+        const char* eingabe;
+        const char* antwort;
+    } tabelle[] = {{"k", "K"}, {"km", "K"}, {"Km", "K"}, {"", ""},  {"ä", "Ä"},
+                   {"ß", "ß"}, {"°", "°"},  {"5x", "5"}, {"?", "?"}};
+    for (const auto& z : tabelle)
+        EXPECT_EQ(AntwortZeichen(QString::fromUtf8(z.eingabe)), QString::fromUtf8(z.antwort)) << z.eingabe;
+}
+
+TEST(Drill, ResultatInZehntelProzent) {
+    const struct {
+        int richtige, beurteilt;
+        const char* text;
+    } tabelle[] = {{0, 0, "0"},     {0, 1, "0"},     {1, 1, "100"},   {2, 3, "66,7"},
+                   {1, 3, "33,3"},  {1, 8, "12,5"},  {3, 8, "37,5"},  {1, 6, "16,7"},
+                   {5, 10, "50"},   {199, 200, "99,5"}, {1, 2000, "0,1"}, {1, 2001, "0"}};
+    for (const auto& z : tabelle)
+        EXPECT_EQ(ResultatText(z.richtige, z.beurteilt), z.text) << z.richtige << "/" << z.beurteilt;
+}

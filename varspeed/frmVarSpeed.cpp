@@ -1,0 +1,673 @@
+#include "varspeed/frmVarSpeed.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "common/Dialoge.h"
+#include "common/Format.h"
+#include "common/Klang.h"
+#include "common/Plattform.h"
+#include "koch/Lektionen.h"
+#include "koch/Vorlesen.h"
+#include "varspeed/Drill.h"
+
+namespace tastolin {
+
+namespace {
+const QString kStartRuhe = QStringLiteral("&Start");
+const QString kStartLaeuft = QStringLiteral("&Stop");
+const QString kVorlesenRuhe = QStringLiteral("Zeichen &vorlesen");
+const QString kVorlesenLaeuft = QStringLiteral("Vorlesen s&toppen");
+const QString kVorspann = QStringLiteral("VVVV *     ");
+const QString kSchluss = QStringLiteral("     +");
+const QString kGruppen = QStringLiteral("Gr");
+const QString kMinuten = QStringLiteral("min");
+
+// Left edges of the answer box: beside the shown character, or in its place.
+constexpr int kHoertextNebenAusgabe = 6360 / 15;
+constexpr int kAusgabeLinks = 3240 / 15;
+
+// The drill's length: whole numbers only. Text left unfinished (an empty
+// box) returns to the last accepted number when the box is left.
+class DauerPruefer : public QRegularExpressionValidator {
+public:
+    DauerPruefer(const int& letzte, QObject* eltern)
+        : QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]{0,3}")), eltern), letzte_(letzte) {}
+    void fixup(QString& text) const override { text = QString::number(letzte_); }
+
+private:
+    const int& letzte_;
+};
+
+std::optional<int> DauerLesen(const QString& text) {
+    static const QRegularExpression ganz(QStringLiteral("^\\s*([1-9][0-9]{0,3})\\s*$"));
+    const auto m = ganz.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    return m.captured(1).toInt();
+}
+
+QLabel* Wert(const char* name, QWidget* eltern, int breite = 44) {
+    auto* l = new QLabel(eltern);
+    l->setObjectName(QLatin1String(name));
+    l->setMinimumWidth(breite);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+QLineEdit* Zeichenfeld(const char* name, QWidget* eltern) {
+    auto* t = new QLineEdit(eltern);
+    t->setObjectName(QLatin1String(name));
+    QFont f = t->font();
+    f.setPointSize(f.pointSize() * 2 + 6);
+    f.setBold(true);
+    t->setFont(f);
+    t->setAlignment(Qt::AlignCenter);
+    const QFontMetrics m(f);
+    t->setFixedSize(m.horizontalAdvance(QLatin1Char('W')) + 32, m.height() + 14);
+    return t;
+}
+}  // namespace
+
+frmVarSpeed::Aktiv::Aktiv(frmVarSpeed& fenster) : f(fenster) { ++f.aktiv_; }
+frmVarSpeed::Aktiv::~Aktiv() {
+    if (--f.aktiv_ == 0 && f.schliessenSpaeter_) QTimer::singleShot(0, &f, [w = &f] { w->close(); });
+}
+
+frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
+    setObjectName(QStringLiteral("frmVarSpeed"));
+    setWindowTitle(QStringLiteral("Morseübungen - Einzelzeichen"));
+
+    cbKoch = new QComboBox(this);
+    cbKoch->setObjectName(QStringLiteral("cbKoch"));
+    cbKoch->setEditable(true);
+    cbKoch->setInsertPolicy(QComboBox::NoInsert);
+    cbKoch->addItem(kBenutzerdefiniert);
+    cbKoch->addItems(KochLektionen());
+    cbKoch->setToolTip(QStringLiteral("Koch-Lektion auswählen"));
+    cbKoch->setMinimumContentsLength(48);
+    cbKoch->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    kaesten = new Zeichenkaesten(this);
+    const struct {
+        QCheckBox* box;
+        const char* tipp;
+    } alle[] = {{kaesten->cbAB, "alle Buchstaben"},
+                {kaesten->cbAZ, "alle Ziffern"},
+                {kaesten->cbAS, "alle Verkehrs- und Satzzeichen"}};
+    for (const auto& a : alle) {
+        a.box->setText(QStringLiteral("Alle"));
+        a.box->setToolTip(QString::fromUtf8(a.tipp));
+    }
+
+    regler = new Tonregler(generator_, marken_, TonreglerArt{kDrillMaxZpm, 4, false}, this);
+
+    const char* const pausenTexte[6] = {"&Normpause",           "d&oppelte Normpause",    "d&reifache Normpause",
+                                        "&fünffache Normpause", "s&iebenfache Normpause", "ne&unfache Normpause"};
+    pausen_ = new QButtonGroup(this);
+    for (int i = 0; i < 6; ++i) {
+        opx[i] = new QRadioButton(QString::fromUtf8(pausenTexte[i]), this);
+        opx[i]->setObjectName(QStringLiteral("op%1x").arg(i + 1));
+        pausen_->addButton(opx[i], i);
+    }
+    opx[0]->setChecked(true);
+
+    cb5er = new QCheckBox(QStringLiteral("In &5er-Gruppen geben"), this);
+    cb5er->setObjectName(QStringLiteral("cb5er"));
+    cb5er->setToolTip(QStringLiteral("Zeichen werden in 5er-Gruppen gegeben"));
+    cbZpmConst = new QCheckBox(QStringLiteral("&Zpm bleibt konstant"), this);
+    cbZpmConst->setObjectName(QStringLiteral("cbZpmConst"));
+    cbZpmConst->setToolTip(QStringLiteral("Tempo bleibt konstant"));
+    cbDauer1 = new QCheckBox(this);
+    cbDauer1->setObjectName(QStringLiteral("cbDauer1"));
+    cbDauer1->setToolTip(QStringLiteral("aktiviert die Übungsdauer"));
+
+    cbDauer = new QComboBox(this);
+    cbDauer->setObjectName(QStringLiteral("cbDauer"));
+    cbDauer->setEditable(true);
+    cbDauer->setInsertPolicy(QComboBox::NoInsert);
+    for (int n = 1; n <= 9; ++n) cbDauer->addItem(QString::number(n));
+    for (int n : {10, 12, 15, 20, 25, 30, 40, 50, 60, 70, 80, 90, 100}) cbDauer->addItem(QString::number(n));
+    cbDauer->setCurrentIndex(2);  // "3"
+    cbDauer->setValidator(new DauerPruefer(letzteDauer_, cbDauer));
+    cbDauer->setToolTip(QStringLiteral("Anzahlr in Minuten oder Gruppen"));
+    cbDauer->setMinimumContentsLength(4);
+    cbGM = new QComboBox(this);
+    cbGM->setObjectName(QStringLiteral("cbGM"));
+    cbGM->setEditable(true);
+    cbGM->setInsertPolicy(QComboBox::NoInsert);
+    cbGM->addItems({kGruppen, kMinuten});
+    cbGM->setCurrentIndex(1);
+    cbGM->setToolTip(QStringLiteral("Übungsdauer in Minuten oder Gruppen"));
+    cbGM->setMinimumContentsLength(4);
+    cbDauer->setEnabled(false);
+    cbGM->setEnabled(false);
+
+    cbSichtbar = new QCheckBox(QStringLiteral("Zeichen während der Ausgabe sicht&bar:"), this);
+    cbSichtbar->setObjectName(QStringLiteral("cbSichtbar"));
+    cbSichtbar->setLayoutDirection(Qt::RightToLeft);  // the text reads as a label in front of the box
+
+    cbVorlesenBeenden = new QCheckBox(this);
+    cbVorlesenBeenden->setObjectName(QStringLiteral("cbVorlesenBeenden"));
+    cbVorlesenBeenden->setToolTip(QStringLiteral("Beendet das Vorlesen der Zeichen vorzeitig"));
+    cbVorlesenBeenden->hide();
+
+    // The drill row: the button, then the given character and the answer at
+    // fixed places; the answer takes the character's place while that is hidden.
+    auto* uebung = new QWidget(this);
+    cbStart = new QPushButton(kStartRuhe, uebung);
+    cbStart->setObjectName(QStringLiteral("cbStart"));
+    cbStart->setToolTip(QStringLiteral("Startet bzw. stoppt die Übung "));
+    txtAusgabe = Zeichenfeld("txtAusgabe", uebung);
+    txtAusgabe->setReadOnly(true);
+    txtAusgabe->setFocusPolicy(Qt::NoFocus);
+    txtHoertext = Zeichenfeld("txtHoertext", uebung);
+    const int feldHoehe = txtHoertext->height();
+    cbStart->resize(std::max(cbStart->sizeHint().width(), 120), cbStart->sizeHint().height());
+    cbStart->move(0, (feldHoehe - cbStart->height()) / 2);
+    txtAusgabe->move(kAusgabeLinks, 0);
+    txtHoertext->move(kAusgabeLinks, 0);
+    txtAusgabe->hide();
+    uebung->setMinimumSize(kHoertextNebenAusgabe + txtHoertext->width(), feldHoehe);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+
+    lblResult = Wert("lblResult", this);
+    lblRichtige = Wert("lblRichtige", this);
+    lblGesamt = Wert("lblGesamt", this);
+    lblZpM = Wert("lblZpM", this);
+    lblInterval = Wert("lblInterval", this);
+    lblEndgruppen = Wert("lblEndgruppen", this);
+    lblStartzeit = Wert("lblStartzeit", this, 64);
+
+    btVorlesen = new QPushButton(kVorlesenRuhe, this);
+    btVorlesen->setObjectName(QStringLiteral("btVorlesen"));
+    btVorlesen->setToolTip(QStringLiteral("Die gegebenen Zeichen werden vorgelesen"));
+
+    // Layout.
+    auto* oben = new QHBoxLayout;
+    auto* lektionText = new QLabel(QStringLiteral("&Koch-Lektionen:"), this);
+    lektionText->setBuddy(cbKoch);
+    oben->addWidget(lektionText);
+    oben->addWidget(cbKoch);
+    oben->addStretch(1);
+
+    auto* rahmen = new QFrame(this);
+    rahmen->setFrameShape(QFrame::StyledPanel);
+    auto* rahmenLayout = new QVBoxLayout(rahmen);
+    rahmenLayout->addWidget(kaesten);
+
+    auto* optionen = new QGridLayout;
+    optionen->addWidget(cb5er, 0, 0, 1, 2);
+    optionen->addWidget(cbZpmConst, 1, 0, 1, 2);
+    auto* dauer = new QHBoxLayout;
+    auto* dauerText = new QLabel(QStringLiteral("Übungs&dauer:"), this);
+    dauerText->setBuddy(cbDauer1);
+    dauer->addWidget(cbDauer1);
+    dauer->addWidget(dauerText);
+    dauer->addWidget(cbDauer);
+    dauer->addWidget(cbGM);
+    dauer->addStretch(1);
+    optionen->addLayout(dauer, 2, 0, 1, 2);
+    auto* sichtbar = new QHBoxLayout;
+    sichtbar->addWidget(cbSichtbar);
+    sichtbar->addStretch(1);
+    optionen->addLayout(sichtbar, 3, 0, 1, 2);
+    auto* links = new QVBoxLayout;
+    links->addWidget(regler);
+    links->addSpacing(8);
+    links->addLayout(optionen);
+    links->addStretch(1);
+
+    auto* pauseRahmen = new QVBoxLayout;
+    pauseRahmen->addWidget(new QLabel(QStringLiteral("Pause zw. den Zeichen:"), this));
+    for (auto* op : opx) pauseRahmen->addWidget(op);
+    pauseRahmen->addStretch(1);
+
+    auto* mitte = new QHBoxLayout;
+    mitte->addLayout(links, 3);
+    mitte->addSpacing(32);
+    mitte->addLayout(pauseRahmen, 1);
+
+    auto* linie = new QFrame(this);
+    linie->setFrameShape(QFrame::HLine);
+    linie->setFrameShadow(QFrame::Sunken);
+
+    auto text = [this](const char* t) { return new QLabel(QString::fromUtf8(t), this); };
+    auto* ergebnis = new QGridLayout;
+    ergebnis->setHorizontalSpacing(6);
+    ergebnis->addWidget(text("Resultat:"), 0, 0);
+    ergebnis->addWidget(lblResult, 0, 1);
+    ergebnis->addWidget(text("%"), 0, 2);
+    ergebnis->addWidget(lblRichtige, 0, 4);
+    ergebnis->addWidget(text("Zeichen richtig von"), 0, 5);
+    ergebnis->addWidget(lblGesamt, 0, 6);
+    ergebnis->addWidget(text("eff. Tempo"), 0, 8);
+    ergebnis->addWidget(lblZpM, 0, 9);
+    ergebnis->addWidget(text("Z/min"), 0, 10);
+    ergebnis->addWidget(text("Intervall:"), 1, 0);
+    ergebnis->addWidget(lblInterval, 1, 1);
+    ergebnis->addWidget(text("Übungsdauer:"), 1, 4, 1, 2, Qt::AlignRight);
+    ergebnis->addWidget(lblEndgruppen, 1, 6);
+    ergebnis->addWidget(text("Ende:"), 1, 8);
+    ergebnis->addWidget(lblStartzeit, 1, 9, 1, 2, Qt::AlignLeft);
+    ergebnis->setColumnMinimumWidth(3, 24);
+    ergebnis->setColumnMinimumWidth(7, 24);
+    ergebnis->setColumnStretch(11, 1);
+
+    auto* unten = new QHBoxLayout;
+    unten->addStretch(1);
+    unten->addWidget(btVorlesen);
+
+    auto* spalte = new QVBoxLayout(this);
+    spalte->addLayout(oben);
+    spalte->addWidget(rahmen);
+    spalte->addLayout(mitte);
+    spalte->addWidget(linie);
+    spalte->addWidget(uebung);
+    spalte->addLayout(ergebnis);
+    spalte->addLayout(unten);
+    spalte->addStretch(1);
+
+    // A click on a box, a bar or a button leaves the focus in the answer
+    // box; the keyboard still reaches them with Tab.
+    for (auto* b : findChildren<QAbstractButton*>()) b->setFocusPolicy(Qt::TabFocus);
+    for (auto* s : findChildren<QScrollBar*>()) s->setFocusPolicy(Qt::TabFocus);
+
+    // Handlers.
+    connect(cbKoch, &QComboBox::currentTextChanged, this, [this] { cbKoch_Click(); });
+    // Picking the entry already shown applies it again ("benutzerdefiniert"
+    // then unticks every box); a new entry has been applied already, and
+    // applying it twice changes nothing.
+    connect(cbKoch, &QComboBox::activated, this, [this] { cbKoch_Click(); });
+    connect(kaesten, &Zeichenkaesten::kastenGeaendert, this, [this](Kastengruppe g, int i) {
+        switch (g) {
+            case Kastengruppe::Buchstaben: cbB_Click(i); break;
+            case Kastengruppe::Ziffern: cbZ_Click(i); break;
+            case Kastengruppe::Satzzeichen: cbS_Click(i); break;
+        }
+    });
+    connect(kaesten, &Zeichenkaesten::alleGeaendert, this, [this](Kastengruppe g, bool) {
+        switch (g) {
+            case Kastengruppe::Buchstaben: cbAB_Click(); break;
+            case Kastengruppe::Ziffern: cbAZ_Click(); break;
+            case Kastengruppe::Satzzeichen: cbAS_Click(); break;
+        }
+    });
+    connect(regler->hsbSpeed, &QScrollBar::valueChanged, this, [this](int wert) { zpm_ = wert; });
+    connect(regler, &Tonregler::validieren, this, [this] { TonAktualisieren(); });
+    connect(cbGM, &QComboBox::currentTextChanged, this, [this] { cbGM_Change(); });
+    connect(cbDauer, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        if (const auto n = DauerLesen(t)) letzteDauer_ = *n;
+    });
+    connect(cbDauer1, &QCheckBox::toggled, this, [this] { cbDauer1_Click(); });
+    connect(cbSichtbar, &QCheckBox::toggled, this, [this] { cbSichtbar_Click(); });
+    connect(txtHoertext, &QLineEdit::textChanged, this, [this] { txtHoertext_Change(); });
+    connect(cbStart, &QPushButton::clicked, this, [this] { cbStart_Click(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(btVorlesen, &QPushButton::clicked, this, [this] { btVorlesen_Click(); });
+
+    QWidget* const reihe[] = {cbKoch,     regler->hsbSpeed, regler->hsbFreq, regler->hsbSPps, cb5er,
+                              cbZpmConst, cbDauer1,         cbDauer,         cbGM,            cbSichtbar,
+                              opx[0],     cbStart,          txtHoertext,     btVorlesen};
+    for (std::size_t i = 1; i < std::size(reihe); ++i) setTabOrder(reihe[i - 1], reihe[i]);
+
+    EinstellungenAufbauen();
+    Form_Load();
+}
+
+frmVarSpeed::~frmVarSpeed() = default;
+
+void frmVarSpeed::EinstellungenAufbauen() {
+    einstellungen_.Auswahl(cbKoch)
+        .Kaesten(kaesten->cbB)
+        .Kaesten(kaesten->cbZ)
+        .Kaesten(kaesten->cbS)
+        .Kasten(cbSichtbar)
+        .Leiste(regler->hsbFreq)
+        .Leiste(regler->hsbSpeed)
+        .Leiste(regler->hsbSPps)
+        .Kasten(cbDauer1)
+        .Eigenes(
+            [this](PositionsLeser& l) {
+                QString t;
+                if (!l.Text(t)) return false;
+                // Only a whole number serves as the limit; other text keeps the box.
+                if (DauerLesen(t)) AuswahlSetzen(cbDauer, t.trimmed());
+                return true;
+            },
+            [this](PositionsSchreiber& s) { s.Text(cbDauer->currentText()); })
+        .Auswahl(cbGM)
+        .Kasten(cbZpmConst)
+        .Kasten(cb5er);
+    for (auto* op : opx) einstellungen_.Wahrheit(op);
+    einstellungen_.Kasten(kaesten->cbAB).Kasten(kaesten->cbAZ).Kasten(kaesten->cbAS);
+}
+
+void frmVarSpeed::Form_Load() {
+    generator_.WavBild.assign(1, 0);
+    if (einstellungen_.Lesen(ImProgrammordner(QStringLiteral("Einzelzeichen.ini")))) return;
+    regler->Rueckfall();
+    Timer1->stop();
+    richtige_ = 0;
+    ordinal_ = 0;
+    zeichenGegeben_ = false;
+}
+
+void frmVarSpeed::Form_Unload() {
+    if (entladen_) return;
+    entladen_ = true;
+    Timer1->stop();
+    uebt_ = false;
+    zeichenGegeben_ = false;
+    cbStart->setText(kStartRuhe);
+    if (liestVor_) cbVorlesenBeenden->setChecked(true);
+    einstellungen_.Schreiben(ImProgrammordner(QStringLiteral("Einzelzeichen.ini")));
+    // The about box and the evaluation window close with a trainer.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("frmInfo") || w->objectName() == QLatin1String("frmAuswertung")) w->close();
+    }
+}
+
+void frmVarSpeed::closeEvent(QCloseEvent* e) {
+    Form_Unload();
+    if (aktiv_ > 0) {
+        // A tick or a read-aloud is still on the stack: the window goes
+        // once it has returned.
+        schliessenSpaeter_ = true;
+        hide();
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+int frmVarSpeed::Vielfaches() const {
+    const int i = pausen_->checkedId();
+    return kPausenVielfache.at(i >= 0 && i < 6 ? i : 0);
+}
+
+int frmVarSpeed::Dauer() const { return DauerLesen(cbDauer->currentText()).value_or(letzteDauer_); }
+
+void frmVarSpeed::cbKoch_Click() {
+    if (auswahlGeklickt_) {  // a box click switched to "benutzerdefiniert"
+        auswahlGeklickt_ = false;
+        return;
+    }
+    lektionWirdGesetzt_ = true;
+    kaesten->AlleAbwaehlen();
+    const QString eintrag = cbKoch->currentText();
+    if (KochLektionen().contains(eintrag)) {
+        for (QChar c : LektionsVorrat(eintrag)) {
+            for (Kastengruppe g : {Kastengruppe::Buchstaben, Kastengruppe::Ziffern, Kastengruppe::Satzzeichen})
+                for (int i = 0; i < Zeichenkaesten::Anzahl(g); ++i)
+                    if (KastenZeichen(g, i) == c) kaesten->Kasten(g, i)->setChecked(true);
+        }
+    }
+    lektionWirdGesetzt_ = false;
+}
+
+void frmVarSpeed::cbB_Click(int) {
+    if (lektionWirdGesetzt_) return;
+    auswahlGeklickt_ = true;
+    AuswahlSetzen(cbKoch, kBenutzerdefiniert);
+    auswahlGeklickt_ = false;
+}
+void frmVarSpeed::cbZ_Click(int index) { cbB_Click(index); }
+void frmVarSpeed::cbS_Click(int index) { cbB_Click(index); }
+void frmVarSpeed::cbAB_Click() { kaesten->GruppeSetzen(Kastengruppe::Buchstaben, kaesten->cbAB->isChecked()); }
+void frmVarSpeed::cbAZ_Click() { kaesten->GruppeSetzen(Kastengruppe::Ziffern, kaesten->cbAZ->isChecked()); }
+void frmVarSpeed::cbAS_Click() { kaesten->GruppeSetzen(Kastengruppe::Satzzeichen, kaesten->cbAS->isChecked()); }
+
+void frmVarSpeed::cbGM_Change() {
+    const QString t = cbGM->currentText();
+    if (t == kGruppen) cb5er->setChecked(true);
+    else if (t == kMinuten) cb5er->setChecked(false);
+}
+
+void frmVarSpeed::cbDauer1_Click() {
+    const bool an = cbDauer1->isChecked();
+    cbDauer->setEnabled(an);
+    cbGM->setEnabled(an);
+}
+
+void frmVarSpeed::cbSichtbar_Click() {
+    const bool an = cbSichtbar->isChecked();
+    txtAusgabe->setVisible(an);
+    txtHoertext->move(an ? kHoertextNebenAusgabe : kAusgabeLinks, 0);
+}
+
+void frmVarSpeed::txtHoertext_Change() {
+    const QString t = txtHoertext->text();
+    const QString a = AntwortZeichen(t);
+    if (a == t) return;
+    txtHoertext->setText(a);
+    txtHoertext->setCursorPosition(static_cast<int>(a.size()));
+}
+
+void frmVarSpeed::TonAktualisieren() {
+    std::u32string text = txtAusgabe->text().toStdU32String();
+    generator_.TonAktualisieren(marken_, regler->hsbSpeed->value(), regler->hsbFreq->value(), text);
+}
+
+void frmVarSpeed::Spielen(const QString& text) {
+    std::u32string t = text.toStdU32String();
+    // Buffers first, so that even the first image has the current speed.
+    const Renderergebnis erg =
+        (marken_.tempo || marken_.frequenz)
+            ? generator_.TonAktualisieren(marken_, regler->hsbSpeed->value(), regler->hsbFreq->value(), t)
+            : generator_.WavAusText(t);
+    if (erg == Renderergebnis::Gerendert && generator_.Bereit()) Klang().BildSpielen(generator_.WavBild);
+}
+
+void frmVarSpeed::cbStart_Click() {
+    if (uebt_) {
+        if (!stoppt_) Stoppen();
+        return;
+    }
+    // Not twice while the preamble plays, and not beside reading aloud.
+    if (startet_ || liestVor_ || entladen_) return;
+    Starten();
+}
+
+void frmVarSpeed::Starten() {
+    Aktiv aktiv(*this);
+    startet_ = true;
+    struct Ende {
+        bool& b;
+        ~Ende() { b = false; }
+    } ende{startet_};
+    lblGesamt->clear();
+    lblZpM->clear();
+    btVorlesen->hide();
+    GegebeneZeichen.clear();
+    gegebenZaehler_ = 0;
+    gruppenPosition_ = 1;
+
+    zpm_ = regler->hsbSpeed->value();
+    pauseMs_ = PausenlaengeMs(Vielfaches(), zpm_);
+
+    txtAusgabe->setText(QStringLiteral("VVVV*"));
+    Spielen(kVorspann);
+    txtAusgabe->clear();
+    uhr_.Start();
+    if (entladen_) return;
+
+    Timer1->setInterval(IntervallMs(pauseMs_));
+    Timer1->start();
+    uebt_ = true;
+    zeichenGegeben_ = false;
+    cbStart->setText(kStartLaeuft);
+    txtHoertext->setFocus();
+
+    richtige_ = 0;
+    ordinal_ = 1;
+    lblInterval->clear();
+    lblResult->clear();
+    lblGesamt->setText(QStringLiteral("1"));
+    txtAusgabe->clear();
+    txtHoertext->clear();
+
+    fertigeGruppen_ = 0;
+    endeMs_ = std::int64_t{Dauer()} * 60000;
+    if (cbDauer1->isChecked()) {
+        uhr_.Start();
+        // Whatever was left in the box, the limit is a whole number.
+        if (!DauerLesen(cbDauer->currentText())) AuswahlSetzen(cbDauer, QString::number(letzteDauer_));
+        lblEndgruppen->setText(cbDauer->currentText());
+        lblStartzeit->setText(ZeitText(QDateTime::currentDateTime().addSecs(std::int64_t{Dauer()} * 60)));
+    }
+}
+
+void frmVarSpeed::Stoppen() {
+    Aktiv aktiv(*this);
+    stoppt_ = true;
+    struct Ende {
+        bool& b;
+        ~Ende() { b = false; }
+    } ende{stoppt_};
+    // No tick while the closing sign plays.
+    Timer1->stop();
+    const std::int64_t ms = uhr_.Millisekunden();
+    const int gesamt = lblGesamt->text().toInt();
+    // Under a second there is no sensible speed (and nothing to divide by).
+    lblZpM->setText(ms >= 1000 ? ZahlFormat((gesamt + 2) / (static_cast<double>(ms) / 60000.0), "#0") : QString());
+
+    txtAusgabe->setText(kSchluss);
+    Spielen(kSchluss);
+
+    zeichenGegeben_ = false;
+    richtige_ = 0;
+    ordinal_ = 0;
+    uebt_ = false;
+    cbStart->setText(kStartRuhe);
+    txtAusgabe->clear();
+    txtHoertext->clear();
+    btVorlesen->setText(kVorlesenRuhe);
+    btVorlesen->show();
+}
+
+void frmVarSpeed::Timer1_Timer() {
+    // A tick that is still playing holds the next one back; that one
+    // follows at once.
+    if (imTakt_) {
+        taktWartet_ = true;
+        return;
+    }
+    {
+        Aktiv aktiv(*this);
+        imTakt_ = true;
+        Takt();
+        imTakt_ = false;
+    }
+    if (taktWartet_) {
+        taktWartet_ = false;
+        if (uebt_) QTimer::singleShot(0, this, [this] { Timer1_Timer(); });
+    }
+}
+
+void frmVarSpeed::Takt() {
+    if (!uebt_) return;
+    const double pause = PausenlaengeMs(Vielfaches(), zpm_);
+
+    if (zeichenGegeben_) {
+        if (txtAusgabe->text().isEmpty()) {  // no box ticked
+            Timer1->stop();
+            uebt_ = false;
+            zeichenGegeben_ = false;
+            cbStart->setText(kStartRuhe);
+            btVorlesen->show();
+            Dialoge().Meldung(this, QStringLiteral("Bitte mindestens ein Zeichen zum Üben auswählen!"), Programmtitel(),
+                              Knoepfe::Ok, Symbol::Information);
+            return;
+        }
+        ++ordinal_;
+        const QString antwort = AntwortZeichen(txtHoertext->text());
+        if (!antwort.isEmpty() && antwort == txtAusgabe->text()) {
+            if (!cbZpmConst->isChecked()) ++zpm_;
+            ++richtige_;
+        } else if (!cbZpmConst->isChecked()) {
+            --zpm_;
+        }
+        ++gruppenPosition_;
+        Timer1->setInterval(cb5er->isChecked() && gruppenPosition_ == 5 ? GruppenintervallMs(pause)
+                                                                         : IntervallMs(pause));
+        if (gruppenPosition_ == 5) {
+            gruppenPosition_ = 0;
+            ++fertigeGruppen_;
+        }
+        lblResult->setText(ResultatText(richtige_, ordinal_ - 1));
+        lblGesamt->setText(QString::number(ordinal_));
+        lblRichtige->setText(QString::number(richtige_));
+        txtHoertext->clear();
+        txtHoertext->setFocus();
+        txtAusgabe->clear();
+    }
+
+    const QString vorrat = kaesten->Vorrat();
+    zpm_ = TempoBegrenzen(zpm_);
+    regler->hsbSpeed->setValue(zpm_);
+    regler->lblWpM->setText(QStringLiteral("%1 Zpm").arg(zpm_));
+    TonAktualisieren();
+
+    const QString zeichen = ZeichenZiehen(vorrat, 1);
+    txtAusgabe->setText(zeichen);
+    if (!zeichen.isEmpty()) {
+        GegebeneZeichen += zeichen;
+        if (++gegebenZaehler_ == 5) {
+            GegebeneZeichen += QLatin1Char(' ');
+            gegebenZaehler_ = 0;
+        }
+        Spielen(zeichen);
+        if (!uebt_) return;  // stopped or closed meanwhile
+    }
+    zeichenGegeben_ = true;
+
+    if (!cbDauer1->isChecked()) return;
+    const QString einheit = cbGM->currentText();
+    if (einheit == kMinuten && uhr_.Millisekunden() > endeMs_) Stoppen();
+    else if (einheit == kGruppen && fertigeGruppen_ == Dauer()) Stoppen();
+}
+
+void frmVarSpeed::btVorlesen_Click() {
+    if (liestVor_) {  // a stop press
+        cbStart->show();
+        btVorlesen->setText(kVorlesenRuhe);
+        KnopfLaeuft(btVorlesen, false);
+        cbVorlesenBeenden->setChecked(true);
+        return;
+    }
+    if (uebt_) return;
+    Aktiv aktiv(*this);
+    liestVor_ = true;
+    btVorlesen->setText(kVorlesenLaeuft);
+    KnopfLaeuft(btVorlesen, true);
+    cbStart->hide();
+
+    Vorlesequelle q;
+    q.text = [this] { return GegebeneZeichen; };
+    q.faktor = [] { return 1.0; };
+    q.englisch = [] { return false; };
+    q.beenden = [this] { return cbVorlesenBeenden->isChecked(); };
+    q.nachLetztemWarten = false;
+    Vorlesen(q);
+
+    cbStart->show();
+    btVorlesen->setText(kVorlesenRuhe);
+    KnopfLaeuft(btVorlesen, false);
+    cbVorlesenBeenden->setChecked(false);
+    liestVor_ = false;
+}
+
+}  // namespace tastolin

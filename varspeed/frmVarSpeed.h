@@ -1,0 +1,142 @@
+// "Morseübungen - Einzelzeichen": a timer gives one random character at a
+// time from the ticked boxes, the user types what was heard, and the speed
+// follows the answers.
+#pragma once
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+#include "engine/WavBild.h"
+#include "koch/Einstellungen.h"
+#include "koch/Tonregler.h"
+#include "koch/Uebungslauf.h"
+#include "koch/Zeichenkaesten.h"
+
+namespace tastolin {
+
+class frmVarSpeed : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmVarSpeed(QWidget* eltern = nullptr);
+    ~frmVarSpeed() override;
+
+    // Controls, named as the handlers know them.
+    QComboBox* cbKoch = nullptr;
+    Zeichenkaesten* kaesten = nullptr;
+    Tonregler* regler = nullptr;
+    std::array<QRadioButton*, 6> opx{};  // op1x .. op6x
+    QCheckBox* cb5er = nullptr;
+    QCheckBox* cbZpmConst = nullptr;
+    QCheckBox* cbDauer1 = nullptr;
+    QComboBox* cbDauer = nullptr;
+    QComboBox* cbGM = nullptr;
+    QCheckBox* cbSichtbar = nullptr;
+    QLineEdit* txtAusgabe = nullptr;
+    QLineEdit* txtHoertext = nullptr;
+    QPushButton* cbStart = nullptr;
+    QPushButton* btVorlesen = nullptr;
+    QCheckBox* cbVorlesenBeenden = nullptr;  // hidden: the stop request of reading aloud
+    QTimer* Timer1 = nullptr;
+    QLabel* lblResult = nullptr;
+    QLabel* lblRichtige = nullptr;
+    QLabel* lblGesamt = nullptr;
+    QLabel* lblZpM = nullptr;
+    QLabel* lblInterval = nullptr;
+    QLabel* lblEndgruppen = nullptr;
+    QLabel* lblStartzeit = nullptr;
+
+    // Every character given in the last drill, a blank after every fifth.
+    QString GegebeneZeichen;
+
+    bool Uebt() const { return uebt_; }
+    int Zpm() const { return zpm_; }
+    int Richtige() const { return richtige_; }
+    bool ZeichenGegeben() const { return zeichenGegeben_; }
+    // The multiple of the chosen pause option.
+    int Vielfaches() const;
+    // The drill's length as a whole number; the last accepted one while the
+    // box holds something else.
+    int Dauer() const;
+
+    Morsegenerator& Generator() { return generator_; }
+    Aenderungsmarken& Marken() { return marken_; }
+    const Einstellungsliste& Einstellungen() const { return einstellungen_; }
+
+    void Form_Load();
+    void cbKoch_Click();
+    void cbB_Click(int index);
+    void cbZ_Click(int index);
+    void cbS_Click(int index);
+    void cbAB_Click();
+    void cbAZ_Click();
+    void cbAS_Click();
+    void cbGM_Change();
+    void cbDauer1_Click();
+    void cbSichtbar_Click();
+    void txtHoertext_Change();
+    void cbStart_Click();
+    void Timer1_Timer();
+    void btVorlesen_Click();
+    void TonAktualisieren();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void Form_Unload();
+    void EinstellungenAufbauen();
+    void Starten();
+    void Stoppen();
+    void Spielen(const QString& text);
+    void Takt();
+
+    // Handlers that let events run (playback, reading aloud) count
+    // themselves, so that closing the window meanwhile only hides it until
+    // they have returned.
+    struct Aktiv {
+        explicit Aktiv(frmVarSpeed& f);
+        ~Aktiv();
+        frmVarSpeed& f;
+    };
+
+    Morsegenerator generator_{Variante::Einzelzeichen};
+    Aenderungsmarken marken_;
+    Einstellungsliste einstellungen_;
+    QButtonGroup* pausen_ = nullptr;
+
+    bool lektionWirdGesetzt_ = false;
+    bool auswahlGeklickt_ = false;
+
+    // Drill state.
+    bool uebt_ = false;
+    int zpm_ = 80;
+    double pauseMs_ = 0;
+    bool zeichenGegeben_ = false;
+    int richtige_ = 0;
+    int ordinal_ = 0;
+    int gruppenPosition_ = 0;
+    int fertigeGruppen_ = 0;
+    int gegebenZaehler_ = 0;
+    Stoppuhr uhr_;
+    std::int64_t endeMs_ = 0;
+    int letzteDauer_ = 3;
+
+    bool startet_ = false;
+    bool stoppt_ = false;
+    bool imTakt_ = false;
+    bool taktWartet_ = false;
+    bool liestVor_ = false;
+    int aktiv_ = 0;
+    bool entladen_ = false;
+    bool schliessenSpaeter_ = false;
+};
+
+}  // namespace tastolin
