@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include "engine/WavBild.h"
+#include "main/Uebung.h"
 
 class QAction;
 class QCheckBox;
@@ -151,6 +152,7 @@ public:
     void KartenZeigen(int anzahl);
     void BrettWiederZeigen();
     static int KartenFuerLevel(const QString& level);  // 20, 30, 42; 0 if unknown
+    Uebung Spiel;  // the pair game's dealt cards, clock and trial
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -168,6 +170,7 @@ private:
     bool BildSchreiben(const QString& pfad);
     bool Melden(const QString& text);
     void Starten();
+    void KarteKlicken(int Index);  // one card click, after those waiting
 
     Ansicht ansicht_ = Ansicht::Uebung;
     QStackedWidget* seiten_ = nullptr;

@@ -1,11 +1,16 @@
-// The exercise view's menus and board visibility. The game itself (dealing,
-// card clicks, the clock, pause and the end of an exercise) hooks in here.
+// The pair game on the exercise view: menus, dealing, card clicks, the
+// clock, pause and the end of an exercise.
 #include <QCheckBox>
+#include <QDate>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "main/frmMain.h"
+#include "results/frmAuswertung.h"
 
 namespace tastolin {
 
@@ -15,12 +20,7 @@ bool ZeichenKategorie(const QString& kategorie) {
 }
 }  // namespace
 
-int frmMain::KartenFuerLevel(const QString& level) {
-    if (level == QLatin1String("leicht")) return 20;
-    if (level == QLatin1String("mittel")) return 30;
-    if (level == QLatin1String("schwer")) return 42;
-    return 0;
-}
+int frmMain::KartenFuerLevel(const QString& level) { return KartenzahlFuerLevel(level); }
 
 void frmMain::menuLevel_Click(const QString& level) {
     if (!cbNeu->isEnabled()) {  // paused: back to the same board
@@ -35,7 +35,14 @@ void frmMain::menuLevel_Click(const QString& level) {
     } else {
         cbAnz->hide();
     }
-    lblLevelSetzen(level);
+    if (lblLevel->text() == level) {
+        // The level already set keeps the board as it stands: a full pair
+        // count without a new deal would never reach 0 and lose the result.
+        AlleKartenVerbergen();
+        KartenZeigen(KartenFuerLevel(level));
+        return;
+    }
+    lblLevelSetzen(level);  // deals anew through lblLevel_Change
     lblVerblPSetzen(QString::number(KartenFuerLevel(level) / 2));
     AlleKartenVerbergen();
     KartenZeigen(KartenFuerLevel(level));
@@ -96,12 +103,128 @@ void frmMain::BrettWiederZeigen() {
     repaint();
 }
 
-// Hooks of the game; they come with the exercise.
-void frmMain::BrettAusteilen() {}
-void frmMain::cbNeu_Click() {}
-void frmMain::cbPause_Click() {}
-void frmMain::Bt_Click(int) {}
-void frmMain::Timer1_Timer() {}
-void frmMain::lblVerblP_Change() {}
+void frmMain::cbNeu_Click() {
+    const QString level = lblLevel->text();
+    menuLevel_Click(level);
+    lblVerblPSetzen(QString::number(KartenFuerLevel(level) / 2));
+    Timer1->stop();
+    lblGefP->setText(QStringLiteral("0"));
+    Spiel.UhrGestartet = false;
+    Spiel.KarteOffen = false;
+    Spiel.WartendeKlicks.clear();  // they were meant for the old board
+    for (QPushButton* b : Bt) {
+        b->setIcon(KarteVerdeckt);
+        b->setText(QString());
+    }
+    Spiel.Sekunden = 0;
+    lblZeit->setText(Uhrtext(0));
+    BrettAusteilen();
+}
+
+void frmMain::BrettAusteilen() {
+    Spiel.Austeilen(lblLevel->text(), lblSpiel->text());
+    for (QPushButton* b : Bt) b->setText(QString());
+}
+
+void frmMain::cbPause_Click() {
+    Spiel.Pausiert = !Spiel.Pausiert;
+    const bool frei = !Spiel.Pausiert;
+    cbPause->setText(frei ? QStringLiteral("&Pause") : QStringLiteral("&Weiter"));
+    for (QPushButton* b : Bt) b->setEnabled(frei);
+    cbNeu->setEnabled(frei);
+    menuSpiel->setEnabled(frei);
+    menuLevel->setEnabled(frei);
+    lblBS->setEnabled(frei);
+    cbAnz->setEnabled(frei);
+}
+
+void frmMain::Timer1_Timer() {
+    if (Spiel.Pausiert) return;  // the timer runs on, the clock stands
+    ++Spiel.Sekunden;
+    lblZeit->setText(Uhrtext(Spiel.Sekunden));
+    if (UhrZuLange(Spiel.Sekunden)) Timer1->stop();
+}
+
+void frmMain::Bt_Click(int Index) {
+    // The play action lets waiting clicks run while a card sounds; run
+    // inside it they would mix two trials, so they wait for this one.
+    if (Spiel.KarteKlingt) {
+        Spiel.WartendeKlicks.push_back(Index);
+        return;
+    }
+    QPointer<frmMain> selbst(this);
+    KarteKlicken(Index);
+    while (selbst && !Spiel.WartendeKlicks.isEmpty()) {
+        if (Spiel.Pausiert) {
+            Spiel.WartendeKlicks.clear();
+            break;
+        }
+        KarteKlicken(Spiel.WartendeKlicks.takeFirst());
+    }
+}
+
+void frmMain::KarteKlicken(int Index) {
+    if (!Spiel.KarteImSpiel(Index) || Index >= Bt.size()) return;
+    lblBS->setVisible(cbAnz->isChecked() && ZeichenKategorie(lblSpiel->text()));
+    if (!Spiel.UhrGestartet) {
+        Spiel.UhrGestartet = true;
+        Timer1->start(1000);
+    }
+    if (!Bt[Index]->text().isEmpty()) return;  // a found card
+    if (Spiel.KarteOffen && Index == Spiel.ErsteKarte) return;
+
+    QPointer<frmMain> selbst(this);
+    const int runde = Spiel.Austeilung;
+    Spiel.KarteKlingt = true;
+    struct Freigabe {
+        QPointer<frmMain>& f;
+        ~Freigabe() {
+            if (f) f->Spiel.KarteKlingt = false;
+        }
+    } freigabe{selbst};
+    // True while this board is still the one the trial began on.
+    auto klingen = [&](int i) {
+        Bt[i]->setIcon(KarteOffen);
+        repaint();
+        txtText->setPlainText(Spiel.Kartentexte[i]);
+        cmdPlay_Click();
+        return selbst && Spiel.Austeilung == runde;
+    };
+
+    if (!Spiel.KarteOffen) {
+        Spiel.KarteOffen = true;
+        Spiel.ErsteKarte = Index;
+        Spiel.ErsterText = Spiel.Kartentexte[Index];
+        klingen(Index);
+        return;
+    }
+    Spiel.ZweiteKarte = Index;
+    Spiel.ZweiterText = Spiel.Kartentexte[Index];
+    if (!klingen(Index)) return;
+    Spiel.KarteOffen = false;
+    const int erste = Spiel.ErsteKarte, zweite = Spiel.ZweiteKarte;
+    if (Spiel.ErsterText != Spiel.ZweiterText) {
+        Bt[erste]->setIcon(KarteVerdeckt);
+        Bt[zweite]->setIcon(KarteVerdeckt);
+        return;
+    }
+    const QString text = Spiel.ErsterText;
+    Bt[erste]->setIcon(QIcon());
+    Bt[zweite]->setIcon(QIcon());
+    // The last pair ends the exercise right here, before the counters below.
+    lblVerblPSetzen(QString::number(lblVerblP->text().toInt() - 1));
+    if (!selbst || Spiel.Austeilung != runde) return;
+    lblGefP->setText(QString::number(lblGefP->text().toInt() + 1));
+    QString beschriftung = text;
+    beschriftung.replace(QLatin1Char('&'), QLatin1String("&&"));  // no accelerator
+    Bt[erste]->setText(beschriftung);
+    Bt[zweite]->setText(beschriftung);
+    if (lblVerblP->text() == QLatin1String("0")) Timer1->stop();
+}
+
+void frmMain::lblVerblP_Change() {
+    if (lblZeit->text() == ZuLangeText() || lblVerblP->text() != QLatin1String("0")) return;
+    ErgebnisAnbieten(this, Spiel.Kategorie, Spiel.Level, lblZeit->text(), QDate::currentDate());
+}
 
 }  // namespace tastolin
