@@ -420,6 +420,42 @@ TEST_F(VarSpeedFenster, OhneZeichenEineMeldung) {
     EXPECT_TRUE(f.GegebeneZeichen.isEmpty());
 }
 
+TEST_F(VarSpeedFenster, TaktWaehrendDesSpielsFolgtDanach) {
+    frmVarSpeed& f = Uebung();
+    Starten(f);
+    f.Timer1_Timer();
+    // The timer comes round again while a character still sounds.
+    bool einmal = true;
+    klang->nachBild = [&](std::size_t) {
+        if (einmal) {
+            einmal = false;
+            f.Timer1_Timer();
+        }
+    };
+    Richtig(f);
+    EXPECT_EQ(f.GegebeneZeichen.size(), 2);
+    EXPECT_EQ(f.lblGesamt->text(), "2");
+    QApplication::processEvents();  // the held-back tick follows at once
+    EXPECT_EQ(f.GegebeneZeichen.size(), 3);
+    EXPECT_EQ(f.lblGesamt->text(), "3");
+}
+
+TEST_F(VarSpeedFenster, StoppWaehrendEinZeichenKlingt) {
+    frmVarSpeed& f = Uebung();
+    Starten(f);
+    f.Timer1_Timer();
+    klang->nachBild = [&](std::size_t n) {
+        if (n == 3) f.cbStart_Click();
+    };
+    Richtig(f);
+    EXPECT_FALSE(f.Uebt());
+    EXPECT_FALSE(f.ZeichenGegeben());
+    ASSERT_EQ(klang->bilder.size(), 4u);  // preamble, two characters, closing sign
+    EXPECT_EQ(klang->bilder.back(), Bild("     +", 61, 8000));
+    f.Timer1_Timer();
+    EXPECT_EQ(klang->bilder.size(), 4u);
+}
+
 TEST_F(VarSpeedFenster, DauerNurAlsGanzeZahl) {
     frmVarSpeed& f = Uebung();
     const QValidator* v = f.cbDauer->validator();
