@@ -68,7 +68,7 @@ QLineEdit* Zeichenfeld(const char* name, QWidget* eltern) {
     auto* t = new QLineEdit(eltern);
     t->setObjectName(QLatin1String(name));
     QFont f = t->font();
-    f.setPointSize(f.pointSize() * 2 + 6);
+    f.setPointSizeF(std::max(f.pointSizeF(), 9.0) * 2 + 6);
     f.setBold(true);
     t->setFont(f);
     t->setAlignment(Qt::AlignCenter);
@@ -347,7 +347,7 @@ void frmVarSpeed::EinstellungenAufbauen() {
                 if (DauerLesen(t)) AuswahlSetzen(cbDauer, t.trimmed());
                 return true;
             },
-            [this](PositionsSchreiber& s) { s.Text(cbDauer->currentText()); })
+            [this](PositionsSchreiber& s) { s.Text(QString::number(Dauer())); })
         .Auswahl(cbGM)
         .Kasten(cbZpmConst)
         .Kasten(cb5er);

@@ -664,6 +664,9 @@ TEST_F(VarSpeedFenster, GespeicherteDauerKeineZahl) {
     EXPECT_EQ(f.regler->hsbSpeed->value(), 40);  // later lines still apply
     EXPECT_TRUE(f.kaesten->cbAS->isChecked());
     EXPECT_EQ(Angekreuzt(f), 22);
+    f.cbDauer->setEditText("");  // left unfinished when the window closes
+    f.close();
+    EXPECT_EQ(Datei("Einzelzeichen.ini").at(69), "3");
 }
 
 TEST_F(VarSpeedFenster, RueckfallBeiKurzerDatei) {
