@@ -89,11 +89,11 @@ TEST(Lektionsdateien, EingebauteLektionenNachIhrerTabelle) {
         {"L16_01_Zeichen1", 20, zeichen1},
         {"L16_02_Zeichen1", 40, zeichen1},
         {"L16_03_Zeichen1", 40, zeichen1},
-        {"L16_04_Zeichen1", 60, zeichen1 + QString::fromUtf8(buchstaben.toUtf8())},
-        {"L16_05_Zeichen1", 60, zeichen1 + QString::fromUtf8(buchstaben.toUtf8()) + ziffern},
+        {"L16_04_Zeichen1", 60, zeichen1 + buchstaben},
+        {"L16_05_Zeichen1", 60, zeichen1 + buchstaben + ziffern},
         {"L17_03_Zeichen2", 40, zeichen2},
-        {"L17_04_Zeichen2", 40, zeichen2 + QString::fromUtf8(buchstaben.toUtf8())},
-        {"L17_05_Zeichen2", 40, zeichen2 + QString::fromUtf8(buchstaben.toUtf8()) + ziffern},
+        {"L17_04_Zeichen2", 40, zeichen2 + buchstaben},
+        {"L17_05_Zeichen2", 40, zeichen2 + buchstaben + ziffern},
     };
     std::vector<std::tuple<QString, int, QString>> alle;
     for (const auto& t : tabelle) alle.emplace_back(t.name, t.gruppen, t.zeichen);

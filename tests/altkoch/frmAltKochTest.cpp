@@ -253,11 +253,14 @@ TEST_F(AltKochFenster, RahmenUndNullVonB) {
     EXPECT_EQ(*gespielt, text);
     EXPECT_EQ(f.Zeichenzahl, 10);  // the frame's five signs are not counted
     // "Ø" sounds as the digit zero.
-    Morsegenerator null(Variante::TrainerB);
-    Aenderungsmarken m;
-    std::u32string t = U"0";
-    null.TonAktualisieren(m, f.regler->hsbSpeed->value(), 700, t);
-    null.Abtastrate = f.Generator().Abtastrate;
+    const auto bild = [&](const char32_t* zeichen) {
+        Morsegenerator g(Variante::TrainerB);
+        Aenderungsmarken m;
+        std::u32string t = zeichen;
+        g.TonAktualisieren(m, 100, 700, t);
+        return g.WavBild;
+    };
+    EXPECT_EQ(bild(U"\u00D8"), bild(U"0"));
     EXPECT_EQ(f.OhneRahmen(text), QString::fromUtf8("\xC3\x98\xC3\x98\xC3\x98\xC3\x98\xC3\x98 "
                                                     "\xC3\x98\xC3\x98\xC3\x98\xC3\x98\xC3\x98"));
 }
