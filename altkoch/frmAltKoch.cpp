@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "altkoch/AltStatistik.h"
 #include "altkoch/Rufzeichen.h"
@@ -322,19 +323,11 @@ frmAltKoch::frmAltKoch(const AltKochArt& art, QWidget* eltern)
 
     std::vector<QWidget*> reihe = {cbKoch, cbAG};
     if (b) reihe.push_back(btOrdnerWaehlen);
-    for (QWidget* w : {static_cast<QWidget*>(regler->hsbSpeed), static_cast<QWidget*>(regler->hsbFreq),
-                       static_cast<QWidget*>(regler->hsbSPps), static_cast<QWidget*>(regler->hsbBAbstand),
-                       static_cast<QWidget*>(regler->hsbSpell), static_cast<QWidget*>(cbTon),
-                       static_cast<QWidget*>(cbSichtbar), static_cast<QWidget*>(cbGVorlesen),
-                       static_cast<QWidget*>(cbEN), static_cast<QWidget*>(cbUZaktiv),
-                       static_cast<QWidget*>(txtText), static_cast<QWidget*>(cbAusgabe),
-                       static_cast<QWidget*>(cmdSpeichern), static_cast<QWidget*>(cmbCLS),
-                       static_cast<QWidget*>(btRufzeichen), static_cast<QWidget*>(cbVorlesen)})
-        reihe.push_back(w);
+    reihe.insert(reihe.end(), {regler->hsbSpeed, regler->hsbFreq, regler->hsbSPps, regler->hsbBAbstand,
+                               regler->hsbSpell, cbTon, cbSichtbar, cbGVorlesen, cbEN, cbUZaktiv, txtText,
+                               cbAusgabe, cmdSpeichern, cmbCLS, btRufzeichen, cbVorlesen});
     if (b) reihe.push_back(btNurText);
-    for (QWidget* w : {static_cast<QWidget*>(btStatistik), static_cast<QWidget*>(btStatistikClear),
-                       static_cast<QWidget*>(imgLCWO)})
-        reihe.push_back(w);
+    reihe.insert(reihe.end(), {btStatistik, btStatistikClear, imgLCWO});
     for (std::size_t i = 1; i < reihe.size(); ++i) setTabOrder(reihe[i - 1], reihe[i]);
 
     EinstellungenAufbauen();
@@ -385,8 +378,8 @@ void frmAltKoch::EinstellungenAufbauen() {
 void frmAltKoch::Form_Load() {
     Sperre laden(laden_);
     // Trainer B ignores the "all" boxes while its settings are read.
-    Sperre wechsel(lektionswechsel_);
-    if (!art_.zweiterTrainer) lektionswechsel_ = false;
+    std::optional<Sperre> wechsel;
+    if (art_.zweiterTrainer) wechsel.emplace(lektionswechsel_);
     EreignisseVerarbeiten();
     generator_.WavBild.assign(1, 0);
     {
