@@ -17,6 +17,7 @@
 #include "koch/Statistik.h"
 #include "main/frmInfo.h"
 #include "main/frmMain.h"
+#include "results/frmAuswertung.h"
 
 using namespace tastolin;
 
@@ -46,6 +47,7 @@ void Fehler(const QString& text) {
 void FensterAnmelden() {
     FensterOeffnerSetzen(QStringLiteral("frmInfo"), [] { Fensterverzeichnis::Zeigen<frmInfo>(); });
     FensterOeffnerSetzen(QStringLiteral("frmKoch"), [] { Fensterverzeichnis::Zeigen<frmKoch>(); });
+    FensterOeffnerSetzen(QStringLiteral("frmAuswertung"), [] { Fensterverzeichnis::Zeigen<frmAuswertung>(); });
     // Further windows register here, one line each, e.g.
     // FensterOeffnerSetzen(QStringLiteral("frmKoch"), [] { Fensterverzeichnis::Zeigen<frmKoch>(); });
 }
@@ -60,6 +62,34 @@ void BildschirmfotosAnmelden(frmMain& haupt) {
         haupt.menT2WAV->trigger();
         haupt.txtText->setPlainText(QStringLiteral("CQ CQ DE DL1ABC PSE K"));
         return &haupt;
+    });
+    BildschirmfotoAnmelden(QStringLiteral("frmMain-Spiel.png"), [&haupt]() -> QWidget* {
+        // A board in play: two pairs found, one card open, the clock running.
+        haupt.menuBuchstaben->trigger();
+        haupt.cbNeu_Click();
+        const QStringList& karten = haupt.Spiel.Kartentexte;
+        for (int i = 0, gefunden = 0; i < haupt.Spiel.Kartenzahl && gefunden < 2; ++i)
+            for (int j = i + 1; j < haupt.Spiel.Kartenzahl; ++j)
+                if (karten[i] == karten[j] && haupt.Bt[i]->text().isEmpty() && haupt.Bt[j]->text().isEmpty()) {
+                    haupt.Bt_Click(i);
+                    haupt.Bt_Click(j);
+                    ++gefunden;
+                    break;
+                }
+        for (int i = 0; i < haupt.Spiel.Kartenzahl; ++i)
+            if (haupt.Bt[i]->text().isEmpty()) {
+                haupt.Bt_Click(i);
+                break;
+            }
+        for (int s = 0; s < 23; ++s) haupt.Timer1_Timer();
+        return &haupt;
+    });
+    BildschirmfotoAnmelden(QStringLiteral("frmAuswertung.png"), []() -> QWidget* {
+        frmAuswertung* f = frmAuswertung::KategorieZeigen(QStringLiteral("Buchstaben"));
+        f->ErgebnisEintragen(0, Platz{QStringLiteral("Erika"), QStringLiteral("05.12.26"), 48});
+        f->ErgebnisEintragen(0, Platz{QStringLiteral("Hans-Jürgen"), QStringLiteral("06.12.26"), 61});
+        f->ErgebnisEintragen(1, Platz{QStringLiteral("Erika"), QStringLiteral("07.12.26"), 95});
+        return f;
     });
     BildschirmfotoAnmelden(QStringLiteral("frmInfo.png"),
                            []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmInfo>(); });

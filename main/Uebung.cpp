@@ -1,7 +1,7 @@
 #include "main/Uebung.h"
 
 #include "main/Vokabeln.h"
-#include "results/Zufall.h"
+#include "common/Zufall.h"
 
 namespace tastolin {
 

@@ -1,5 +1,6 @@
 // The pair game on the exercise view: menus, dealing, card clicks, the
 // clock, pause and the end of an exercise.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QLabel>
@@ -17,6 +18,20 @@ namespace tastolin {
 namespace {
 bool ZeichenKategorie(const QString& kategorie) {
     return kategorie == QLatin1String("Buchstaben") || kategorie == QLatin1String("Ziffern");
+}
+
+// A found card's text: bold and larger, so "l" and "1" read apart, but
+// never wider than the card (callsigns, long abbreviations).
+QFont Kartenschrift(const QPushButton* karte, const QString& text) {
+    QFont f = QApplication::font(karte);
+    f.setBold(true);
+    const qreal basis = f.pointSizeF();
+    const int breite = QFontMetrics(f).horizontalAdvance(text);
+    const int platz = karte->width() - 10;
+    qreal groesse = basis * 1.4;
+    if (breite > 0 && breite * 1.4 > platz) groesse = qMax(basis * 0.7, basis * platz / breite);
+    f.setPointSizeF(groesse);
+    return f;
 }
 }  // namespace
 
@@ -217,8 +232,10 @@ void frmMain::KarteKlicken(int Index) {
     lblGefP->setText(QString::number(lblGefP->text().toInt() + 1));
     QString beschriftung = text;
     beschriftung.replace(QLatin1Char('&'), QLatin1String("&&"));  // no accelerator
-    Bt[erste]->setText(beschriftung);
-    Bt[zweite]->setText(beschriftung);
+    for (int i : {erste, zweite}) {
+        Bt[i]->setFont(Kartenschrift(Bt[i], text));
+        Bt[i]->setText(beschriftung);
+    }
     if (lblVerblP->text() == QLatin1String("0")) Timer1->stop();
 }
 

@@ -4,7 +4,7 @@
 
 #include "main/Uebung.h"
 #include "main/Vokabeln.h"
-#include "results/Zufall.h"
+#include "common/Zufall.h"
 
 using namespace tastolin;
 

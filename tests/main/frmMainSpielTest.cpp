@@ -20,7 +20,7 @@
 #include "common/Programmzustand.h"
 #include "main/Vokabeln.h"
 #include "main/frmMain.h"
-#include "results/Zufall.h"
+#include "common/Zufall.h"
 #include "results/frmAuswertung.h"
 
 using namespace tastolin;
@@ -179,7 +179,8 @@ TEST_F(Spielbrett, CardsSoundTheirItemThroughTheWorkbench) {
                   {&frmMain::menuBetriebszeichen, "KA", "*", "*"},
                   {&frmMain::menuBetriebszeichen, "CL", "CL", "CL"},
                   {&frmMain::menuQ, "qrrr", "qrrr", "QRRR"},
-                  {&frmMain::menKUerzel, "2NITE", "2NITE", "2NITE"}};
+                  {&frmMain::menKUerzel, "CONGRATS", "CONGRATS", "CONGRATS"},
+                  {&frmMain::menuCalls, "DL1ABC", "DL1ABC", "DL1ABC"}};
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.item);
         (f.get()->*fall.kategorie)->trigger();
@@ -196,6 +197,7 @@ TEST_F(Spielbrett, CardsSoundTheirItemThroughTheWorkbench) {
         EXPECT_EQ(klang->bilder[1], Erwartet(fall.klingt));
         EXPECT_EQ(OhneKuerzel(f->Bt[0]->text()), fall.item);
         EXPECT_EQ(OhneKuerzel(f->Bt[2]->text()), fall.item);
+        EXPECT_LT(QFontMetrics(f->Bt[2]->font()).horizontalAdvance(fall.item), f->Bt[2]->width());
         f->cbNeu->click();
     }
 }
