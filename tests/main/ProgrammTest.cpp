@@ -46,7 +46,8 @@ TEST(Programm, ScreenshotsShowEveryWindowAndEnd) {
     ASSERT_TRUE(ordner.isValid() && fotos.isValid());
     const Lauf l = Starten({"--ordner", ordner.path(), "--screenshots", fotos.path()});
     ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
-    for (const char* datei : {"frmMain-Uebung.png", "frmMain-Werkbank.png", "frmInfo.png"}) {
+    for (const char* datei : {"frmMain-Uebung.png", "frmMain-Werkbank.png", "frmMain-Spiel.png", "frmAuswertung.png",
+                              "frmInfo.png"}) {
         const QImage bild(fotos.filePath(QString::fromLatin1(datei)));
         EXPECT_FALSE(bild.isNull()) << datei;
         EXPECT_GT(bild.width(), 300) << datei;
