@@ -13,9 +13,12 @@
 #include "common/Klang.h"
 #include "common/Plattform.h"
 #include "common/Programmzustand.h"
+#include "altkoch/AltStatistik.h"
+#include "altkoch/frmAltKoch.h"
 #include "koch/frmKoch.h"
 #include "koch/Statistik.h"
 #include "main/frmInfo.h"
+#include "varspeed/frmVarSpeed.h"
 #include "main/frmMain.h"
 #include "results/frmAuswertung.h"
 
@@ -47,6 +50,9 @@ void Fehler(const QString& text) {
 void FensterAnmelden() {
     FensterOeffnerSetzen(QStringLiteral("frmInfo"), [] { Fensterverzeichnis::Zeigen<frmInfo>(); });
     FensterOeffnerSetzen(QStringLiteral("frmKoch"), [] { Fensterverzeichnis::Zeigen<frmKoch>(); });
+    FensterOeffnerSetzen(QStringLiteral("frmKochA"), [] { Fensterverzeichnis::Zeigen<frmKochA>(); });
+    FensterOeffnerSetzen(QStringLiteral("frmKochB"), [] { Fensterverzeichnis::Zeigen<frmKochB>(); });
+    FensterOeffnerSetzen(QStringLiteral("frmVarSpeed"), [] { Fensterverzeichnis::Zeigen<frmVarSpeed>(); });
     FensterOeffnerSetzen(QStringLiteral("frmAuswertung"), [] { Fensterverzeichnis::Zeigen<frmAuswertung>(); });
     // Further windows register here, one line each, e.g.
     // FensterOeffnerSetzen(QStringLiteral("frmKoch"), [] { Fensterverzeichnis::Zeigen<frmKoch>(); });
@@ -97,6 +103,16 @@ void BildschirmfotosAnmelden(frmMain& haupt) {
                            []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmKoch>(); });
     BildschirmfotoAnmelden(QStringLiteral("frmSKoch.png"),
                            []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmSKoch>(); });
+    BildschirmfotoAnmelden(QStringLiteral("frmKochA.png"),
+                           []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmKochA>(); });
+    BildschirmfotoAnmelden(QStringLiteral("frmSKochA.png"),
+                           []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmSKochA>(); });
+    BildschirmfotoAnmelden(QStringLiteral("frmKochB.png"),
+                           []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmKochB>(); });
+    BildschirmfotoAnmelden(QStringLiteral("frmSKochB.png"),
+                           []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmSKochB>(); });
+    BildschirmfotoAnmelden(QStringLiteral("frmVarSpeed.png"),
+                           []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmVarSpeed>(); });
     // Further windows join here, one line each, e.g.
     // BildschirmfotoAnmelden(QStringLiteral("frmKoch.png"), [] { return Fensterverzeichnis::Zeigen<frmKoch>(); });
 }
@@ -127,6 +143,8 @@ void FotoUmgebung() {
     w.lektion = QStringLiteral("L06");
     log << StatistikZeile(w);
     TextdateiSchreiben(ImProgrammordner(KochStatistik().datei), log);
+    TextdateiSchreiben(ImProgrammordner(StatistikA().datei), log);
+    TextdateiSchreiben(ImProgrammordner(StatistikB().datei), log);
 }
 
 }  // namespace

@@ -504,6 +504,7 @@ void frmMain::WerkbankansichtZeigen() {
     menDatei->menuAction()->setVisible(true);
     menOpen->setVisible(true);
     lblBS->clear();
+    lblBS->show();  // a card click may have hidden it
     menuSpiel->setEnabled(true);
     menuLevel->setEnabled(true);
     hsbSPps->setValue(RatenPositionFuerTempo(hsbSpeed->value()));

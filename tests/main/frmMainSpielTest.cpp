@@ -285,6 +285,14 @@ TEST_F(Spielbrett, SentCharacterShowsOnlyWhenTickedForLettersAndDigits) {
     }
 }
 
+TEST_F(Spielbrett, WorkbenchShowsItsSentCharacterAgainAfterAHiddenOne) {
+    f->cbAnz->setChecked(false);
+    Klick(0);
+    ASSERT_TRUE(f->lblBS->isHidden());
+    f->menT2WAV->trigger();
+    EXPECT_FALSE(f->lblBS->isHidden());
+}
+
 // ------------------------------------------------------------ clock and pause
 
 TEST_F(Spielbrett, FirstClickStartsTheClockWhichCountsSeconds) {
