@@ -47,6 +47,10 @@ case "${1:-}" in
         bauen
         cd "${BUILD_DIR:-build}"
         export QT_QPA_PLATFORM=offscreen TASTOLIN_KLANG=${TASTOLIN_KLANG:-still}
+        # The window-picture tests run too (they only write into this folder).
+        bilder=$(mktemp -d)
+        trap 'rm -rf "$bilder"' EXIT
+        export TASTOLIN_BILDER=$bilder
         ctest --output-on-failure --timeout 600 -j "$(nproc)"
         ;;
     *)
