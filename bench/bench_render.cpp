@@ -74,11 +74,25 @@ int main(int argc, char** argv) {
     std::remove(textdatei.c_str());
     std::remove(wavdatei.c_str());
 
+    // What the kernel takes to write as many bytes to a file: no program can
+    // write its file faster than this.
+    const double tSchreiben = Bestzeit(5, [&] {
+        std::FILE* f = std::fopen(wavdatei.c_str(), "wb");
+        if (!f) return;
+        for (std::size_t pos = 0; pos < bytes; pos += 1 << 20)
+            std::fwrite(ziel.data() + pos, 1, std::min<std::size_t>(1 << 20, bytes - pos), f);
+        std::fclose(f);
+    });
+    std::remove(wavdatei.c_str());
+
     const double mb = bytes / 1e6;
     std::printf("Bild: %zu Bytes (%d Gruppen, 22050 Sps, 100 Zpm)\n", bytes, gruppen);
     std::printf("memset:          %8.1f MB/s\n", mb / tMemset);
     std::printf("WavAusText:      %8.1f MB/s  Verhaeltnis zu memset %.2f\n", mb / tRender, tMemset / tRender);
     std::printf("tastolin-cw -o:  %8.1f MB/s  Verhaeltnis zu memset %.2f%s\n", mb / tCli, tMemset / tCli,
                 gut ? "" : "  (Aufruf fehlgeschlagen)");
+    std::printf("Datei schreiben: %8.1f MB/s  Verhaeltnis zu memset %.2f (gleiche Bytes, fwrite)\n", mb / tSchreiben,
+                tMemset / tSchreiben);
+    std::printf("tastolin-cw -o / Datei schreiben: %.2f\n", tSchreiben / tCli);
     return gut ? 0 : 1;
 }

@@ -60,29 +60,6 @@ public:
     }
     bool Offen() const { return f_ != nullptr; }
     const std::string& Fehlertext() const { return fehler_; }
-    // A new regular file can be cut to the image length first: silence is
-    // then the file's own zeros and only the elements are written.
-    bool Verstreut() const { return f_ && f_ != stdout && !direkt_; }
-    bool Laenge(std::uint64_t n) {
-        if (ftruncate(fileno(f_), static_cast<off_t>(n)) != 0) {
-            fehler_ = std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
-    bool SchreibenAn(std::uint64_t offset, const std::uint8_t* p, std::size_t n) {
-        while (n > 0) {
-            const ssize_t w = pwrite(fileno(f_), p, n, static_cast<off_t>(offset));
-            if (w <= 0) {
-                fehler_ = std::strerror(w < 0 ? errno : ENOSPC);
-                return false;
-            }
-            p += w;
-            n -= static_cast<std::size_t>(w);
-            offset += static_cast<std::uint64_t>(w);
-        }
-        return true;
-    }
     bool Schreiben(const std::uint8_t* p, std::size_t n) {
         if (std::fwrite(p, 1, n, f_) != n) {
             fehler_ = std::strerror(errno);
@@ -163,15 +140,8 @@ int main(int argc, char** argv) {
     Ausgabedatei datei(o.ausgabe);
     if (!datei.Offen()) return Fehler(1, "Kann \"" + o.ausgabe + "\" nicht schreiben: " + datei.Fehlertext());
     const WavStrom strom(parameter, puffer, o.abtastrate, o.abstand);
-    bool gut;
-    if (datei.Verstreut()) {
-        gut = datei.Laenge(laenge) &&
-              strom.SchreibenAnStellen(sammler.Text(), laenge, [&](std::uint64_t o, const std::uint8_t* p,
-                                                                    std::size_t n) { return datei.SchreibenAn(o, p, n); });
-    } else {
-        gut = strom.Schreiben(sammler.Text(), laenge,
-                              [&](const std::uint8_t* p, std::size_t n) { return datei.Schreiben(p, n); });
-    }
+    const bool gut = strom.Schreiben(sammler.Text(), laenge,
+                                     [&](const std::uint8_t* p, std::size_t n) { return datei.Schreiben(p, n); });
     if (!gut || !datei.Abschliessen())
         return Fehler(1, "Kann \"" + o.ausgabe + "\" nicht schreiben: " + datei.Fehlertext());
     return 0;

@@ -150,21 +150,6 @@ bool WavStrom::Schreiben(std::u32string_view grossText, std::uint64_t laenge, co
     return gut;
 }
 
-bool WavStrom::SchreibenAnStellen(std::u32string_view grossText, std::uint64_t laenge,
-                                  const Platzsenke& senke) const {
-    if (laenge < kKopfLaenge || laenge > kMaxBildLaenge) return false;
-    std::uint8_t kopf[kKopfLaenge];
-    WavKopfSchreiben(kopf, laenge, abtastrate_);
-    bool gut = senke(0, kopf, sizeof kopf);
-    layout_.Gehen(grossText, [&](std::uint64_t offset, bool strich) {
-        if (!gut || offset >= laenge) return;
-        const auto& quelle = strich ? puffer_.Strich : puffer_.Punkt;
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(quelle.size() * 2, laenge - offset));
-        gut = senke(offset, reinterpret_cast<const std::uint8_t*>(quelle.data()), n);
-    });
-    return gut;
-}
-
 Renderergebnis Morsegenerator::WavAusText(std::u32string& text, bool extraLeerzeichen) {
     if (text.empty()) return Renderergebnis::Leer;
     text = TextBereinigen(text, parameter_->variante, extraLeerzeichen);

@@ -105,10 +105,6 @@ public:
     std::uint64_t Laenge(std::u32string_view grossText) const { return layout_.Laenge(grossText); }
     // Returns false when the sink refused a piece.
     bool Schreiben(std::u32string_view grossText, std::uint64_t laenge, const Senke& senke) const;
-    // For a target that is already `laenge` zero bytes long (a truncated
-    // file): writes only the header and the elements, each at its offset.
-    using Platzsenke = std::function<bool(std::uint64_t, const std::uint8_t*, std::size_t)>;
-    bool SchreibenAnStellen(std::u32string_view grossText, std::uint64_t laenge, const Platzsenke& senke) const;
 
 private:
     Layout layout_;
