@@ -423,9 +423,7 @@ void frmAltKoch::Form_Unload() {
     AusgabeKnopfRuhe();
     if (liestVor_) cbVorlesenBeenden->setChecked(true);
     einstellungen_.Schreiben(ImProgrammordner(QLatin1String(art_.einstellungen)));
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("frmInfo") || w->objectName() == QLatin1String("frmAuswertung")) w->close();
-    }
+    BegleitfensterSchliessen();
 }
 
 void frmAltKoch::closeEvent(QCloseEvent* e) {

@@ -1,5 +1,6 @@
 #include "common/Plattform.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -94,6 +95,12 @@ QString ProgrammordnerErmitteln(const QString& ausdruecklich) {
     DatenAussaeen(quelle, gewaehlt);
     ProgrammordnerSetzen(gewaehlt);
     return gewaehlt;
+}
+
+void BegleitfensterSchliessen() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("frmInfo") || w->objectName() == QLatin1String("frmAuswertung")) w->close();
+    }
 }
 
 void WebseiteOeffnen(const QString& adresse) { oeffner()(adresse); }

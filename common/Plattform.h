@@ -34,6 +34,10 @@ void DatenAussaeen(const QString& quelle, const QString& ziel);
 void WebseiteOeffnen(const QString& adresse);
 void WebseitenOeffnerSetzen(std::function<void(const QString&)> oeffner);
 
+// A trainer window that closes takes the about box and the evaluation
+// window with it.
+void BegleitfensterSchliessen();
+
 // One instance per window class: Zeigen<T>() creates the window on first
 // use, otherwise raises the open one.
 class Fensterverzeichnis {

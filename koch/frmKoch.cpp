@@ -246,10 +246,7 @@ void frmKoch::Form_Unload() {
     AusgabeKnopfRuhe();
     if (liestVor_) cbVorlesenBeenden->setChecked(true);
     einstellungen_.Schreiben(ImProgrammordner(QStringLiteral("Koch.ini")));
-    // The about box and the evaluation window close with a trainer.
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("frmInfo") || w->objectName() == QLatin1String("frmAuswertung")) w->close();
-    }
+    BegleitfensterSchliessen();
 }
 
 void frmKoch::closeEvent(QCloseEvent* e) {

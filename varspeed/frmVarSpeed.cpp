@@ -374,10 +374,7 @@ void frmVarSpeed::Form_Unload() {
     cbStart->setText(kStartRuhe);
     if (liestVor_) cbVorlesenBeenden->setChecked(true);
     einstellungen_.Schreiben(ImProgrammordner(QStringLiteral("Einzelzeichen.ini")));
-    // The about box and the evaluation window close with a trainer.
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("frmInfo") || w->objectName() == QLatin1String("frmAuswertung")) w->close();
-    }
+    BegleitfensterSchliessen();
 }
 
 void frmVarSpeed::closeEvent(QCloseEvent* e) {
