@@ -103,11 +103,6 @@ QString Kursadresse() {
     return eigene.isEmpty() ? QStringLiteral("https://lcwo.net/") : eigene;
 }
 
-frmAltKoch::Aktiv::Aktiv(frmAltKoch& fenster) : f(fenster) { ++f.aktiv_; }
-frmAltKoch::Aktiv::~Aktiv() {
-    if (--f.aktiv_ == 0 && f.schliessenSpaeter_) QTimer::singleShot(0, &f, [w = &f] { w->close(); });
-}
-
 frmKochA::frmKochA(QWidget* eltern) : frmAltKoch(TrainerA(), eltern) {}
 frmKochB::frmKochB(QWidget* eltern) : frmAltKoch(TrainerB(), eltern) {}
 
@@ -428,14 +423,9 @@ void frmAltKoch::Form_Unload() {
 
 void frmAltKoch::closeEvent(QCloseEvent* e) {
     Form_Unload();
-    if (aktiv_ > 0) {
-        // A run or a read-aloud is still on the stack: it ends at its next
-        // step, and the window goes once it has returned.
-        schliessenSpaeter_ = true;
-        hide();
-        e->ignore();
-        return;
-    }
+    // A run or a read-aloud is still on the stack: it ends at its next
+    // step, and the window goes once it has returned.
+    if (wache_.Aufschieben(e)) return;
     e->accept();
 }
 
@@ -660,7 +650,7 @@ void frmAltKoch::cbAusgabe_Click() {
     // A run whose read-aloud or error question is still open is not
     // started a second time inside itself.
     if (laufAktiv_) return;
-    Aktiv aktiv(*this);
+    Schliesswache::Aktiv aktiv(wache_);
     laufAktiv_ = true;
     struct Ende {
         bool& b;
@@ -731,7 +721,7 @@ QString frmAltKoch::SpeicherName() const {
 void frmAltKoch::cmdSpeichern_Click() {
     if (laufAktiv_) return;
     LaufOffenBeenden();
-    Aktiv aktiv(*this);
+    Schliesswache::Aktiv aktiv(wache_);
     cbSichtbar->setChecked(true);
     cbGVorlesen->setChecked(false);
     AusgabeAmStueck = true;
@@ -803,7 +793,7 @@ void frmAltKoch::cbVorlesen_Click() {
         Laeuft() = false;
         return;
     }
-    Aktiv aktiv(*this);
+    Schliesswache::Aktiv aktiv(wache_);
     liestVor_ = true;
     cbVorlesen->setText(kVorlesenLaeuft);
     KnopfLaeuft(cbVorlesen, true);

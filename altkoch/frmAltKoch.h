@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "common/Schliesswache.h"
 #include "altkoch/Lektionsdateien.h"
 #include "common/Programmzustand.h"
 #include "engine/WavBild.h"
@@ -151,12 +152,6 @@ private:
     QString Gerahmt(const QString& text) const;
     void LaufOffenBeenden();
 
-    struct Aktiv {
-        explicit Aktiv(frmAltKoch& f);
-        ~Aktiv();
-        frmAltKoch& f;
-    };
-
     const AltKochArt& art_;
     Morsegenerator generator_;
     Aenderungsmarken marken_;
@@ -166,9 +161,8 @@ private:
     bool lektionswechsel_ = false;
     bool laufAktiv_ = false;
     bool liestVor_ = false;
-    int aktiv_ = 0;
+    Schliesswache wache_{*this};
     bool entladen_ = false;
-    bool schliessenSpaeter_ = false;
 };
 
 class frmKochA : public frmAltKoch {

@@ -42,11 +42,6 @@ QLabel* Wert(const char* name, QWidget* eltern) {
 }
 }  // namespace
 
-frmKoch::Aktiv::Aktiv(frmKoch& fenster) : f(fenster) { ++f.aktiv_; }
-frmKoch::Aktiv::~Aktiv() {
-    if (--f.aktiv_ == 0 && f.schliessenSpaeter_) QTimer::singleShot(0, &f, [w = &f] { w->close(); });
-}
-
 frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
     setObjectName(QStringLiteral("frmKoch"));
     setWindowTitle(QStringLiteral("Tastolin nach Koch"));
@@ -251,14 +246,9 @@ void frmKoch::Form_Unload() {
 
 void frmKoch::closeEvent(QCloseEvent* e) {
     Form_Unload();
-    if (aktiv_ > 0) {
-        // A run or a read-aloud is still on the stack: it ends at its next
-        // step, and the window goes once it has returned.
-        schliessenSpaeter_ = true;
-        hide();
-        e->ignore();
-        return;
-    }
+    // A run or a read-aloud is still on the stack: it ends at its next
+    // step, and the window goes once it has returned.
+    if (wache_.Aufschieben(e)) return;
     e->accept();
 }
 
@@ -319,7 +309,7 @@ void frmKoch::cbAusgabe_Click() {
     // A run whose read-aloud or error question is still open is not
     // started a second time inside itself.
     if (laufAktiv_) return;
-    Aktiv aktiv(*this);
+    Schliesswache::Aktiv aktiv(wache_);
     laufAktiv_ = true;
     struct Ende {
         bool& b;
@@ -396,7 +386,7 @@ QString frmKoch::SpeicherName() const {
 
 void frmKoch::cmdSpeichern_Click() {
     if (laufAktiv_ || Zustand().AusgabeLaeuft) return;
-    Aktiv aktiv(*this);
+    Schliesswache::Aktiv aktiv(wache_);
     cbSichtbar->setChecked(true);
     cbGVorlesen->setChecked(false);
     Gesamtausgabe = true;
@@ -437,7 +427,7 @@ void frmKoch::cbVorlesen_Click() {
         Zustand().AusgabeLaeuft = false;
         return;
     }
-    Aktiv aktiv(*this);
+    Schliesswache::Aktiv aktiv(wache_);
     liestVor_ = true;
     cbVorlesen->setText(kVorlesenLaeuft);
     KnopfLaeuft(cbVorlesen, true);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "common/Schliesswache.h"
 #include "engine/WavBild.h"
 #include "koch/Einstellungen.h"
 #include "koch/Tonregler.h"
@@ -84,14 +85,6 @@ private:
     void AusgabeKnopfRuhe();
     void TextSichtbar(bool sichtbar);
 
-    // Handlers that let events run count themselves, so that closing the
-    // window meanwhile only hides it until they have returned.
-    struct Aktiv {
-        explicit Aktiv(frmKoch& f);
-        ~Aktiv();
-        frmKoch& f;
-    };
-
     Morsegenerator generator_{Variante::Koch};
     Aenderungsmarken marken_;
     Einstellungsliste einstellungen_;
@@ -99,9 +92,8 @@ private:
     bool lektionWirdGesetzt_ = false;
     bool laufAktiv_ = false;
     bool liestVor_ = false;
-    int aktiv_ = 0;
+    Schliesswache wache_{*this};
     bool entladen_ = false;
-    bool schliessenSpaeter_ = false;
 };
 
 }  // namespace tastolin

@@ -78,11 +78,6 @@ QLineEdit* Zeichenfeld(const char* name, QWidget* eltern) {
 }
 }  // namespace
 
-frmVarSpeed::Aktiv::Aktiv(frmVarSpeed& fenster) : f(fenster) { ++f.aktiv_; }
-frmVarSpeed::Aktiv::~Aktiv() {
-    if (--f.aktiv_ == 0 && f.schliessenSpaeter_) QTimer::singleShot(0, &f, [w = &f] { w->close(); });
-}
-
 frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     setObjectName(QStringLiteral("frmVarSpeed"));
     setWindowTitle(QStringLiteral("Morseübungen - Einzelzeichen"));
@@ -379,14 +374,9 @@ void frmVarSpeed::Form_Unload() {
 
 void frmVarSpeed::closeEvent(QCloseEvent* e) {
     Form_Unload();
-    if (aktiv_ > 0) {
-        // A tick or a read-aloud is still on the stack: the window goes
-        // once it has returned.
-        schliessenSpaeter_ = true;
-        hide();
-        e->ignore();
-        return;
-    }
+    // A tick or a read-aloud is still on the stack: the window goes
+    // once it has returned.
+    if (wache_.Aufschieben(e)) return;
     e->accept();
 }
 
@@ -479,7 +469,7 @@ void frmVarSpeed::cbStart_Click() {
 }
 
 void frmVarSpeed::Starten() {
-    Aktiv aktiv(*this);
+    Schliesswache::Aktiv aktiv(wache_);
     startet_ = true;
     struct Ende {
         bool& b;
@@ -528,7 +518,7 @@ void frmVarSpeed::Starten() {
 }
 
 void frmVarSpeed::Stoppen() {
-    Aktiv aktiv(*this);
+    Schliesswache::Aktiv aktiv(wache_);
     stoppt_ = true;
     struct Ende {
         bool& b;
@@ -563,7 +553,7 @@ void frmVarSpeed::Timer1_Timer() {
         return;
     }
     {
-        Aktiv aktiv(*this);
+        Schliesswache::Aktiv aktiv(wache_);
         imTakt_ = true;
         Takt();
         imTakt_ = false;
@@ -646,7 +636,7 @@ void frmVarSpeed::btVorlesen_Click() {
         return;
     }
     if (uebt_) return;
-    Aktiv aktiv(*this);
+    Schliesswache::Aktiv aktiv(wache_);
     liestVor_ = true;
     btVorlesen->setText(kVorlesenLaeuft);
     KnopfLaeuft(btVorlesen, true);

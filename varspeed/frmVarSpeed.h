@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <array>
 
+#include "common/Schliesswache.h"
 #include "engine/WavBild.h"
 #include "koch/Einstellungen.h"
 #include "koch/Tonregler.h"
@@ -98,15 +99,6 @@ private:
     void Spielen(const QString& text);
     void Takt();
 
-    // Handlers that let events run (playback, reading aloud) count
-    // themselves, so that closing the window meanwhile only hides it until
-    // they have returned.
-    struct Aktiv {
-        explicit Aktiv(frmVarSpeed& f);
-        ~Aktiv();
-        frmVarSpeed& f;
-    };
-
     Morsegenerator generator_{Variante::Einzelzeichen};
     Aenderungsmarken marken_;
     Einstellungsliste einstellungen_;
@@ -134,9 +126,8 @@ private:
     bool imTakt_ = false;
     bool taktWartet_ = false;
     bool liestVor_ = false;
-    int aktiv_ = 0;
+    Schliesswache wache_{*this};
     bool entladen_ = false;
-    bool schliessenSpaeter_ = false;
 };
 
 }  // namespace tastolin

@@ -1,0 +1,54 @@
+// Handlers that let events run (a practice run, reading aloud, playback)
+// must not have their window deleted under them. They count themselves
+// while they run; a close meanwhile only hides the window, which closes
+// once the last of them has returned.
+#pragma once
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace tastolin {
+
+class Schliesswache {
+public:
+    explicit Schliesswache(QWidget& fenster) : fenster_(fenster) {}
+    Schliesswache(const Schliesswache&) = delete;
+    Schliesswache& operator=(const Schliesswache&) = delete;
+
+    class Aktiv {
+    public:
+        explicit Aktiv(Schliesswache& w) : w_(w) { ++w_.aktiv_; }
+        ~Aktiv() {
+            if (--w_.aktiv_ == 0 && w_.spaeter_) {
+                QPointer<QWidget> f(&w_.fenster_);
+                QTimer::singleShot(0, f, [f] {
+                    if (f) f->close();
+                });
+            }
+        }
+        Aktiv(const Aktiv&) = delete;
+        Aktiv& operator=(const Aktiv&) = delete;
+
+    private:
+        Schliesswache& w_;
+    };
+
+    // For closeEvent: true when a handler still runs; the window is hidden
+    // and the close waits for it.
+    bool Aufschieben(QCloseEvent* e) {
+        if (aktiv_ == 0) return false;
+        spaeter_ = true;
+        fenster_.hide();
+        e->ignore();
+        return true;
+    }
+
+private:
+    QWidget& fenster_;
+    int aktiv_ = 0;
+    bool spaeter_ = false;
+};
+
+}  // namespace tastolin
