@@ -285,20 +285,7 @@ frmAltKoch::frmAltKoch(const AltKochArt& art, QWidget* eltern)
     // Handlers.
     connect(cbKoch, &QComboBox::currentTextChanged, this, [this] { cbKoch_Click(); });
     connect(cbAG, &QComboBox::currentTextChanged, this, [this] { cbAG_Change(); });
-    connect(kaesten, &Zeichenkaesten::kastenGeaendert, this, [this](Kastengruppe g, int i) {
-        switch (g) {
-            case Kastengruppe::Buchstaben: cbB_Click(i); break;
-            case Kastengruppe::Ziffern: cbZ_Click(i); break;
-            case Kastengruppe::Satzzeichen: cbS_Click(i); break;
-        }
-    });
-    connect(kaesten, &Zeichenkaesten::alleGeaendert, this, [this](Kastengruppe g, bool) {
-        switch (g) {
-            case Kastengruppe::Buchstaben: cbAB_Click(); break;
-            case Kastengruppe::Ziffern: cbAZ_Click(); break;
-            case Kastengruppe::Satzzeichen: cbAS_Click(); break;
-        }
-    });
+    kaesten->HandlerVerbinden(this);
     connect(regler, &Tonregler::validieren, this, [this] { TonAktualisieren(); });
     connect(txtText1, &QPlainTextEdit::textChanged, this, [this] { txtText1_Change(); });
     connect(cbTon, &QCheckBox::toggled, this, [this] { cbTon_Click(); });

@@ -1,7 +1,10 @@
 #include "koch/Zeichenkaesten.h"
 
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
+
+#include "koch/Lektionen.h"
 
 namespace tastolin {
 
@@ -151,6 +154,19 @@ void Zeichenkaesten::AlleAbwaehlen() {
         GruppeSetzen(g, false);
         Alle(g)->setChecked(false);
     }
+}
+
+QComboBox* KochLektionsauswahl(QWidget* eltern) {
+    auto* cb = new QComboBox(eltern);
+    cb->setObjectName(QStringLiteral("cbKoch"));
+    cb->setEditable(true);
+    cb->setInsertPolicy(QComboBox::NoInsert);
+    cb->addItem(kBenutzerdefiniert);
+    cb->addItems(KochLektionen());
+    cb->setToolTip(QStringLiteral("Koch-Lektion auswählen"));
+    cb->setMinimumContentsLength(48);
+    cb->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    return cb;
 }
 
 }  // namespace tastolin

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -41,11 +42,35 @@ public:
     // Unticks every box and the three "all" boxes.
     void AlleAbwaehlen();
 
+    // Hands the clicks to a window's handlers cbB_Click, cbZ_Click,
+    // cbS_Click (with the index) and cbAB_Click, cbAZ_Click, cbAS_Click.
+    template <class Fenster>
+    void HandlerVerbinden(Fenster* f) {
+        connect(this, &Zeichenkaesten::kastenGeaendert, f, [f](Kastengruppe g, int i) {
+            switch (g) {
+                case Kastengruppe::Buchstaben: f->cbB_Click(i); break;
+                case Kastengruppe::Ziffern: f->cbZ_Click(i); break;
+                case Kastengruppe::Satzzeichen: f->cbS_Click(i); break;
+            }
+        });
+        connect(this, &Zeichenkaesten::alleGeaendert, f, [f](Kastengruppe g, bool) {
+            switch (g) {
+                case Kastengruppe::Buchstaben: f->cbAB_Click(); break;
+                case Kastengruppe::Ziffern: f->cbAZ_Click(); break;
+                case Kastengruppe::Satzzeichen: f->cbAS_Click(); break;
+            }
+        });
+    }
+
 signals:
     // A box changed its state, by the user or by the program (cbB_Click ..).
     void kastenGeaendert(Kastengruppe g, int index);
     // An "all" box changed its state (cbAB_Click ..).
     void alleGeaendert(Kastengruppe g, bool an);
 };
+
+// The lesson box of the Koch trainer and the single-character trainer:
+// "benutzerdefiniert" and the 40 Koch lessons, editable like a text box.
+QComboBox* KochLektionsauswahl(QWidget* eltern);
 
 }  // namespace tastolin

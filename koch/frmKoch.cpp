@@ -46,15 +46,7 @@ frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
     setObjectName(QStringLiteral("frmKoch"));
     setWindowTitle(QStringLiteral("Tastolin nach Koch"));
 
-    cbKoch = new QComboBox(this);
-    cbKoch->setObjectName(QStringLiteral("cbKoch"));
-    cbKoch->setEditable(true);
-    cbKoch->setInsertPolicy(QComboBox::NoInsert);
-    cbKoch->addItem(kBenutzerdefiniert);
-    cbKoch->addItems(KochLektionen());
-    cbKoch->setToolTip(QStringLiteral("Koch-Lektion auswählen"));
-    cbKoch->setMinimumContentsLength(48);
-    cbKoch->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    cbKoch = KochLektionsauswahl(this);
 
     cbAG = new QComboBox(this);
     cbAG->setObjectName(QStringLiteral("cbAG"));
@@ -171,20 +163,7 @@ frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
 
     // Handlers.
     connect(cbKoch, &QComboBox::currentTextChanged, this, [this] { cbKoch_Click(); });
-    connect(kaesten, &Zeichenkaesten::kastenGeaendert, this, [this](Kastengruppe g, int i) {
-        switch (g) {
-            case Kastengruppe::Buchstaben: cbB_Click(i); break;
-            case Kastengruppe::Ziffern: cbZ_Click(i); break;
-            case Kastengruppe::Satzzeichen: cbS_Click(i); break;
-        }
-    });
-    connect(kaesten, &Zeichenkaesten::alleGeaendert, this, [this](Kastengruppe g, bool) {
-        switch (g) {
-            case Kastengruppe::Buchstaben: cbAB_Click(); break;
-            case Kastengruppe::Ziffern: cbAZ_Click(); break;
-            case Kastengruppe::Satzzeichen: cbAS_Click(); break;
-        }
-    });
+    kaesten->HandlerVerbinden(this);
     connect(regler, &Tonregler::validieren, this, [this] { TonAktualisieren(); });
     connect(txtText, &QPlainTextEdit::textChanged, this, [this] { txtText_Change(); });
     connect(cmbCLS, &QPushButton::clicked, this, [this] { cmbCLS_Click(); });

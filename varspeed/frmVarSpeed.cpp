@@ -82,15 +82,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     setObjectName(QStringLiteral("frmVarSpeed"));
     setWindowTitle(QStringLiteral("Morseübungen - Einzelzeichen"));
 
-    cbKoch = new QComboBox(this);
-    cbKoch->setObjectName(QStringLiteral("cbKoch"));
-    cbKoch->setEditable(true);
-    cbKoch->setInsertPolicy(QComboBox::NoInsert);
-    cbKoch->addItem(kBenutzerdefiniert);
-    cbKoch->addItems(KochLektionen());
-    cbKoch->setToolTip(QStringLiteral("Koch-Lektion auswählen"));
-    cbKoch->setMinimumContentsLength(48);
-    cbKoch->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    cbKoch = KochLektionsauswahl(this);
 
     kaesten = new Zeichenkaesten(this);
     const struct {
@@ -286,20 +278,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     // then unticks every box); a new entry has been applied already, and
     // applying it twice changes nothing.
     connect(cbKoch, &QComboBox::activated, this, [this] { cbKoch_Click(); });
-    connect(kaesten, &Zeichenkaesten::kastenGeaendert, this, [this](Kastengruppe g, int i) {
-        switch (g) {
-            case Kastengruppe::Buchstaben: cbB_Click(i); break;
-            case Kastengruppe::Ziffern: cbZ_Click(i); break;
-            case Kastengruppe::Satzzeichen: cbS_Click(i); break;
-        }
-    });
-    connect(kaesten, &Zeichenkaesten::alleGeaendert, this, [this](Kastengruppe g, bool) {
-        switch (g) {
-            case Kastengruppe::Buchstaben: cbAB_Click(); break;
-            case Kastengruppe::Ziffern: cbAZ_Click(); break;
-            case Kastengruppe::Satzzeichen: cbAS_Click(); break;
-        }
-    });
+    kaesten->HandlerVerbinden(this);
     connect(regler->hsbSpeed, &QScrollBar::valueChanged, this, [this](int wert) { zpm_ = wert; });
     connect(regler, &Tonregler::validieren, this, [this] { TonAktualisieren(); });
     connect(cbGM, &QComboBox::currentTextChanged, this, [this] { cbGM_Change(); });
