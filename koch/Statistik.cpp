@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -124,6 +127,31 @@ bool StatistikdateiFehlt(QWidget* eltern, const Trainerstatistik& art) {
     if (QFileInfo::exists(ImProgrammordner(art.datei))) return false;
     Dialoge().Meldung(eltern, QStringLiteral("Statistik-Datei %1 nicht gefunden.").arg(art.datei), Programmtitel());
     return true;
+}
+
+QGridLayout* StatistikRaster(QWidget* fenster, const Statistikanzeige& a, QLabel* lblBpM, QPushButton* btStatistik,
+                             QPushButton* btStatistikClear) {
+    auto* raster = new QGridLayout;
+    auto beschriftung = [fenster](const QString& t) { return new QLabel(t, fenster); };
+    raster->addWidget(beschriftung(QStringLiteral("Übungsdauer ges. (hh:mm:ss):")), 0, 0);
+    raster->addWidget(a.lblDauerG, 0, 1);
+    raster->addWidget(beschriftung(QStringLiteral("Zeichen ges.:")), 1, 0);
+    raster->addWidget(a.lblGZei, 1, 1);
+    raster->addWidget(beschriftung(QStringLiteral("effektives Tempo")), 0, 2);
+    auto* tempo = new QHBoxLayout;
+    tempo->addWidget(lblBpM);
+    tempo->addWidget(beschriftung(QStringLiteral("Z/min")));
+    tempo->addStretch(1);
+    raster->addLayout(tempo, 0, 3);
+    raster->addWidget(beschriftung(QStringLiteral("Fehler:")), 1, 2);
+    raster->addWidget(a.lblFehler, 1, 3);
+    raster->addWidget(beschriftung(QStringLiteral("Erfüllt %:")), 1, 4);
+    raster->addWidget(a.lblProz, 1, 5);
+    raster->addWidget(btStatistik, 0, 7);
+    raster->addWidget(btStatistikClear, 1, 7);
+    raster->setColumnStretch(6, 1);
+    raster->setHorizontalSpacing(12);
+    return raster;
 }
 
 StatistikFenster::StatistikFenster(const Trainerstatistik& art, QWidget* eltern) : QWidget(eltern), art_(art) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QGridLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QString>
@@ -60,6 +62,10 @@ struct Statistikanzeige {
 // written.
 void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Statistikanzeige& a, double minuten,
                         int zeichen, const QString& tempo, const QString& lektion);
+
+// The totals, results and statistics buttons under a trainer's text box.
+QGridLayout* StatistikRaster(QWidget* fenster, const Statistikanzeige& a, QLabel* lblBpM, QPushButton* btStatistik,
+                             QPushButton* btStatistikClear);
 
 // The reset button: asks, zeroes the totals and archives the file under a
 // time-stamped name. False when the user said no.

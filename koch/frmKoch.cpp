@@ -132,26 +132,8 @@ frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
     knoepfe->addStretch(1);
     knoepfe->addWidget(lblFileSize);
 
-    auto* statistik = new QGridLayout;
-    auto beschriftung = [this](const QString& t) { return new QLabel(t, this); };
-    statistik->addWidget(beschriftung(QStringLiteral("Übungsdauer ges. (hh:mm:ss):")), 0, 0);
-    statistik->addWidget(lblDauerG, 0, 1);
-    statistik->addWidget(beschriftung(QStringLiteral("Zeichen ges.:")), 1, 0);
-    statistik->addWidget(lblGZei, 1, 1);
-    statistik->addWidget(beschriftung(QStringLiteral("effektives Tempo")), 0, 2);
-    auto* tempo = new QHBoxLayout;
-    tempo->addWidget(lblBpM);
-    tempo->addWidget(beschriftung(QStringLiteral("Z/min")));
-    tempo->addStretch(1);
-    statistik->addLayout(tempo, 0, 3);
-    statistik->addWidget(beschriftung(QStringLiteral("Fehler:")), 1, 2);
-    statistik->addWidget(lblFehler, 1, 3);
-    statistik->addWidget(beschriftung(QStringLiteral("Erfüllt %:")), 1, 4);
-    statistik->addWidget(lblProz, 1, 5);
-    statistik->addWidget(btStatistik, 0, 7);
-    statistik->addWidget(btStatistikClear, 1, 7);
-    statistik->setColumnStretch(6, 1);
-    statistik->setHorizontalSpacing(12);
+    auto* statistik =
+        StatistikRaster(this, {lblDauerG, lblGZei, lblFehler, lblProz}, lblBpM, btStatistik, btStatistikClear);
 
     auto* spalte = new QVBoxLayout(this);
     spalte->addLayout(oben);
