@@ -169,4 +169,19 @@ QComboBox* KochLektionsauswahl(QWidget* eltern) {
     return cb;
 }
 
+QCheckBox* Optionskasten(const QString& text, const char* name, QWidget* eltern) {
+    auto* c = new QCheckBox(text, eltern);
+    c->setObjectName(QLatin1String(name));
+    c->setLayoutDirection(Qt::RightToLeft);  // the text reads as a label in front of the box
+    return c;
+}
+
+QLabel* Wertanzeige(const char* name, QWidget* eltern) {
+    auto* l = new QLabel(eltern);
+    l->setObjectName(QLatin1String(name));
+    l->setMinimumWidth(70);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
 }  // namespace tastolin

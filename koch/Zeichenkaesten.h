@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -72,5 +73,10 @@ signals:
 // The lesson box of the Koch trainer and the single-character trainer:
 // "benutzerdefiniert" and the 40 Koch lessons, editable like a text box.
 QComboBox* KochLektionsauswahl(QWidget* eltern);
+
+// An option of a trainer window: the text stands in front of its box.
+QCheckBox* Optionskasten(const QString& text, const char* name, QWidget* eltern);
+// A label showing a result or total.
+QLabel* Wertanzeige(const char* name, QWidget* eltern);
 
 }  // namespace tastolin

@@ -18,6 +18,7 @@
 #include "koch/Statistik.h"
 #include "koch/Uebungslauf.h"
 #include "koch/Vorlesen.h"
+#include "koch/Zeichenkaesten.h"
 
 namespace tastolin {
 
@@ -27,19 +28,6 @@ const QString kAusgabeLaeuft = QStringLiteral("&Ausgabe stop");
 const QString kVorlesenRuhe = QStringLiteral("&Gruppen vorlesen");
 const QString kVorlesenLaeuft = QStringLiteral("&Vorlesen stoppen");
 
-QCheckBox* Option(const QString& text, const char* name, QWidget* eltern) {
-    auto* c = new QCheckBox(text, eltern);
-    c->setObjectName(QLatin1String(name));
-    c->setLayoutDirection(Qt::RightToLeft);  // the text reads as a label in front of the box
-    return c;
-}
-QLabel* Wert(const char* name, QWidget* eltern) {
-    auto* l = new QLabel(eltern);
-    l->setObjectName(QLatin1String(name));
-    l->setMinimumWidth(70);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return l;
-}
 }  // namespace
 
 frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
@@ -81,25 +69,25 @@ frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
     btStatistik = knopf(QStringLiteral("Statistik an&zeigen"), "btStatistik");
     btStatistikClear = knopf(QStringLiteral("Zu&rücksetzen der Statistik"), "btStatistikClear");
 
-    cbSichtbar = Option(QStringLiteral("Zeichen während der Ausgabe sichtbar:"), "cbSichtbar", this);
-    cbGVorlesen = Option(QStringLiteral("Gleich nach der Ausgabe vorlesen"), "cbGVorlesen", this);
-    cbEN = Option(QStringLiteral("Zahlen in Englisch:"), "cbEN", this);
+    cbSichtbar = Optionskasten(QStringLiteral("Zeichen während der Ausgabe sichtbar:"), "cbSichtbar", this);
+    cbGVorlesen = Optionskasten(QStringLiteral("Gleich nach der Ausgabe vorlesen"), "cbGVorlesen", this);
+    cbEN = Optionskasten(QStringLiteral("Zahlen in Englisch:"), "cbEN", this);
     cbEN->setToolTip(QStringLiteral("Wenn aktiviert, werden Zahlen in Englisch vorgelesen"));
-    cbUZaktiv = Option(QStringLiteral("Addition der Übungszeit aktivieren"), "cbUZaktiv", this);
+    cbUZaktiv = Optionskasten(QStringLiteral("Addition der Übungszeit aktivieren"), "cbUZaktiv", this);
     cbVorlesenBeenden = new QCheckBox(this);
     cbVorlesenBeenden->setObjectName(QStringLiteral("cbVorlesenBeenden"));
     cbVorlesenBeenden->hide();
 
-    lblDauerG = Wert("lblDauerG", this);
+    lblDauerG = Wertanzeige("lblDauerG", this);
     lblDauerG->setText(QStringLiteral("00:00:00"));
-    lblGZei = Wert("lblGZei", this);
+    lblGZei = Wertanzeige("lblGZei", this);
     lblGZei->setToolTip(QStringLiteral("Anzahl der geübten Zeichen"));
-    lblBpM = Wert("lblBpM", this);
+    lblBpM = Wertanzeige("lblBpM", this);
     lblBpM->setMinimumWidth(36);
     lblBpM->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblFehler = Wert("lblFehler", this);
-    lblProz = Wert("lblProz", this);
-    lblFileSize = Wert("lblFileSize", this);
+    lblFehler = Wertanzeige("lblFehler", this);
+    lblProz = Wertanzeige("lblProz", this);
+    lblFileSize = Wertanzeige("lblFileSize", this);
 
     // Layout.
     auto* oben = new QHBoxLayout;
