@@ -1,17 +1,30 @@
 #include "common/Klang.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <samplerate.h>
+#include <sndfile.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
 #include <QEventLoop>
-#include <QMediaDevices>
-#include <QAudioDevice>
+#include <QFileInfo>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSet>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <thread>
 
-#include "common/KlangQt.h"
+#include "common/Tonausgabe.h"
 
 namespace tastolin {
 
@@ -23,6 +36,13 @@ std::uint32_t Lesen32(const std::vector<std::uint8_t>& b, std::size_t i) {
 std::uint16_t Lesen16(const std::vector<std::uint8_t>& b, std::size_t i) {
     return static_cast<std::uint16_t>(b[i] | (b[i + 1] << 8));
 }
+
+constexpr int kTaktMs = 2;
+// Synchronous playback returns when this much of the image is still to be
+// mixed, so an image queued right after it follows without a gap.
+constexpr std::int64_t kReserveFrames = kAusgabeRate / 50;  // 20 ms
+// Voice samples kept decoded in memory.
+constexpr int kMaxProben = 256;
 
 }  // namespace
 
@@ -47,19 +67,313 @@ double BildDauerMs(const std::vector<std::uint8_t>& wav) {
     return static_cast<double>(frames) * 1000.0 / f->abtastrate;
 }
 
-void StillerKlangdienst::BildSpielen(const std::vector<std::uint8_t>& wav) {
-    const double ms = BildDauerMs(wav);
-    if (ms <= 0) return;
+std::vector<std::int16_t> Umrechnen(const std::int16_t* samples, std::int64_t frames, int rate) {
+    if (rate == kAusgabeRate || frames <= 0) return std::vector<std::int16_t>(samples, samples + std::max<std::int64_t>(frames, 0));
+    const std::int64_t soll = AusgabeFrames(frames, rate);
+    std::vector<std::int16_t> aus;
+    aus.reserve(static_cast<std::size_t>(soll));
+    int fehler = 0;
+    SRC_STATE* st = src_new(SRC_SINC_FASTEST, 1, &fehler);
+    if (!st) {
+        aus.assign(static_cast<std::size_t>(soll), 0);
+        return aus;
+    }
+    const double verhaeltnis = static_cast<double>(kAusgabeRate) / rate;
+    constexpr long kStueck = 4096;
+    std::vector<float> ein(kStueck);
+    std::vector<float> raus(static_cast<std::size_t>(kStueck * verhaeltnis) + 256);
+    std::vector<std::int16_t> kurz(raus.size());
+    std::int64_t gelesen = 0;
+    for (;;) {
+        const long n = static_cast<long>(std::min<std::int64_t>(kStueck, frames - gelesen));
+        src_short_to_float_array(samples + gelesen, ein.data(), static_cast<int>(n));
+        SRC_DATA d{};
+        d.data_in = ein.data();
+        d.input_frames = n;
+        d.data_out = raus.data();
+        d.output_frames = static_cast<long>(raus.size());
+        d.src_ratio = verhaeltnis;
+        d.end_of_input = gelesen + n >= frames ? 1 : 0;
+        if (src_process(st, &d) != 0) break;
+        gelesen += d.input_frames_used;
+        src_float_to_short_array(raus.data(), kurz.data(), static_cast<int>(d.output_frames_gen));
+        aus.insert(aus.end(), kurz.begin(), kurz.begin() + d.output_frames_gen);
+        if (d.end_of_input && d.output_frames_gen == 0) break;
+        if (static_cast<std::int64_t>(aus.size()) >= soll + 64) break;
+    }
+    src_delete(st);
+    aus.resize(static_cast<std::size_t>(soll), 0);
+    return aus;
+}
+
+// ------------------------------------------------------------ waiting
+
+namespace {
+
+bool IstEingabe(QEvent::Type t) {
+    switch (t) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride: return true;
+        default: return false;
+    }
+}
+
+const char* const kStoppEigenschaft = "tastolinStopp";
+
+bool IstStopptaste(QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        if (qobject_cast<QAbstractButton*>(w) && w->property(kStoppEigenschaft).toBool() && w->isEnabled() &&
+            w->isVisible())
+            return true;
+        if (w->isWindow()) break;
+    }
+    return false;
+}
+
+QWidget* Ziel(QObject* o, QEvent* e) {
+    if (auto* w = qobject_cast<QWidget*>(o)) return w;
+    auto* fenster = qobject_cast<QWindow*>(o);
+    if (!fenster) return nullptr;
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease || e->type() == QEvent::ShortcutOverride) {
+        QWidget* f = QApplication::focusWidget();
+        return f && f->window()->windowHandle() == fenster ? f : nullptr;
+    }
+    if (auto* m = dynamic_cast<QMouseEvent*>(e)) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() != fenster) continue;
+            QWidget* kind = top->childAt(m->position().toPoint());
+            return kind ? kind : top;
+        }
+    }
+    return nullptr;
+}
+
+// Holds user input back while a sound plays and delivers it afterwards in
+// its order; mouse moves are dropped. Input for running buttons passes.
+class Eingabeaufschub : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!IstEingabe(e->type())) return false;
+        if (!e->spontaneous() && !nachgereicht_.remove(e)) return false;
+        if (IstStopptaste(Ziel(o, e))) return false;
+        if (e->type() == QEvent::MouseMove) return true;
+        gehalten_.push_back({QPointer<QObject>(o), e->clone()});
+        return true;
+    }
+
+    void Nachreichen() {
+        auto gehalten = std::move(gehalten_);
+        gehalten_.clear();
+        for (auto& [empfaenger, ereignis] : gehalten) {
+            if (!empfaenger) {
+                delete ereignis;
+                continue;
+            }
+            nachgereicht_.insert(ereignis);
+            QCoreApplication::postEvent(empfaenger, ereignis);
+        }
+    }
+
+    int tiefe = 0;
+
+private:
+    std::vector<std::pair<QPointer<QObject>, QEvent*>> gehalten_;
+    QSet<QEvent*> nachgereicht_;
+};
+
+Eingabeaufschub& Aufschub() {
+    static Eingabeaufschub* a = new Eingabeaufschub;  // lives as long as the process
+    return *a;
+}
+
+}  // namespace
+
+void KlangWarten(const std::function<bool()>& fertig) {
+    if (fertig()) return;
     if (!QCoreApplication::instance()) {
-        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(ms * 1000)));
+        while (!fertig()) std::this_thread::sleep_for(std::chrono::milliseconds(kTaktMs));
         return;
     }
-    // Same waiting as real playback: timers and repaints run, user input
-    // is held until the image is over.
+    auto& aufschub = Aufschub();
+    const bool mitFenstern = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (mitFenstern && aufschub.tiefe++ == 0) qApp->installEventFilter(&aufschub);
     QEventLoop schleife;
-    QTimer::singleShot(static_cast<int>(ms + 0.5), Qt::PreciseTimer, &schleife, &QEventLoop::quit);
-    schleife.exec(QEventLoop::ExcludeUserInputEvents);
+    QTimer takt;
+    takt.setTimerType(Qt::PreciseTimer);
+    takt.setInterval(kTaktMs);
+    QObject::connect(&takt, &QTimer::timeout, &schleife, [&] {
+        if (fertig()) schleife.quit();
+    });
+    takt.start();
+    schleife.exec();
+    if (mitFenstern && --aufschub.tiefe == 0) {
+        qApp->removeEventFilter(&aufschub);
+        aufschub.Nachreichen();
+    }
 }
+
+void Stopptaste(QAbstractButton* knopf, bool laeuft) {
+    if (knopf) knopf->setProperty(kStoppEigenschaft, laeuft);
+}
+
+// ------------------------------------------------------------ service
+
+void Klangdienst::BildSpielen(const std::vector<std::uint8_t>& wav) { Warten(Einreihen(wav)); }
+
+struct Tondienst::Innen {
+    Tonmischer mischer;
+    std::unique_ptr<Tonausgabe> ausgabe;
+    struct Probe {
+        qint64 groesse = -1;
+        QDateTime geaendert;
+        std::shared_ptr<const Tonmischer::Samples> samples;
+    };
+    QHash<QString, Probe> proben;
+};
+
+Tondienst::Tondienst(bool still) : d_(std::make_unique<Innen>()) {
+    d_->ausgabe = std::make_unique<Tonausgabe>(d_->mischer, still ? nullptr : PulseSenke());
+}
+
+Tondienst::~Tondienst() {
+    d_->mischer.Abbrechen();
+    if (!d_->ausgabe->Beenden(std::chrono::seconds(2))) {
+        // The output thread hangs in the sound server: leave it its data,
+        // the process is about to end anyway.
+        (void)d_.release();
+    }
+}
+
+void Tondienst::Zustand() {
+    if (d_->ausgabe->Ausgefallen()) KlangAusfallMelden();
+}
+
+std::int64_t Tondienst::Position() const { return d_->ausgabe->Position(); }
+bool Tondienst::Ausgefallen() const { return d_->ausgabe->Ausgefallen(); }
+bool Tondienst::Verbunden() const { return d_->ausgabe->Verbunden(); }
+int Tondienst::Stroeme() const { return d_->ausgabe->Stroeme(); }
+
+Klangmarke Tondienst::Einreihen(const std::vector<std::uint8_t>& wav) {
+    Zustand();
+    const auto f = WavFormatLesen(wav);
+    if (!f) return {0, 0, d_->mischer.AbbruchNr()};
+    const std::size_t bpf = static_cast<std::size_t>(f->BytesProFrame());
+    const auto frames = static_cast<std::int64_t>((wav.size() - 44) / bpf);
+    if (frames == 0) return {0, 0, d_->mischer.AbbruchNr()};
+    Tonmischer::Samples aus;
+    try {
+        // Mono 16 bit at the image's rate first.
+        std::vector<std::int16_t> mono;
+        const std::int16_t* quelle = nullptr;
+        if (f->bits == 16 && f->kanaele == 1) {
+            mono.resize(static_cast<std::size_t>(frames));
+            std::memcpy(mono.data(), wav.data() + 44, mono.size() * 2);
+        } else {
+            mono.resize(static_cast<std::size_t>(frames));
+            for (std::int64_t i = 0; i < frames; ++i) {
+                int summe = 0;
+                for (int k = 0; k < f->kanaele; ++k) {
+                    const std::size_t o = 44 + static_cast<std::size_t>(i) * bpf + static_cast<std::size_t>(k * f->bits / 8);
+                    summe += f->bits == 8 ? (wav[o] - 128) * 256 : static_cast<std::int16_t>(Lesen16(wav, o));
+                }
+                mono[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(summe / f->kanaele);
+            }
+        }
+        quelle = mono.data();
+        aus = Umrechnen(quelle, frames, f->abtastrate);
+    } catch (const std::bad_alloc&) {
+        aus.clear();  // too big to hold: silence of the same length keeps the timing
+    }
+    const Klangmarke m = d_->mischer.BildAnhaengen(std::move(aus), f->abtastrate, frames);
+    d_->ausgabe->Wecken();
+    return m;
+}
+
+bool Tondienst::Gehoert(const Klangmarke& m) const {
+    return m.abbruch != d_->mischer.AbbruchNr() || Position() >= m.ende;
+}
+
+bool Tondienst::Begonnen(const Klangmarke& m) const {
+    return m.abbruch != d_->mischer.AbbruchNr() || Position() >= m.anfang;
+}
+
+double Tondienst::VorausMs() const {
+    const std::int64_t rest = d_->mischer.WarteEnde() - Position();
+    return rest > 0 ? rest * 1000.0 / kAusgabeRate : 0;
+}
+
+void Tondienst::Warten(const Klangmarke& m) {
+    KlangWarten([this, m] {
+        Zustand();
+        if (m.abbruch != d_->mischer.AbbruchNr()) return true;
+        return Position() >= m.ende || d_->mischer.Gemischt() + kReserveFrames >= m.ende;
+    });
+}
+
+void Tondienst::BildSpielen(const std::vector<std::uint8_t>& wav) { Warten(Einreihen(wav)); }
+
+void Tondienst::Abbrechen() { d_->mischer.Abbrechen(); }
+
+void Tondienst::Leeren() {
+    const std::int64_t ende = d_->mischer.KlangEnde();
+    const std::uint64_t abbruch = d_->mischer.AbbruchNr();
+    const auto grenze = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000) +
+                        std::chrono::milliseconds(std::max<std::int64_t>(0, ende - Position()) * 1000 / kAusgabeRate);
+    KlangWarten([&] {
+        return abbruch != d_->mischer.AbbruchNr() || Position() >= ende || std::chrono::steady_clock::now() >= grenze;
+    });
+}
+
+void Tondienst::DateiStarten(const QString& pfad) {
+    Zustand();
+    const QFileInfo info(pfad);
+    if (!info.isFile()) return;  // also keeps FIFOs and devices out
+    const QString schluessel = info.absoluteFilePath();
+    auto it = d_->proben.find(schluessel);
+    if (it == d_->proben.end() || it->groesse != info.size() || it->geaendert != info.lastModified()) {
+        if (d_->proben.size() >= kMaxProben) d_->proben.clear();
+        Innen::Probe p;
+        p.groesse = info.size();
+        p.geaendert = info.lastModified();
+        SF_INFO sf{};
+        if (SNDFILE* datei = sf_open(QFile::encodeName(schluessel).constData(), SFM_READ, &sf)) {
+            try {
+                if (sf.channels > 0 && sf.samplerate > 0 && sf.frames > 0 && sf.frames < 60LL * sf.samplerate) {
+                    std::vector<std::int16_t> roh(static_cast<std::size_t>(sf.frames * sf.channels));
+                    const sf_count_t n = sf_readf_short(datei, roh.data(), sf.frames);
+                    std::vector<std::int16_t> mono(static_cast<std::size_t>(std::max<sf_count_t>(n, 0)));
+                    for (std::size_t i = 0; i < mono.size(); ++i) {
+                        int summe = 0;
+                        for (int k = 0; k < sf.channels; ++k) summe += roh[i * static_cast<std::size_t>(sf.channels) + static_cast<std::size_t>(k)];
+                        mono[i] = static_cast<std::int16_t>(summe / sf.channels);
+                    }
+                    p.samples = std::make_shared<const Tonmischer::Samples>(
+                        Umrechnen(mono.data(), static_cast<std::int64_t>(mono.size()), sf.samplerate));
+                }
+            } catch (const std::bad_alloc&) {
+                p.samples.reset();
+            }
+            sf_close(datei);
+        }
+        it = d_->proben.insert(schluessel, p);
+    }
+    if (!it->samples || it->samples->empty()) return;
+    d_->mischer.StimmeStarten(it->samples);
+    d_->ausgabe->Wecken();
+}
+
+// ------------------------------------------------------------ the one service
 
 namespace {
 
@@ -68,15 +382,16 @@ QString& hinweis() {
     return h;
 }
 
-// TASTOLIN_KLANG=still forces the silent service (headless machines, CI,
-// or when the sound output misbehaves); it keeps the timing of every image.
+std::function<void(const QString&)>& anzeiger() {
+    static std::function<void(const QString&)> a;
+    return a;
+}
+
 std::unique_ptr<Klangdienst> DienstErzeugen() {
-    if (qEnvironmentVariable("TASTOLIN_KLANG") == QLatin1String("still")) return std::make_unique<StillerKlangdienst>();
-    if (!QCoreApplication::instance() || QMediaDevices::defaultAudioOutput().isNull()) {
-        KlangAusfallMelden();
-        return std::make_unique<StillerKlangdienst>();
-    }
-    return std::make_unique<QtKlangdienst>();
+    // TASTOLIN_KLANG=still: no sound server is asked (headless machines,
+    // CI); every image keeps its timing.
+    const bool still = qEnvironmentVariable("TASTOLIN_KLANG") == QLatin1String("still");
+    return std::make_unique<Tondienst>(still);
 }
 
 std::unique_ptr<Klangdienst>& dienst() {
@@ -84,8 +399,7 @@ std::unique_ptr<Klangdienst>& dienst() {
     return d;
 }
 
-// The audio backend's own singletons die with the application; the service
-// must let its last sound finish and close before that.
+// The output thread must end before the application's objects go.
 void DienstBeenden() { dienst().reset(); }
 
 }  // namespace
@@ -96,7 +410,18 @@ void KlangAusfallMelden() {
     if (!hinweis().isEmpty()) return;
     hinweis() = QStringLiteral("Keine Tonausgabe verfügbar: Die Morsezeichen werden ohne Ton, aber mit ihrer Dauer gespielt.");
     std::fprintf(stderr, "%s\n", hinweis().toUtf8().constData());
+    if (anzeiger()) {
+        // Not inside the caller's playback: the notice comes once the event
+        // loop runs.
+        const QString text = hinweis();
+        if (QCoreApplication::instance())
+            QTimer::singleShot(0, QCoreApplication::instance(), [text] {
+                if (anzeiger()) anzeiger()(text);
+            });
+    }
 }
+
+void KlangHinweisAnzeigerSetzen(std::function<void(const QString&)> anzeigen) { anzeiger() = std::move(anzeigen); }
 
 Klangdienst& Klang() {
     auto& d = dienst();

@@ -225,7 +225,7 @@ void KlangNullsink::Lueckenlos(const QStringList& tokens) {
     const auto gehoert = AufnahmeBeenden();
     ASSERT_TRUE(l.beendet) << "klang_spieler hängt";
     ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
-    ASSERT_EQ(Wert(l.werte, "dienst"), QStringLiteral("qt")) << l.fehler.toStdString();
+    ASSERT_EQ(Wert(l.werte, "dienst"), QStringLiteral("ton")) << l.fehler.toStdString();
     EXPECT_EQ(Wert(l.werte, "ausgefallen"), QStringLiteral("0")) << l.fehler.toStdString();
     // Synchronous: the calls together last as long as the sound.
     EXPECT_GE(Wert(l.werte, "dauer_ms").toDouble(), sollMs - 50);
@@ -299,7 +299,7 @@ TEST_F(KlangNullsink, NachEinerPauseFehltKeinAnfang) {
     const Lauf l = Spielen(env_, tokens);
     const auto gehoert = AufnahmeBeenden();
     ASSERT_TRUE(l.beendet) << "klang_spieler hängt";
-    ASSERT_EQ(Wert(l.werte, "dienst"), QStringLiteral("qt")) << l.fehler.toStdString();
+    ASSERT_EQ(Wert(l.werte, "dienst"), QStringLiteral("ton")) << l.fehler.toStdString();
     // Each image is waited for even when it starts on an idle output.
     EXPECT_GE(Wert(l.werte, "dauer_ms").toDouble(), sollMs - 50);
 
@@ -325,7 +325,7 @@ TEST_F(KlangNullsink, AbtastratenwechselSpieltBeideTeile) {
     const Lauf l = Spielen(env_, tokens);
     const auto gehoert = AufnahmeBeenden();
     ASSERT_TRUE(l.beendet) << "klang_spieler hängt";
-    ASSERT_EQ(Wert(l.werte, "dienst"), QStringLiteral("qt")) << l.fehler.toStdString();
+    ASSERT_EQ(Wert(l.werte, "dienst"), QStringLiteral("ton")) << l.fehler.toStdString();
     EXPECT_EQ(Wert(l.werte, "ausgefallen"), QStringLiteral("0")) << l.fehler.toStdString();
     EXPECT_EQ(Einsaetze(gehoert).size(), sollAnzahl);
 }
@@ -350,7 +350,7 @@ TEST_F(KlangNullsink, ServerWegWaehrendDerWiedergabe) {
     ASSERT_TRUE(beendet) << "klang_spieler hängt nach dem Ende des Tonservers";
     const auto werte = Werte(p.readAllStandardOutput());
     const QString fehler = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_EQ(Wert(werte, "dienst"), QStringLiteral("qt"));
+    EXPECT_EQ(Wert(werte, "dienst"), QStringLiteral("ton"));
     EXPECT_EQ(Wert(werte, "ausgefallen"), QStringLiteral("1"));
     EXPECT_TRUE(fehler.contains(QStringLiteral("Keine Tonausgabe verfügbar"))) << fehler.toStdString();
     EXPECT_EQ(fehler.count(QStringLiteral("Keine Tonausgabe")), 1);

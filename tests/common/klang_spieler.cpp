@@ -10,7 +10,6 @@
 #include <cstdio>
 
 #include "common/Klang.h"
-#include "common/KlangQt.h"
 #include "common/Plattform.h"
 #include "klang_bilder.h"
 
@@ -46,9 +45,9 @@ int main(int argc, char** argv) {
         }
     }
     dienst.Leeren();
-    const auto* qt = dynamic_cast<tastolin::QtKlangdienst*>(&dienst);
-    std::printf("dienst=%s\nausgefallen=%d\ndauer_ms=%lld\n", qt ? "qt" : "still", qt && qt->Ausgefallen() ? 1 : 0,
-                static_cast<long long>(uhr.elapsed()));
+    const auto* ton = dynamic_cast<tastolin::Tondienst*>(&dienst);
+    std::printf("dienst=%s\nausgefallen=%d\nstroeme=%d\ndauer_ms=%lld\n", ton && ton->Stroeme() > 0 ? "ton" : "still",
+                ton && ton->Ausgefallen() ? 1 : 0, ton ? ton->Stroeme() : 0, static_cast<long long>(uhr.elapsed()));
     std::fflush(stdout);
     return 0;
 }

@@ -1,0 +1,120 @@
+#include "common/Tonmischer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tastolin {
+
+std::int64_t AusgabeFrames(std::int64_t frames, int rate) {
+    if (rate <= 0) return 0;
+    if (rate == kAusgabeRate) return frames;
+    return static_cast<std::int64_t>(std::llround(static_cast<double>(frames) * kAusgabeRate / rate));
+}
+
+Klangmarke Tonmischer::BildAnhaengen(Samples samples, int quelleRate, std::int64_t quelleFrames) {
+    std::lock_guard<std::mutex> lock(m_);
+    const bool leer = warteEnde_ <= gemischt_;
+    if (leer || quelleRate != folgeRate_) {
+        folgeRate_ = quelleRate;
+        folgeBasis_ = leer ? gemischt_ : warteEnde_;
+        folgeFrames_ = 0;
+    }
+    Stueck s;
+    s.anfang = folgeBasis_ + AusgabeFrames(folgeFrames_, quelleRate);
+    folgeFrames_ += quelleFrames;
+    s.ende = folgeBasis_ + AusgabeFrames(folgeFrames_, quelleRate);
+    samples.resize(static_cast<std::size_t>(s.ende - s.anfang), 0);
+    s.samples = std::make_shared<const Samples>(std::move(samples));
+    warteEnde_ = s.ende;
+    stuecke_.push_back(s);
+    return {s.anfang, s.ende, abbruch_};
+}
+
+Klangmarke Tonmischer::StimmeStarten(std::shared_ptr<const Samples> samples) {
+    std::lock_guard<std::mutex> lock(m_);
+    Stueck s;
+    s.anfang = gemischt_;
+    s.ende = gemischt_ + static_cast<std::int64_t>(samples ? samples->size() : 0);
+    s.samples = std::move(samples);
+    stuecke_.push_back(s);
+    return {s.anfang, s.ende, abbruch_};
+}
+
+void Tonmischer::Abbrechen() {
+    std::lock_guard<std::mutex> lock(m_);
+    const std::int64_t fadeEnde = gemischt_ + kAusblendFrames;
+    std::deque<Stueck> bleiben;
+    for (Stueck& s : stuecke_) {
+        if (s.anfang >= gemischt_) continue;  // not begun: gone
+        if (s.ende > fadeEnde) s.ende = fadeEnde;
+        if (s.ausblendenAb < 0 || s.ausblendenAb > gemischt_) s.ausblendenAb = gemischt_;
+        bleiben.push_back(std::move(s));
+    }
+    stuecke_ = std::move(bleiben);
+    // The next image starts on an idle stream again.
+    warteEnde_ = gemischt_;
+    folgeRate_ = 0;
+    ++abbruch_;
+}
+
+void Tonmischer::Mischen(std::int16_t* ziel, std::int64_t n) {
+    std::lock_guard<std::mutex> lock(m_);
+    auto& summe = summe_;
+    summe.assign(static_cast<std::size_t>(n), 0);
+    const std::int64_t von = gemischt_, bis = gemischt_ + n;
+    for (const Stueck& s : stuecke_) {
+        const std::int64_t a = std::max(von, s.anfang), e = std::min(bis, s.ende);
+        if (a >= e || !s.samples) continue;
+        const auto& d = *s.samples;
+        for (std::int64_t f = a; f < e; ++f) {
+            const std::int64_t i = f - s.anfang;
+            if (i >= static_cast<std::int64_t>(d.size())) break;
+            std::int32_t v = d[static_cast<std::size_t>(i)];
+            if (s.ausblendenAb >= 0 && f >= s.ausblendenAb) {
+                const std::int64_t rest = kAusblendFrames - (f - s.ausblendenAb);
+                v = rest <= 0 ? 0 : static_cast<std::int32_t>(v * rest / kAusblendFrames);
+            }
+            summe[static_cast<std::size_t>(f - von)] += v;
+        }
+    }
+    for (std::int64_t i = 0; i < n; ++i)
+        ziel[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(summe[static_cast<std::size_t>(i)], -32768, 32767));
+    gemischt_ = bis;
+    Aufraeumen();
+}
+
+void Tonmischer::Ueberspringen(std::int64_t bis) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (bis <= gemischt_) return;
+    gemischt_ = bis;
+    Aufraeumen();
+}
+
+void Tonmischer::Aufraeumen() {
+    stuecke_.erase(std::remove_if(stuecke_.begin(), stuecke_.end(), [this](const Stueck& s) { return s.ende <= gemischt_; }),
+                   stuecke_.end());
+}
+
+std::int64_t Tonmischer::Gemischt() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return gemischt_;
+}
+
+std::int64_t Tonmischer::WarteEnde() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return warteEnde_;
+}
+
+std::int64_t Tonmischer::KlangEnde() const {
+    std::lock_guard<std::mutex> lock(m_);
+    std::int64_t e = warteEnde_;
+    for (const Stueck& s : stuecke_) e = std::max(e, s.ende);
+    return e;
+}
+
+std::uint64_t Tonmischer::AbbruchNr() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return abbruch_;
+}
+
+}  // namespace tastolin

@@ -1,0 +1,79 @@
+// The timeline of the output stream: images queued back to back, voice
+// samples laid over them, mixed block by block by the output thread.
+// Positions are frames of the output stream, which runs at one rate for as
+// long as the program lives. No Qt here; every member is thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace tastolin {
+
+inline constexpr int kAusgabeRate = 44100;
+// A stop ends the sound with a fade this long instead of a click (5 ms).
+inline constexpr std::int64_t kAusblendFrames = 220;
+
+// Where a queued piece sits in the stream, and the stop it belongs to: a
+// piece dropped by a later stop counts as heard.
+struct Klangmarke {
+    std::int64_t anfang = 0;
+    std::int64_t ende = 0;
+    std::uint64_t abbruch = 0;
+};
+
+class Tonmischer {
+public:
+    using Samples = std::vector<std::int16_t>;
+
+    // Queues an image whose samples are already at the output rate. It
+    // follows the queued images without a gap; on an idle stream it starts
+    // with the next block mixed. `quelleRate`/`quelleFrames` are the
+    // image's own rate and length: consecutive images of one rate are
+    // placed where the same frames would sit in one long image, so
+    // conversion rounding never adds up. The samples are cut or padded with
+    // silence to that place.
+    Klangmarke BildAnhaengen(Samples samples, int quelleRate, std::int64_t quelleFrames);
+    // Lays a voice sample over whatever plays, from the next block mixed.
+    Klangmarke StimmeStarten(std::shared_ptr<const Samples> samples);
+    // Drops everything not yet mixed and fades out what sounds.
+    void Abbrechen();
+
+    // Output thread: the next `n` frames of the stream.
+    void Mischen(std::int16_t* ziel, std::int64_t n);
+
+    std::int64_t Gemischt() const;     // first frame not yet mixed
+    std::int64_t WarteEnde() const;    // end of the queued images
+    std::int64_t KlangEnde() const;    // end of everything queued, voices too
+    std::uint64_t AbbruchNr() const;
+    // Moves the stream on without mixing (output thread, after a stall):
+    // what should have sounded meanwhile is dropped.
+    void Ueberspringen(std::int64_t bis);
+
+private:
+    struct Stueck {
+        std::int64_t anfang = 0;
+        std::int64_t ende = 0;
+        std::shared_ptr<const Samples> samples;  // shared: voices played many times
+        std::int64_t ausblendenAb = -1;
+    };
+    void Aufraeumen();
+
+    mutable std::mutex m_;
+    std::deque<Stueck> stuecke_;
+    std::vector<std::int32_t> summe_;  // images in stream order, voices in start order
+    std::int64_t gemischt_ = 0;
+    std::int64_t warteEnde_ = 0;
+    std::uint64_t abbruch_ = 0;
+    // The run of images of one rate that are placed as one long image.
+    int folgeRate_ = 0;
+    std::int64_t folgeBasis_ = 0;
+    std::int64_t folgeFrames_ = 0;
+};
+
+// Frames at the output rate that `frames` at `rate` take.
+std::int64_t AusgabeFrames(std::int64_t frames, int rate);
+
+}  // namespace tastolin
