@@ -16,6 +16,7 @@
 #include "altkoch/Rufzeichen.h"
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
+#include "common/Klang.h"
 #include "common/Plattform.h"
 #include "koch/Lektionen.h"
 #include "koch/Uebungslauf.h"
@@ -602,6 +603,7 @@ void frmAltKoch::cbAusgabe_Click() {
     if (Laeuft()) {  // a stop press
         Laeuft() = false;
         AusgabeKnopfRuhe();
+        Klang().Abbrechen();
         return;
     }
     // A run whose read-aloud or error question is still open is not

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "common/Klang.h"
+
 namespace tastolin {
 
 class Schliesswache {
@@ -39,6 +41,7 @@ public:
     // and the close waits for it.
     bool Aufschieben(QCloseEvent* e) {
         if (aktiv_ == 0) return false;
+        Klang().Abbrechen();  // what this window plays ends now, not at its end
         spaeter_ = true;
         fenster_.hide();
         e->ignore();

@@ -1,6 +1,9 @@
 #include "koch/Uebungslauf.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <deque>
 #include <QPalette>
 #include <cmath>
 
@@ -58,6 +61,7 @@ int GanzzahlLesen(const QString& text) {
 }
 
 void KnopfLaeuft(QAbstractButton* knopf, bool laeuft) {
+    Stopptaste(knopf, laeuft);
     // A style sheet, because not every style paints a palette button colour;
     // dark text keeps the caption readable on light red in dark themes too.
     knopf->setStyleSheet(laeuft ? QStringLiteral("background-color: rgb(255, 128, 128); color: black;") : QString());
@@ -99,9 +103,32 @@ Ausgabeende AmStueckAusgeben(Ausgabeziel& z, const QString& text) {
     if (erg == Renderergebnis::Gerendert && z.generator.Bereit()) {
         if (!z.laeuft()) return Ausgabeende::Abgebrochen;
         Klang().BildSpielen(z.generator.WavBild);
+        if (!z.laeuft()) return Ausgabeende::Abgebrochen;  // stopped while it sounded
     }
     return Ausgabeende::Fertig;
 }
+
+namespace {
+
+// Runs the event loop (all events: this is where stop presses, moves of the
+// speed bar and closes arrive) until `fertig` holds, calling `takt` every
+// few milliseconds.
+void LaufWarten(const std::function<bool()>& fertig, const std::function<void()>& takt) {
+    takt();
+    if (fertig()) return;
+    QEventLoop schleife;
+    QTimer uhr;
+    uhr.setTimerType(Qt::PreciseTimer);
+    uhr.setInterval(2);
+    QObject::connect(&uhr, &QTimer::timeout, &schleife, [&] {
+        takt();
+        if (fertig()) schleife.quit();
+    });
+    uhr.start();
+    schleife.exec();
+}
+
+}  // namespace
 
 Ausgabeende ZeichenweiseAusgeben(Ausgabeziel& z, const QString& text) {
     const std::u32string zeichen = text.toStdU32String();
@@ -109,29 +136,59 @@ Ausgabeende ZeichenweiseAusgeben(Ausgabeziel& z, const QString& text) {
     std::uint64_t gespielt = 0;
     int rate = 0;
     std::size_t punkt = 0;
+    // Characters are rendered and queued ahead of the ear, so that a window
+    // thread held up for a moment moves no onset; the box shows the one
+    // that sounds.
+    struct Klingend {
+        Klangmarke marke;
+        QString zeichen;
+    };
+    std::deque<Klingend> klingend;
+    Klangmarke letzte;
+    const auto anzeigen = [&] {
+        while (!klingend.empty() && Klang().Begonnen(klingend.front().marke)) {
+            z.zeigen(klingend.front().zeichen);
+            klingend.pop_front();
+        }
+    };
+    const auto abbrechen = [&] {
+        Klang().Abbrechen();
+        return Ausgabeende::Abgebrochen;
+    };
     for (std::size_t i = 0; i < zeichen.size(); ++i) {
         EreignisseVerarbeiten();  // stop presses and window closes arrive here
-        z.zeigen(QString::fromStdU32String(zeichen.substr(i, 1)));
+        anzeigen();
+        if (!z.laeuft()) return abbrechen();
+        const QString einzeln = QString::fromStdU32String(zeichen.substr(i, 1));
         z.marken.text = true;
         std::u32string t = zeichen.substr(i, 1);
         const auto erg = z.generator.TonAktualisieren(z.marken, z.tempo(), z.frequenz(), t);
-        if (erg != Renderergebnis::Gerendert || !z.generator.Bereit()) continue;
-        if (!z.laeuft()) return Ausgabeende::Abgebrochen;
-        Klang().BildSpielen(z.generator.WavBild);
-        if (i + 1 == zeichen.size()) break;  // the whole image ends here too
-        // A new speed or rate starts a fresh count.
-        if (z.generator.Abtastrate != rate || z.generator.Puffer.Punkt.size() != punkt) {
-            rate = z.generator.Abtastrate;
-            punkt = z.generator.Puffer.Punkt.size();
-            soll = 0;
-            gespielt = 0;
+        if (erg != Renderergebnis::Gerendert || !z.generator.Bereit()) {
+            klingend.push_back({letzte, einzeln});
+            continue;
         }
-        const Layout layout(z.generator.parameter(), static_cast<std::int64_t>(punkt), z.generator.BuchstabenAbstand);
-        const std::uint64_t stille =
-            NachlaufBytes(layout, Gross(t.empty() ? zeichen[i] : t[0]), z.generator.WavBild.size() - kKopfLaenge,
-                          soll, gespielt);
-        if (stille > 0) Klang().BildSpielen(StilleBild(rate, stille));
+        letzte = Klang().Einreihen(z.generator.WavBild);
+        klingend.push_back({letzte, einzeln});
+        if (i + 1 < zeichen.size()) {  // the whole image ends after the last character
+            // A new speed or rate starts a fresh count.
+            if (z.generator.Abtastrate != rate || z.generator.Puffer.Punkt.size() != punkt) {
+                rate = z.generator.Abtastrate;
+                punkt = z.generator.Puffer.Punkt.size();
+                soll = 0;
+                gespielt = 0;
+            }
+            const Layout layout(z.generator.parameter(), static_cast<std::int64_t>(punkt),
+                                z.generator.BuchstabenAbstand);
+            const std::uint64_t stille =
+                NachlaufBytes(layout, Gross(t.empty() ? zeichen[i] : t[0]), z.generator.WavBild.size() - kKopfLaenge,
+                              soll, gespielt);
+            if (stille > 0) letzte = Klang().Einreihen(StilleBild(rate, stille));
+        }
+        LaufWarten([&] { return Klang().VorausMs() < kVorlaufMs || !z.laeuft(); }, anzeigen);
     }
+    LaufWarten([&] { return Klang().Gehoert(letzte) || !z.laeuft(); }, anzeigen);
+    if (!z.laeuft()) return abbrechen();
+    anzeigen();
     return Ausgabeende::Fertig;
 }
 

@@ -27,7 +27,8 @@ QString FehlerText(const Laufzeitfehler& f);
 // 16 bits an overflow (6).
 int GanzzahlLesen(const QString& text);
 
-// Light red while running, the palette's button colour otherwise.
+// Light red while running, the palette's button colour otherwise; a
+// running button's clicks stop playback at once.
 void KnopfLaeuft(QAbstractButton* knopf, bool laeuft);
 
 // Listening time from a monotonic clock. Tests drive the clock.
@@ -58,6 +59,10 @@ struct Ausgabeziel {
 };
 
 enum class Ausgabeende { Fertig, Abgebrochen };
+
+// How far character output queues ahead of the ear: more than the window
+// thread is ever held up, little enough that a new speed soon applies.
+inline constexpr double kVorlaufMs = 700;
 
 // One piece: the whole text as one image.
 Ausgabeende AmStueckAusgeben(Ausgabeziel& z, const QString& text);

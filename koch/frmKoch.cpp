@@ -12,6 +12,7 @@
 
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
+#include "common/Klang.h"
 #include "common/Plattform.h"
 #include "common/Programmzustand.h"
 #include "koch/Lektionen.h"
@@ -253,6 +254,7 @@ void frmKoch::cbAusgabe_Click() {
     if (Zustand().AusgabeLaeuft) {  // a stop press
         Zustand().AusgabeLaeuft = false;
         AusgabeKnopfRuhe();
+        Klang().Abbrechen();
         return;
     }
     // A run whose read-aloud or error question is still open is not

@@ -668,6 +668,7 @@ Renderergebnis frmMain::TonAktualisieren(bool melden) {
 }
 
 void frmMain::PlayKnopfLaeuft(bool laeuft) {
+    Stopptaste(cmdPlay, laeuft);
     if (laeuft) {
         QPalette p = cmdPlay->palette();
         p.setColor(QPalette::Button, QColor(255, 128, 128));
@@ -685,9 +686,12 @@ void frmMain::cmdPlay_Click() {
     EreignisseVerarbeiten();
     if (!selbst) return;
     if (Zustand().WiedergabeLaeuft) {
-        // A click while an earlier one prepares: that one stops, this one plays.
+        // "Wiedergabe Stop": the sound ends now and the text is not played
+        // again.
         PlayKnopfLaeuft(false);
         Zustand().WiedergabeLaeuft = false;
+        Klang().Abbrechen();
+        return;
     }
     QString text = txtText->toPlainText();
     if (text.isEmpty()) return;
@@ -809,6 +813,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
     Zustand().AusgabeLaeuft = false;
     Zustand().AusgabeLaeuftA = false;
     Zustand().AusgabeLaeuftB = false;
+    if (Zustand().WiedergabeLaeuft) Klang().Abbrechen();
     Zustand().WiedergabeLaeuft = false;
     Timer1->stop();
     Fensterverzeichnis::AlleSchliessen();

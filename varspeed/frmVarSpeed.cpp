@@ -63,7 +63,7 @@ QLabel* Wert(const char* name, QWidget* eltern, int breite = 44) {
     return l;
 }
 
-QLineEdit* Zeichenfeld(const char* name, QWidget* eltern) {
+QLineEdit* Zeichenfeld(const char* name, QWidget* eltern, const QString& passend = QStringLiteral("W")) {
     auto* t = new QLineEdit(eltern);
     t->setObjectName(QLatin1String(name));
     QFont f = t->font();
@@ -72,7 +72,7 @@ QLineEdit* Zeichenfeld(const char* name, QWidget* eltern) {
     t->setFont(f);
     t->setAlignment(Qt::AlignCenter);
     const QFontMetrics m(f);
-    t->setFixedSize(m.horizontalAdvance(QLatin1Char('W')) + 32, m.height() + 14);
+    t->setFixedSize(m.horizontalAdvance(passend) + 32, m.height() + 14);
     return t;
 }
 }  // namespace
@@ -153,7 +153,8 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     cbStart = new QPushButton(kStartRuhe, uebung);
     cbStart->setObjectName(QStringLiteral("cbStart"));
     cbStart->setToolTip(QStringLiteral("Startet bzw. stoppt die Übung "));
-    txtAusgabe = Zeichenfeld("txtAusgabe", uebung);
+    // Wide enough for the preamble it shows.
+    txtAusgabe = Zeichenfeld("txtAusgabe", uebung, QStringLiteral("VVVV*"));
     txtAusgabe->setReadOnly(true);
     txtAusgabe->setFocusPolicy(Qt::NoFocus);
     txtHoertext = Zeichenfeld("txtHoertext", uebung);
@@ -168,6 +169,10 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
+    taktWarten_ = new QTimer(this);
+    taktWarten_->setTimerType(Qt::PreciseTimer);
+    taktWarten_->setInterval(2);
+    connect(taktWarten_, &QTimer::timeout, this, [this] { GehaltenenTaktPruefen(); });
 
     lblResult = Wert("lblResult", this);
     lblRichtige = Wert("lblRichtige", this);
@@ -426,14 +431,18 @@ void frmVarSpeed::TonAktualisieren() {
     generator_.TonAktualisieren(marken_, regler->hsbSpeed->value(), regler->hsbFreq->value(), text);
 }
 
-void frmVarSpeed::Spielen(const QString& text) {
+bool frmVarSpeed::Rendern(const QString& text) {
     std::u32string t = text.toStdU32String();
     // Buffers first, so that even the first image has the current speed.
     const Renderergebnis erg =
         (marken_.tempo || marken_.frequenz)
             ? generator_.TonAktualisieren(marken_, regler->hsbSpeed->value(), regler->hsbFreq->value(), t)
             : generator_.WavAusText(t);
-    if (erg == Renderergebnis::Gerendert && generator_.Bereit()) Klang().BildSpielen(generator_.WavBild);
+    return erg == Renderergebnis::Gerendert && generator_.Bereit();
+}
+
+void frmVarSpeed::Spielen(const QString& text) {
+    if (Rendern(text)) Klang().BildSpielen(generator_.WavBild);
 }
 
 void frmVarSpeed::cbStart_Click() {
@@ -454,6 +463,7 @@ void frmVarSpeed::Starten() {
         ~Ende() { b = false; }
     } ende{startet_};
     lblGesamt->clear();
+    lblRichtige->clear();
     lblZpM->clear();
     btVorlesen->hide();
     GegebeneZeichen.clear();
@@ -474,13 +484,15 @@ void frmVarSpeed::Starten() {
     uebt_ = true;
     zeichenGegeben_ = false;
     cbStart->setText(kStartLaeuft);
+    Stopptaste(cbStart, true);
     txtHoertext->setFocus();
 
     richtige_ = 0;
     ordinal_ = 1;
     lblInterval->clear();
     lblResult->clear();
-    lblGesamt->setText(QStringLiteral("1"));
+    // Judged characters only, as the percentage beside it.
+    lblGesamt->setText(QStringLiteral("0"));
     txtAusgabe->clear();
     txtHoertext->clear();
 
@@ -502,21 +514,36 @@ void frmVarSpeed::Stoppen() {
         bool& b;
         ~Ende() { b = false; }
     } ende{stoppt_};
-    // No tick while the closing sign plays.
+    // No tick while the closing sign plays; the character that sounds ends
+    // now.
     Timer1->stop();
+    taktWarten_->stop();
+    taktWartet_ = false;
+    Klang().Abbrechen();
     const std::int64_t ms = uhr_.Millisekunden();
-    const int gesamt = lblGesamt->text().toInt();
+    const int gesamt = ordinal_;
     // Under a second there is no sensible speed (and nothing to divide by).
     lblZpM->setText(ms >= 1000 ? ZahlFormat((gesamt + 2) / (static_cast<double>(ms) / 60000.0), "#0") : QString());
 
     txtAusgabe->setText(kSchluss);
+    // Keys typed while the closing sign sounds reach the box only after it
+    // (held back with the rest of the input): they must not stay there.
+    txtHoertext->setReadOnly(true);
     Spielen(kSchluss);
+    QMetaObject::invokeMethod(
+        txtHoertext,
+        [t = txtHoertext] {
+            t->setReadOnly(false);
+            t->clear();
+        },
+        Qt::QueuedConnection);
 
     zeichenGegeben_ = false;
     richtige_ = 0;
     ordinal_ = 0;
     uebt_ = false;
     cbStart->setText(kStartRuhe);
+    Stopptaste(cbStart, false);
     txtAusgabe->clear();
     txtHoertext->clear();
     btVorlesen->setText(kVorlesenRuhe);
@@ -524,22 +551,37 @@ void frmVarSpeed::Stoppen() {
 }
 
 void frmVarSpeed::Timer1_Timer() {
-    // A tick that is still playing holds the next one back; that one
-    // follows at once.
-    if (imTakt_) {
+    if (imTakt_ || taktWartet_) return;
+    // A tick that comes while the character still sounds waits for it;
+    // the window stays responsive meanwhile, so keys typed are in the box
+    // before the tick judges them.
+    if (!Klang().Gehoert(zeichenMarke_)) {
         taktWartet_ = true;
+        taktWarten_->start();
         return;
     }
-    {
-        Schliesswache::Aktiv aktiv(wache_);
-        imTakt_ = true;
-        Takt();
-        imTakt_ = false;
-    }
-    if (taktWartet_) {
+    TaktAusfuehren();
+}
+
+void frmVarSpeed::GehaltenenTaktPruefen() {
+    if (!uebt_) {
+        taktWarten_->stop();
         taktWartet_ = false;
-        if (uebt_) QTimer::singleShot(0, this, [this] { Timer1_Timer(); });
+        return;
     }
+    if (!Klang().Gehoert(zeichenMarke_)) return;
+    taktWarten_->stop();
+    // Input that arrived with the character's end is handled first.
+    QCoreApplication::processEvents();
+    taktWartet_ = false;
+    if (uebt_) TaktAusfuehren();
+}
+
+void frmVarSpeed::TaktAusfuehren() {
+    Schliesswache::Aktiv aktiv(wache_);
+    imTakt_ = true;
+    Takt();
+    imTakt_ = false;
 }
 
 void frmVarSpeed::Takt() {
@@ -573,7 +615,7 @@ void frmVarSpeed::Takt() {
             ++fertigeGruppen_;
         }
         lblResult->setText(ResultatText(richtige_, ordinal_ - 1));
-        lblGesamt->setText(QString::number(ordinal_));
+        lblGesamt->setText(QString::number(ordinal_ - 1));
         lblRichtige->setText(QString::number(richtige_));
         txtHoertext->clear();
         txtHoertext->setFocus();
@@ -586,6 +628,14 @@ void frmVarSpeed::Takt() {
     regler->lblWpM->setText(QStringLiteral("%1 Zpm").arg(zpm_));
     TonAktualisieren();
 
+    // The limit ends the drill with the answer just judged (the closing
+    // sign at the new speed); no further character is given that nobody
+    // would judge.
+    if (zeichenGegeben_ && LimitErreicht()) {
+        Stoppen();
+        return;
+    }
+
     const QString zeichen = ZeichenZiehen(vorrat, 1);
     txtAusgabe->setText(zeichen);
     if (!zeichen.isEmpty()) {
@@ -594,15 +644,16 @@ void frmVarSpeed::Takt() {
             GegebeneZeichen += QLatin1Char(' ');
             gegebenZaehler_ = 0;
         }
-        Spielen(zeichen);
-        if (!uebt_) return;  // stopped or closed meanwhile
+        if (Rendern(zeichen)) zeichenMarke_ = Klang().Einreihen(generator_.WavBild);
     }
     zeichenGegeben_ = true;
+}
 
-    if (!cbDauer1->isChecked()) return;
+bool frmVarSpeed::LimitErreicht() {
+    if (!cbDauer1->isChecked()) return false;
     const QString einheit = cbGM->currentText();
-    if (einheit == kMinuten && uhr_.Millisekunden() > endeMs_) Stoppen();
-    else if (einheit == kGruppen && fertigeGruppen_ == Dauer()) Stoppen();
+    if (einheit == kMinuten) return uhr_.Millisekunden() > endeMs_;
+    return einheit == kGruppen && fertigeGruppen_ == Dauer();
 }
 
 void frmVarSpeed::btVorlesen_Click() {

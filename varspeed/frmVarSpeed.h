@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <array>
 
+#include "common/Klang.h"
+
 #include "common/Schliesswache.h"
 #include "engine/WavBild.h"
 #include "koch/Einstellungen.h"
@@ -96,8 +98,12 @@ private:
     void EinstellungenAufbauen();
     void Starten();
     void Stoppen();
+    bool Rendern(const QString& text);
     void Spielen(const QString& text);
+    void TaktAusfuehren();
+    void GehaltenenTaktPruefen();
     void Takt();
+    bool LimitErreicht();
 
     Morsegenerator generator_{Variante::Einzelzeichen};
     Aenderungsmarken marken_;
@@ -125,6 +131,8 @@ private:
     bool stoppt_ = false;
     bool imTakt_ = false;
     bool taktWartet_ = false;
+    QTimer* taktWarten_ = nullptr;
+    Klangmarke zeichenMarke_;
     bool liestVor_ = false;
     Schliesswache wache_{*this};
     bool entladen_ = false;

@@ -2,6 +2,7 @@
 // service, the factory and the recording stand-in.
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "common/Klang.h"
@@ -112,7 +113,11 @@ protected:
 
 TEST_F(KlangFabrik, StillErzwingtDenStillenDienst) {
     qputenv("TASTOLIN_KLANG", "still");
-    EXPECT_NE(dynamic_cast<StillerKlangdienst*>(&Klang()), nullptr);
+    auto* ton = dynamic_cast<Tondienst*>(&Klang());
+    ASSERT_NE(ton, nullptr);
+    QThread::msleep(50);
+    EXPECT_EQ(ton->Stroeme(), 0);  // no sound server asked
+    EXPECT_FALSE(ton->Ausgefallen());
     // Created once; later calls get the same service.
     EXPECT_EQ(&Klang(), &Klang());
 }

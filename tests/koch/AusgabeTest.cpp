@@ -100,10 +100,11 @@ TEST_F(Ausgabe, StoppVorDemNaechstenZeichen) {
     Aenderungsmarken marken;
     int gezeigt = 0;
     Ausgabeziel ziel{g, marken, [] { return 80; }, [] { return 700; }, [&](const QString&) { ++gezeigt; },
-                     [&] { return gezeigt < 3; }};
+                     [&] { return gezeigt < 2; }};
     EXPECT_EQ(ZeichenweiseAusgeben(ziel, "VVVV* KMKMM  +   "), Ausgabeende::Abgebrochen);
-    // Two characters, each with its trailing silence.
+    // Two characters, each with its trailing silence; what was queued ends.
     EXPECT_EQ(klang->bilder.size(), 4u);
+    EXPECT_EQ(klang->abbrueche, 1);
 }
 
 TEST_F(Ausgabe, AmStueckEinBild) {

@@ -28,6 +28,9 @@ public:
         uhr_ += static_cast<std::int64_t>(BildDauerMs(wav));
         if (nachBild) nachBild(bilder.size());
     }
+    // While set, queued images count as still sounding.
+    bool Gehoert(const Klangmarke&) const override { return !klingt; }
+    bool klingt = false;
     std::function<void(std::size_t)> nachBild;
 
 private:

@@ -366,13 +366,15 @@ TEST_F(Hauptfenster, PlaySetsTheRunningFlagAndRedButtonOnlyWhilePlaying) {
     EXPECT_NE(f->cmdPlay->palette().color(QPalette::Button), QColor(255, 128, 128));
 }
 
-TEST_F(Hauptfenster, ClickWhileAnEarlierOnePreparesResetsTheButtonAndPlaysOnce) {
+// "Wiedergabe Stop" stops: the sound ends and the text is not played again.
+TEST_F(Hauptfenster, StopClickEndsPlaybackWithoutPlayingAgain) {
     Werkbank("E");
-    // The state an interrupted click leaves behind.
+    // The state a running playback leaves behind.
     Zustand().WiedergabeLaeuft = true;
     f->cmdPlay->setText("Wiedergabe Stop");
     f->cmdPlay_Click();
-    EXPECT_EQ(klang->bilder.size(), 1u);
+    EXPECT_TRUE(klang->bilder.empty());
+    EXPECT_EQ(klang->abbrueche, 1);
     EXPECT_FALSE(Zustand().WiedergabeLaeuft);
     EXPECT_EQ(OhneKuerzel(f->cmdPlay->text()), "Wiedergabe in CW");
 }

@@ -203,7 +203,7 @@ TEST_F(VarSpeedFenster, StartSpieltVorspannUndStelltDenTakt) {
     EXPECT_EQ(f.Timer1->interval(), 294);
     EXPECT_EQ(Ohne(f.cbStart->text()), "Stop");
     EXPECT_TRUE(f.btVorlesen->isHidden());
-    EXPECT_EQ(f.lblGesamt->text(), "1");
+    EXPECT_EQ(f.lblGesamt->text(), "0");
     EXPECT_EQ(f.focusWidget(), f.txtHoertext);
     // The preamble with its trailing blanks, at the current speed even on
     // the first start.
@@ -238,8 +238,9 @@ TEST_F(VarSpeedFenster, RichtigeAntwortenHebenDasTempo) {
     EXPECT_EQ(f.Zpm(), 63);
     EXPECT_EQ(f.regler->hsbSpeed->value(), 63);
     EXPECT_EQ(f.regler->lblWpM->text(), "63 Zpm");
+    // Count and percentage describe the same, judged characters.
     EXPECT_EQ(f.lblRichtige->text(), "3");
-    EXPECT_EQ(f.lblGesamt->text(), "4");
+    EXPECT_EQ(f.lblGesamt->text(), "3");
     EXPECT_EQ(f.lblResult->text(), "100");
     // The interval of a tick comes from the speed before its answer.
     EXPECT_EQ(f.Timer1->interval(), IntervallMs(PausenlaengeMs(1, 62)));
@@ -252,7 +253,7 @@ TEST_F(VarSpeedFenster, RichtigeAntwortenHebenDasTempo) {
     Takt(f, "");  // no answer counts as wrong
     EXPECT_EQ(f.Zpm(), 61);
     EXPECT_EQ(f.lblRichtige->text(), "3");
-    EXPECT_EQ(f.lblGesamt->text(), "6");
+    EXPECT_EQ(f.lblGesamt->text(), "5");
     EXPECT_EQ(f.lblResult->text(), "60");
     EXPECT_TRUE(f.txtHoertext->text().isEmpty());
     EXPECT_EQ(f.focusWidget(), f.txtHoertext);
@@ -345,14 +346,16 @@ TEST_F(VarSpeedFenster, GruppenzahlBeendetDieUebung) {
         Richtig(f);
     }
     EXPECT_EQ(takte, 15);
-    EXPECT_EQ(f.GegebeneZeichen.size(), 15 + 3);
+    // The tick that completes the third group judges and ends: no character
+    // is given that nobody would judge.
+    EXPECT_EQ(f.GegebeneZeichen.size(), 14 + 2);
     EXPECT_EQ(Ohne(f.cbStart->text()), "Start");
     EXPECT_FALSE(f.Timer1->isActive());
     EXPECT_FALSE(f.btVorlesen->isHidden());
     EXPECT_EQ(Ohne(f.btVorlesen->text()), "Zeichen vorlesen");
     // The closing sign sounds last; the results stay.
     EXPECT_EQ(klang->bilder.back(), Bild("     +", 74, 8000));
-    EXPECT_EQ(f.lblGesamt->text(), "15");
+    EXPECT_EQ(f.lblGesamt->text(), "14");
     EXPECT_EQ(f.lblRichtige->text(), "14");
     EXPECT_FALSE(f.lblZpM->text().isEmpty());
     EXPECT_TRUE(f.txtAusgabe->text().isEmpty());
@@ -383,7 +386,7 @@ TEST_F(VarSpeedFenster, StoppZeigtEffektivesTempo) {
     f.cbStart_Click();
     EXPECT_FALSE(f.Uebt());
     EXPECT_EQ(f.lblZpM->text(), "3");  // (1 + 2) characters in one minute
-    EXPECT_EQ(f.lblGesamt->text(), "1");
+    EXPECT_EQ(f.lblGesamt->text(), "0");
     EXPECT_FALSE(f.ZeichenGegeben());
     EXPECT_FALSE(f.btVorlesen->isHidden());
 }
@@ -420,40 +423,47 @@ TEST_F(VarSpeedFenster, OhneZeichenEineMeldung) {
     EXPECT_TRUE(f.GegebeneZeichen.isEmpty());
 }
 
-TEST_F(VarSpeedFenster, TaktWaehrendDesSpielsFolgtDanach) {
+// A tick that comes due while the character still sounds waits for it;
+// a key typed meanwhile is in the box when the tick judges.
+TEST_F(VarSpeedFenster, TaktWartetAufDasZeichenUndNimmtDieGetippteAntwort) {
     frmVarSpeed& f = Uebung();
     Starten(f);
     f.Timer1_Timer();
-    // The timer comes round again while a character still sounds.
-    bool einmal = true;
-    klang->nachBild = [&](std::size_t) {
-        if (einmal) {
-            einmal = false;
-            f.Timer1_Timer();
-        }
-    };
-    Richtig(f);
-    EXPECT_EQ(f.GegebeneZeichen.size(), 2);
-    EXPECT_EQ(f.lblGesamt->text(), "2");
-    QApplication::processEvents();  // the held-back tick follows at once
-    EXPECT_EQ(f.GegebeneZeichen.size(), 3);
-    EXPECT_EQ(f.lblGesamt->text(), "3");
+    const QString z = f.txtAusgabe->text();
+    klang->klingt = true;
+    f.Timer1_Timer();
+    EXPECT_EQ(f.GegebeneZeichen.size(), 1);
+    QTest::keyClick(f.txtHoertext, z.toLower().at(0).toLatin1());
+    EXPECT_EQ(f.txtHoertext->text(), z);
+    QTest::qWait(30);
+    EXPECT_EQ(f.GegebeneZeichen.size(), 1) << "kein Takt, solange das Zeichen klingt";
+    klang->klingt = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.GegebeneZeichen.size() == 2; }, 2000));
+    EXPECT_EQ(f.lblRichtige->text(), "1");
+    EXPECT_EQ(f.lblGesamt->text(), "1");
+    EXPECT_EQ(f.Zpm(), 61);
 }
 
+// Stop acts at once, while a character sounds: that character ends, the
+// closing sign follows, and the held tick never comes.
 TEST_F(VarSpeedFenster, StoppWaehrendEinZeichenKlingt) {
     frmVarSpeed& f = Uebung();
     Starten(f);
     f.Timer1_Timer();
-    klang->nachBild = [&](std::size_t n) {
-        if (n == 3) f.cbStart_Click();
-    };
     Richtig(f);
+    klang->klingt = true;
+    f.Timer1_Timer();  // held: the character still sounds
+    const int abbrueche = klang->abbrueche;
+    QTest::mouseClick(f.cbStart, Qt::LeftButton);
     EXPECT_FALSE(f.Uebt());
     EXPECT_FALSE(f.ZeichenGegeben());
+    EXPECT_GT(klang->abbrueche, abbrueche);
     ASSERT_EQ(klang->bilder.size(), 4u);  // preamble, two characters, closing sign
     EXPECT_EQ(klang->bilder.back(), Bild("     +", 61, 8000));
-    f.Timer1_Timer();
+    klang->klingt = false;
+    QTest::qWait(30);
     EXPECT_EQ(klang->bilder.size(), 4u);
+    EXPECT_EQ(f.GegebeneZeichen.size(), 2);
 }
 
 TEST_F(VarSpeedFenster, DauerNurAlsGanzeZahl) {
