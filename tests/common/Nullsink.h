@@ -1,0 +1,219 @@
+// A private PulseAudio with a null sink for tests, recorded with parec:
+// what programs play there is what a listener hears. Skipped where
+// PulseAudio is missing.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace tastolin::nullsink {
+
+constexpr int kRate = 44100;
+constexpr int kZpm = 100;
+constexpr int kFrequenz = 700;
+// Low: the tone ramps up linearly from zero. Recording and expectation use
+// the same threshold, so both see the same sample of the ramp.
+constexpr int kSchwelle = 64;
+constexpr std::size_t kMinStille = 500;  // shorter than a dit (2205 samples)
+constexpr long kToleranz = kRate / 1000;  // 1 ms
+
+// First samples above the threshold after at least kMinStille quiet ones.
+inline std::vector<std::size_t> Einsaetze(const std::vector<std::int16_t>& s) {
+    std::vector<std::size_t> e;
+    std::size_t ruhig = kMinStille;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (std::abs(static_cast<int>(s[i])) > kSchwelle) {
+            if (ruhig >= kMinStille) e.push_back(i);
+            ruhig = 0;
+        } else {
+            ++ruhig;
+        }
+    }
+    return e;
+}
+
+inline std::vector<std::int16_t> Samples(const std::vector<std::uint8_t>& bild) {
+    std::vector<std::int16_t> s((bild.size() - 44) / 2);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<std::int16_t>(bild[44 + 2 * i] | (bild[45 + 2 * i] << 8));
+    return s;
+}
+
+inline std::map<QString, QString> Werte(const QByteArray& ausgabe) {
+    std::map<QString, QString> w;
+    for (const QByteArray& zeile : ausgabe.split('\n')) {
+        const int gleich = zeile.indexOf('=');
+        if (gleich > 0) w[QString::fromUtf8(zeile.left(gleich))] = QString::fromUtf8(zeile.mid(gleich + 1)).trimmed();
+    }
+    return w;
+}
+
+inline QString Wert(const std::map<QString, QString>& w, const char* name) {
+    const auto it = w.find(QString::fromLatin1(name));
+    return it == w.end() ? QString() : it->second;
+}
+
+inline void Anhalten(QProcess& p) {
+    if (p.state() == QProcess::NotRunning) return;
+    p.terminate();
+    if (!p.waitForFinished(3000)) {
+        p.kill();
+        p.waitForFinished(3000);
+    }
+}
+
+struct Lauf {
+    bool beendet = false;
+    int code = -1;
+    QByteArray aus, fehler;
+    std::map<QString, QString> werte;
+};
+
+// Environment for the server and its clients: its own runtime folder and
+// home, no other server, no autospawn.
+inline QProcessEnvironment Umgebung(const QString& ordner) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* n : {"PULSE_SERVER", "PULSE_SINK", "PULSE_SOURCE", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH",
+                          "PULSE_COOKIE", "TASTOLIN_KLANG"})
+        env.remove(QString::fromLatin1(n));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), ordner);
+    env.insert(QStringLiteral("HOME"), ordner);
+    env.insert(QStringLiteral("PULSE_CLIENTCONFIG"), ordner + QStringLiteral("/client.conf"));
+    QFile conf(ordner + QStringLiteral("/client.conf"));
+    if (conf.open(QIODevice::WriteOnly)) conf.write("autospawn = no\n");
+    return env;
+}
+
+// Runs a program against the server and collects its key=value lines.
+inline Lauf Ausfuehren(const QProcessEnvironment& env, const QString& programm, const QStringList& args,
+                       int grenzeMs = 60000) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(programm, args);
+    Lauf l;
+    if (!p.waitForStarted(10000)) return l;
+    l.beendet = p.waitForFinished(grenzeMs);
+    if (!l.beendet) {
+        p.kill();
+        p.waitForFinished(3000);
+    }
+    l.code = p.exitCode();
+    l.aus = p.readAllStandardOutput();
+    l.fehler = p.readAllStandardError();
+    l.werte = Werte(l.aus);
+    return l;
+}
+
+class Nullsink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pulseaudio_ = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        parec_ = QStandardPaths::findExecutable(QStringLiteral("parec"));
+        if (pulseaudio_.isEmpty() || parec_.isEmpty())
+            GTEST_SKIP() << "pulseaudio oder parec (Pakete pulseaudio, pulseaudio-utils) fehlt: "
+                            "Test mit echtem Tonserver übersprungen";
+        ASSERT_TRUE(ordner_.isValid());
+        env_ = Umgebung(ordner_.path());
+
+        ServerStarten();
+        if (HasFatalFailure()) return;
+        QThread::msleep(2500);
+    }
+
+    // Kills the server (as a crash would) and starts it again.
+    void ServerToeten() {
+        if (pid_ > 0) ::kill(static_cast<pid_t>(pid_), SIGKILL);
+        for (int i = 0; i < 100 && pid_ > 0 && ::kill(static_cast<pid_t>(pid_), 0) == 0; ++i) QThread::msleep(20);
+        Anhalten(wach_);
+    }
+    void ServerStarten() {
+        QProcess pa;
+        pa.setProcessEnvironment(env_);
+        const QString socket = ordner_.path() + QStringLiteral("/pulse/native");
+        QFile::remove(ordner_.path() + QStringLiteral("/pulse/pid"));
+        pa.start(pulseaudio_, {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
+                               QStringLiteral("--use-pid-file=yes"),
+                               QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
+                               QStringLiteral("--load=module-null-sink sink_name=nullsink rate=44100 channels=1")});
+        ASSERT_TRUE(pa.waitForFinished(15000)) << "pulseaudio startet nicht";
+        ASSERT_EQ(pa.exitCode(), 0) << pa.readAllStandardError().toStdString();
+        gestartet_ = true;
+        QFile pidDatei(ordner_.path() + QStringLiteral("/pulse/pid"));
+        if (pidDatei.open(QIODevice::ReadOnly)) pid_ = pidDatei.readAll().trimmed().toLongLong();
+        // A low-latency client keeps the null sink from sleeping in 2 s blocks.
+        wach_.setProcessEnvironment(env_);
+        wach_.setStandardOutputFile(QProcess::nullDevice());
+        wach_.start(parec_, {QStringLiteral("-d"), QStringLiteral("nullsink.monitor"), QStringLiteral("--raw"),
+                             QStringLiteral("--latency-msec=10")});
+        ASSERT_TRUE(wach_.waitForStarted(5000));
+    }
+
+    void TearDown() override {
+        Anhalten(aufnahme_);
+        Anhalten(wach_);
+        if (!gestartet_) return;
+        QProcess kill;
+        kill.setProcessEnvironment(env_);
+        kill.start(pulseaudio_, {QStringLiteral("--kill")});
+        kill.waitForFinished(5000);
+        if (pid_ > 0) {
+            for (int i = 0; i < 100 && ::kill(static_cast<pid_t>(pid_), 0) == 0; ++i) QThread::msleep(30);
+            if (::kill(static_cast<pid_t>(pid_), 0) == 0) ::kill(static_cast<pid_t>(pid_), SIGKILL);
+        }
+    }
+
+    QString Aufnahmedatei() const { return ordner_.path() + QStringLiteral("/gehoert.raw"); }
+
+    void AufnahmeStarten() {
+        aufnahme_.setProcessEnvironment(env_);
+        aufnahme_.setStandardOutputFile(Aufnahmedatei());
+        aufnahme_.start(parec_, {QStringLiteral("-d"), QStringLiteral("nullsink.monitor"), QStringLiteral("--raw"),
+                                 QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
+                                 QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=5")});
+        ASSERT_TRUE(aufnahme_.waitForStarted(5000));
+        QThread::msleep(300);
+    }
+
+    std::vector<std::int16_t> AufnahmeBeenden() {
+        QThread::msleep(300);
+        Anhalten(aufnahme_);
+        QFile f(Aufnahmedatei());
+        std::vector<std::int16_t> s;
+        if (!f.open(QIODevice::ReadOnly)) return s;
+        const QByteArray roh = f.readAll();
+        s.resize(static_cast<std::size_t>(roh.size()) / 2);
+        std::memcpy(s.data(), roh.constData(), s.size() * 2);
+        return s;
+    }
+
+    // Every onset heard has its tone's first samples (none cut off).
+    static void AnfaengeVollstaendig(const std::vector<std::int16_t>& gehoert, const std::vector<std::size_t>& ist,
+                                     const std::vector<std::int16_t>& soll, const std::vector<std::size_t>& sollEinsatz) {
+        for (std::size_t k = 0; k < ist.size() && k < sollEinsatz.size(); ++k)
+            for (std::size_t j = 0; j < 16; ++j) {
+                ASSERT_LT(ist[k] + j, gehoert.size());
+                ASSERT_NEAR(gehoert[ist[k] + j], soll[sollEinsatz[k] + j], 2) << "Einsatz " << k << ", Sample " << j;
+            }
+    }
+
+    QTemporaryDir ordner_{QStringLiteral("/tmp/tastolin-pa-XXXXXX")};
+    QProcessEnvironment env_;
+    QString pulseaudio_, parec_;
+    bool gestartet_ = false;
+    qint64 pid_ = 0;
+    QProcess wach_, aufnahme_;
+};
+
+
+}  // namespace tastolin::nullsink
