@@ -1,6 +1,7 @@
 // tastolin: the Morse trainer's desktop program.
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
 #include <QIcon>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -210,6 +211,17 @@ int main(int argc, char** argv) {
     ProgrammordnerErmitteln(ordner);
     FensterAnmelden();
     if (!fotoordner.isEmpty()) FotoUmgebung();
+
+    // A missing sound output is said once, in a window; the stream opens
+    // now, so that the first click sounds at once.
+    KlangHinweisAnzeigerSetzen([](const QString& text) {
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tastolin"), text, QMessageBox::Ok,
+                                    QApplication::activeWindow());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+    });
+    Klang();
 
     frmMain haupt;
     haupt.show();

@@ -1,6 +1,10 @@
 // Sound service without a sound server: image durations, the silent
 // service, the factory and the recording stand-in.
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -142,6 +146,104 @@ TEST(KlangHinweisText, EinmalGesetztBleibtErGleich) {
     EXPECT_TRUE(h.startsWith(QStringLiteral("Keine Tonausgabe verfügbar"))) << h.toStdString();
     KlangAusfallMelden();
     EXPECT_EQ(KlangHinweis(), h);
+}
+
+// While an image plays, clicks and keys wait and come afterwards in their
+// order; a running button's click comes at once and can stop the sound.
+TEST(KlangWarten, HaeltEingabenZurueckAusserAufLaufendenKnoepfen) {
+    Tondienst still(true);
+    QWidget fenster;
+    auto* feld = new QLineEdit(&fenster);
+    auto* anderer = new QPushButton(QStringLiteral("Anderer"), &fenster);
+    anderer->move(0, 40);
+    auto* stopp = new QPushButton(QStringLiteral("Stopp"), &fenster);
+    stopp->move(0, 80);
+    fenster.show();
+    int andererGeklickt = 0;
+    QObject::connect(anderer, &QPushButton::clicked, [&] { ++andererGeklickt; });
+    QObject::connect(stopp, &QPushButton::clicked, [&] { still.Abbrechen(); });
+    Stopptaste(stopp, true);
+
+    QString waehrenddessen;
+    int andererWaehrenddessen = -1;
+    QTimer::singleShot(50, [&] {
+        QTest::keyClicks(feld, QStringLiteral("ab"));
+        QTest::mouseClick(anderer, Qt::LeftButton);
+    });
+    QTimer::singleShot(150, [&] {
+        waehrenddessen = feld->text();
+        andererWaehrenddessen = andererGeklickt;
+        QTest::mouseClick(stopp, Qt::LeftButton);
+    });
+    QElapsedTimer uhr;
+    uhr.start();
+    still.BildSpielen(Bild(2 * 441000, 44100));  // 10 s, stopped after 150 ms
+    EXPECT_LT(uhr.elapsed(), 2000);
+    EXPECT_EQ(waehrenddessen, QString());
+    EXPECT_EQ(andererWaehrenddessen, 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(feld->text(), QStringLiteral("ab"));
+    EXPECT_EQ(andererGeklickt, 1);
+
+    // No longer running: its clicks wait like any other.
+    Stopptaste(stopp, false);
+    bool stoppWaehrenddessen = false;
+    QObject::disconnect(stopp, nullptr, nullptr, nullptr);
+    int gestoppt = 0;
+    QObject::connect(stopp, &QPushButton::clicked, [&] { ++gestoppt; });
+    QTimer::singleShot(30, [&] { QTest::mouseClick(stopp, Qt::LeftButton); });
+    QTimer::singleShot(100, [&] { stoppWaehrenddessen = gestoppt > 0; });
+    still.BildSpielen(Bild(2 * 8820, 44100));  // 200 ms
+    EXPECT_FALSE(stoppWaehrenddessen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gestoppt, 1);
+}
+
+// Images queued one after the other count as heard in their order; a stop
+// makes all of them heard at once.
+TEST(KlangStill, MarkenInDerReihenfolgeUndNachStoppGehoert) {
+    Tondienst still(true);
+    const Klangmarke a = still.Einreihen(Bild(2 * 4410, 44100));  // 100 ms
+    const Klangmarke b = still.Einreihen(Bild(2 * 44100, 44100));  // 1 s
+    EXPECT_EQ(b.anfang, a.ende);
+    EXPECT_GT(still.VorausMs(), 1000);
+    EXPECT_FALSE(still.Gehoert(a));
+    QTest::qWait(300);
+    EXPECT_TRUE(still.Gehoert(a));
+    EXPECT_TRUE(still.Begonnen(b));
+    EXPECT_FALSE(still.Gehoert(b));
+    still.Abbrechen();
+    EXPECT_TRUE(still.Gehoert(b));
+    EXPECT_LT(still.VorausMs(), 20);  // at most the block being mixed
+}
+
+// No sound server: the timing stays, the notice comes once, in a window.
+TEST(KlangOhneServerImProzess, HinweisEinmalUndDauerBleibt) {
+    if (!KlangHinweis().isEmpty()) GTEST_SKIP() << "Hinweis in diesem Prozess schon gegeben";
+    QTemporaryDir leer;
+    qputenv("PULSE_SERVER", (QStringLiteral("unix:") + leer.path() + QStringLiteral("/kein-server")).toUtf8());
+    qputenv("PULSE_CLIENTCONFIG", "/dev/null");
+    int angezeigt = 0;
+    KlangHinweisAnzeigerSetzen([&](const QString& text) {
+        ++angezeigt;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Keine Tonausgabe verfügbar")));
+    });
+    {
+        Tondienst dienst(false);
+        QElapsedTimer uhr;
+        uhr.start();
+        dienst.BildSpielen(Bild(2 * 13230, 44100));  // 300 ms
+        dienst.BildSpielen(Bild(2 * 13230, 44100));
+        EXPECT_GE(uhr.elapsed(), 500);
+        EXPECT_LT(uhr.elapsed(), 5000);
+        EXPECT_TRUE(dienst.Ausgefallen());
+        QTest::qWait(20);
+    }
+    KlangHinweisAnzeigerSetzen({});
+    qunsetenv("PULSE_SERVER");
+    qunsetenv("PULSE_CLIENTCONFIG");
+    EXPECT_EQ(angezeigt, 1);
 }
 
 }  // namespace
