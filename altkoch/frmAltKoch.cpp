@@ -14,6 +14,7 @@
 
 #include "altkoch/AltStatistik.h"
 #include "altkoch/Rufzeichen.h"
+#include "common/Bedienung.h"
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
 #include "common/Plattform.h"
@@ -115,6 +116,7 @@ frmAltKoch::frmAltKoch(const AltKochArt& art, QWidget* eltern)
     cbAG->setInsertPolicy(QComboBox::NoInsert);
     for (int n = 10; n <= 100; n += 10) cbAG->addItem(QString::number(n));
     cbAG->setMinimumContentsLength(4);
+    OhneErgaenzung(cbAG);
 
     kaesten = new Zeichenkaesten(this);
     regler = new Tonregler(generator_, marken_, TonreglerArt{}, this);
@@ -127,6 +129,7 @@ frmAltKoch::frmAltKoch(const AltKochArt& art, QWidget* eltern)
     courier.setPointSize(courier.pointSize() + 2);
     txtText->setFont(courier);
     txtText->setMinimumHeight(110);
+    TippfilterSetzen(txtText, art_.variante, false);
     textPalette_ = txtText->palette();
     txtText1 = new QPlainTextEdit(this);
     txtText1->setObjectName(QStringLiteral("txtText1"));

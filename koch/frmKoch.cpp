@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/Bedienung.h"
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
 #include "common/Plattform.h"
@@ -42,6 +43,7 @@ frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
     cbAG->setInsertPolicy(QComboBox::NoInsert);
     for (int n = 10; n <= 100; n += 10) cbAG->addItem(QString::number(n));
     cbAG->setMinimumContentsLength(4);
+    OhneErgaenzung(cbAG);
 
     kaesten = new Zeichenkaesten(this);
     regler = new Tonregler(generator_, marken_, TonreglerArt{}, this);
@@ -54,6 +56,7 @@ frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
     courier.setPointSize(courier.pointSize() + 2);
     txtText->setFont(courier);
     txtText->setMinimumHeight(110);
+    TippfilterSetzen(txtText, Variante::Koch, false);
     textPalette_ = txtText->palette();
 
     auto knopf = [this](const QString& text, const char* name) {

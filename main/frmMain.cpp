@@ -25,6 +25,7 @@
 #include <new>
 
 #include "common/Dateien.h"
+#include "common/Bedienung.h"
 #include "common/Dialoge.h"
 #include "common/Format.h"
 #include "common/Klang.h"
@@ -355,6 +356,7 @@ QWidget* frmMain::ReglerleisteBauen() {
         bar->setFocusPolicy(Qt::StrongFocus);
         bar->setMinimumWidth(220);
         bar->installEventFilter(this);
+        WindowsTasten(bar);
         l->setBuddy(bar);
         wert = new QLabel(leiste);
         wert->setMinimumWidth(wert->fontMetrics().horizontalAdvance(breitester) + 4);
@@ -579,26 +581,7 @@ bool frmMain::eventFilter(QObject* o, QEvent* e) {
 }
 
 bool frmMain::TastendruckFiltern(QKeyEvent* k) {
-    // Editing shortcuts and navigation keep working; pasted text is taken
-    // as it is and cleaned at rendering.
-    static const QKeySequence::StandardKey durchlassen[] = {
-        QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut,
-        QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo};
-    for (auto s : durchlassen)
-        if (k->matches(s)) return false;
-    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
-    const QString eingabe = k->text();
-    if (eingabe.isEmpty()) return false;
-    QString ergebnis;
-    for (char32_t c : eingabe.toUcs4()) {
-        if (c == 8) continue;
-        const char32_t erlaubt = ZeichenPruefen(c, Variante::Hauptfenster);
-        if (erlaubt == 0) continue;
-        const char32_t gross = Gross(erlaubt);
-        ergebnis += QString::fromUcs4(&gross, 1);
-    }
-    if (!ergebnis.isEmpty()) txtText->insertPlainText(ergebnis);
-    return true;
+    return Tippfiltern(txtText, k, Variante::Hauptfenster, true);
 }
 
 // ---------------------------------------------------------------- rendering

@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -117,6 +119,18 @@ TEST_F(AltKochFenster, LektionslisteAusDemOrdner) {
     AuswahlSetzen(f.cbKoch, "L01_01_Koch");
     AuswahlSetzen(f.cbKoch, "Notizen");
     EXPECT_EQ(f.Lektionstext, "ABCDE");
+}
+
+TEST_F(AltKochFenster, TastenInAundB) {
+    for (bool b : {false, true}) {
+        frmAltKoch& f = b ? B() : A();
+        SCOPED_TRACE(f.Art().fenstername);
+        f.show();
+        test::TippfilterPruefen(f.txtText, QString::fromUtf8("aZ5?\\ä\""), QString::fromUtf8("$#!ß°§"));
+        test::GruppenzahlWieGetippt(f.cbAG);
+        test::LeistentastenPruefen(*f.regler);
+        fenster.reset();
+    }
 }
 
 TEST_F(AltKochFenster, OhneOrdnerNurBenutzerdefiniert) {

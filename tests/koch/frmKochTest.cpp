@@ -235,6 +235,14 @@ TEST_F(KochFenster, KurzerLaufOhneDivisionDurchNull) {
     EXPECT_EQ(Datei("Statistik_Koch.txt").size(), 4);
 }
 
+TEST_F(KochFenster, TastenImFenster) {
+    frmKoch& f = Neu();
+    f.show();
+    test::TippfilterPruefen(f.txtText, QString::fromUtf8("aZ5?\\ß°ä\""), QString::fromUtf8("$#!§[~"));
+    test::GruppenzahlWieGetippt(f.cbAG);
+    test::LeistentastenPruefen(*f.regler);
+}
+
 TEST_F(KochFenster, ErsterStartOhneEinstellungen) {
     frmKoch& f = Neu();
     EXPECT_EQ(f.regler->hsbSpeed->value(), 100);
