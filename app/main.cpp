@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/Bildschirmfotos.h"
+#include "common/Anwendung.h"
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
 #include "common/Klang.h"
@@ -173,9 +174,9 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tastolin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tastolin"));
-    QApplication::setDesktopFileName(QStringLiteral("tastolin"));
+    AnwendungBenennen();
+    if (!QtUebersetzungLaden())
+        std::fputs("tastolin: Qt-Übersetzungen (qtbase_de) fehlen, Qt-Dialoge bleiben englisch.\n", stderr);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tastolin.png")));
 
     // Qt has taken its own options out of argv by now.
