@@ -165,7 +165,16 @@ int main(int argc, char** argv) {
         // before a display is opened.
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--ordner") || a == QLatin1String("--screenshots")) {
+            // Checked here: without a display Qt would abort before the
+            // checks below.
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                Fehler(QStringLiteral("%1 braucht einen Ordner.").arg(a));
+                return 2;
+            }
             ++i;
+        } else if ((a == QLatin1String("--ordner=") || a == QLatin1String("--screenshots="))) {
+            Fehler(QStringLiteral("%1 braucht einen Ordner.").arg(a.chopped(1)));
+            return 2;
         } else if (a.startsWith(QLatin1String("--")) && !a.startsWith(QLatin1String("--ordner=")) &&
                    !a.startsWith(QLatin1String("--screenshots="))) {
             Fehler(QStringLiteral("Unbekannte Angabe „%1“.").arg(a));
