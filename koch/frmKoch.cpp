@@ -177,7 +177,7 @@ void frmKoch::EinstellungenAufbauen() {
         .Auswahl(cbKoch)
         .Beschriftung(lblDauerG, QStringLiteral("00:00:00"))
         .Kasten(cbUZaktiv)
-        .Beschriftung(lblGZei, QStringLiteral("0"));
+        .Beschriftung(lblGZei);  // as shown: empty until a run counts
 }
 
 void frmKoch::Form_Load() {

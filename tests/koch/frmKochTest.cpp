@@ -251,8 +251,10 @@ TEST_F(KochFenster, ErsterStartOhneEinstellungen) {
     EXPECT_EQ(Angekreuzt(f), 0);
     EXPECT_EQ(f.regler->txtSPps->text(), "22050 Sps");  // the speed's own rate
     EXPECT_EQ(f.Generator().Abtastrate, 22050);
+    EXPECT_EQ(f.lblGZei->text(), "");
     f.close();
     EXPECT_EQ(Datei("Koch.ini").size(), 78);
+    EXPECT_EQ(Datei("Koch.ini").value(77, "fehlt"), "");  // the total as shown, not "0"
     EXPECT_EQ(f.Einstellungen().Zeilen(), 78);
 }
 
