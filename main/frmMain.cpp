@@ -96,6 +96,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
+    Timer1->setTimerType(Qt::PreciseTimer);  // shown seconds turn on the second
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
     MenuesBauen();

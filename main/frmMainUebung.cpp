@@ -142,7 +142,7 @@ void frmMain::BrettAusteilen() {
 }
 
 void frmMain::cbPause_Click() {
-    Spiel.Pausiert = !Spiel.Pausiert;
+    Spiel.PauseUmschalten(SpieluhrMs());
     const bool frei = !Spiel.Pausiert;
     cbPause->setText(frei ? QStringLiteral("&Pause") : QStringLiteral("&Weiter"));
     for (QPushButton* b : Bt) b->setEnabled(frei);
@@ -154,8 +154,9 @@ void frmMain::cbPause_Click() {
 }
 
 void frmMain::Timer1_Timer() {
-    if (Spiel.Pausiert) return;  // the timer runs on, the clock stands
-    ++Spiel.Sekunden;
+    if (Spiel.Pausiert || !Spiel.UhrGestartet) return;  // the timer runs on, the clock stands
+    // The clock, not the number of ticks: ticks come late on a busy machine.
+    Spiel.Sekunden = Spiel.GespielteSekunden(SpieluhrMs());
     lblZeit->setText(Uhrtext(Spiel.Sekunden));
     if (UhrZuLange(Spiel.Sekunden)) Timer1->stop();
 }
@@ -182,7 +183,7 @@ void frmMain::KarteKlicken(int Index) {
     if (!Spiel.KarteImSpiel(Index) || Index >= Bt.size()) return;
     lblBS->setVisible(cbAnz->isChecked() && ZeichenKategorie(lblSpiel->text()));
     if (!Spiel.UhrGestartet) {
-        Spiel.UhrGestartet = true;
+        Spiel.UhrStarten(SpieluhrMs());
         Timer1->start(1000);
     }
     if (!Bt[Index]->text().isEmpty()) return;  // a found card
@@ -226,7 +227,9 @@ void frmMain::KarteKlicken(int Index) {
     const QString text = Spiel.ErsterText;
     Bt[erste]->setIcon(QIcon());
     Bt[zweite]->setIcon(QIcon());
-    // The last pair ends the exercise right here, before the counters below.
+    // The last pair ends the exercise right here, before the counters below,
+    // with the time as it is now rather than at the last tick.
+    if (lblVerblP->text() == QLatin1String("1") && Timer1->isActive()) Timer1_Timer();
     lblVerblPSetzen(QString::number(lblVerblP->text().toInt() - 1));
     if (!selbst || Spiel.Austeilung != runde) return;
     lblGefP->setText(QString::number(lblGefP->text().toInt() + 1));

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,7 @@ protected:
         dialoge = d.get();
         alteDialoge = DialogeSetzen(std::move(d));
         ZufallSaeen(5);
+        SpieluhrSetzen([this] { return uhrMs; });
         f = std::make_unique<frmMain>();
         f->show();
         ProgrammordnerSetzen(ordner.path());
@@ -55,6 +57,7 @@ protected:
         KlangSetzen(std::move(alterKlang));
         DialogeSetzen(std::move(alteDialoge));
         ProgrammordnerSetzen(altOrdner);
+        SpieluhrSetzen({});
         Zustand() = {};
     }
 
@@ -93,8 +96,10 @@ protected:
         return paare;
     }
     void Klick(int i) { f->Bt[i]->click(); }
+    // n seconds pass on the clock, then the timer ticks.
     void Ticks(int n) {
-        for (int i = 0; i < n; ++i) f->Timer1_Timer();
+        uhrMs += 1000 * std::int64_t{n};
+        f->Timer1_Timer();
     }
     bool Offen(int i) const { return f->Bt[i]->icon().cacheKey() == f->KarteOffen.cacheKey(); }
     bool Verdeckt(int i) const { return f->Bt[i]->icon().cacheKey() == f->KarteVerdeckt.cacheKey(); }
@@ -106,6 +111,7 @@ protected:
         ASSERT_TRUE(ListeSchreiben(Listendatei(kategorie), ListeVerschluesseln(b, Kennwort())));
     }
 
+    std::int64_t uhrMs = 500000;
     QTemporaryDir ordner;
     QString altOrdner;
     std::unique_ptr<frmMain> f;
@@ -304,6 +310,43 @@ TEST_F(Spielbrett, FirstClickStartsTheClockWhichCountsSeconds) {
     EXPECT_EQ(f->lblZeit->text(), "00:07");
     Ticks(60);
     EXPECT_EQ(f->lblZeit->text(), "01:07");
+}
+
+TEST_F(Spielbrett, ClockShowsAndStoresTheRealTimeWhateverTheTicks) {
+    BekanntesBrett();
+    dialoge->eingaben = {QString("Erika")};
+    QTest::mouseClick(f->Bt[0], Qt::LeftButton);
+    uhrMs += 5000;  // the machine stalls: one late tick for five seconds
+    f->Timer1_Timer();
+    EXPECT_EQ(f->lblZeit->text(), "00:05");
+    // 21 minutes of ticks that come 50 ms late each.
+    for (int i = 0; i < 1200; ++i) {
+        uhrMs += 1050;
+        f->Timer1_Timer();
+    }
+    EXPECT_EQ(f->lblZeit->text(), "21:05");
+    // A pause of half a minute does not count.
+    QTest::mouseClick(f->cbPause, Qt::LeftButton);
+    uhrMs += 30000;
+    f->Timer1_Timer();
+    EXPECT_EQ(f->lblZeit->text(), "21:05");
+    QTest::mouseClick(f->cbPause, Qt::LeftButton);
+    uhrMs += 400;
+    f->Timer1_Timer();
+    EXPECT_EQ(f->lblZeit->text(), "21:05");
+    // The last pair is found 2.7 s after the last tick: that time is stored.
+    QTest::mouseClick(f->Bt[1], Qt::LeftButton);
+    for (int p = 1; p < 10; ++p) {
+        QTest::mouseClick(f->Bt[2 * p], Qt::LeftButton);
+        if (p == 9) uhrMs += 2700;
+        QTest::mouseClick(f->Bt[2 * p + 1], Qt::LeftButton);
+    }
+    EXPECT_EQ(f->lblZeit->text(), "21:08");
+    ASSERT_EQ(Eingaben(), 1);
+    EXPECT_TRUE(dialoge->gefragt.back().text.contains("in 1268 Sekunden")) << dialoge->gefragt.back().text.toStdString();
+    frmAuswertung* a = Fensterverzeichnis::Offen<frmAuswertung>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Spalte(0)[0].zeit, 1268);
 }
 
 TEST_F(Spielbrett, PauseFreezesTheClockAndTheBoard) {
