@@ -33,6 +33,7 @@
 #include "common/Programmzustand.h"
 #include "main/Fortschritt.h"
 #include "main/frmInfo.h"
+#include "results/frmAuswertung.h"
 
 namespace tastolin {
 
@@ -789,6 +790,11 @@ void frmMain::menOpen_Click() {
 // ---------------------------------------------------------------- closing
 
 void frmMain::closeEvent(QCloseEvent* e) {
+    // An unsaved high-score list may call the end of the program off.
+    if (auto* liste = Fensterverzeichnis::Offen<frmAuswertung>(); liste && !liste->close()) {
+        e->ignore();
+        return;
+    }
     // Running outputs stop at their next check.
     Zustand().AusgabeLaeuft = false;
     Zustand().AusgabeLaeuftA = false;

@@ -479,6 +479,28 @@ TEST_F(Spielbrett, FinishedExerciseAsksForTheNameAndSortsTheResultIn) {
     }
 }
 
+TEST_F(Spielbrett, ClosingTheProgramAsksForAnUnsavedResult) {
+    dialoge->eingaben = {QString("Erika")};
+    for (const auto& [erste, zweite] : Paare()) {
+        Klick(erste);
+        Klick(zweite);
+    }
+    frmAuswertung* a = Fensterverzeichnis::Offen<frmAuswertung>();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(a->Ungespeichert());
+    dialoge->gefragt.clear();
+    dialoge->meldungen = {Antwort::Abbrechen};
+    f->close();  // called off: both windows stay
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    EXPECT_TRUE(dialoge->gefragt[0].text.contains("noch nicht gespeichert"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(a->isVisible());
+    dialoge->meldungen = {Antwort::Ja};
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(ListeLesen(Listendatei("Buchstaben"), Kennwort())[0][0].name, "Erika");
+}
+
 TEST_F(Spielbrett, NoNameLeavesTheListAsItWas) {
     for (const std::optional<QString>& antwort : {std::optional<QString>(), std::optional<QString>(QString())}) {
         f->cbNeu->click();
