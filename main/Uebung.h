@@ -39,6 +39,8 @@ struct Uebung {
     int ErsteKarte = -1, ZweiteKarte = -1;
     QString ErsterText, ZweiterText;
 
+    // When the last card sound ended (game clock), -1 before the first.
+    std::int64_t KlangEndeMs = -1;
     // A card sounds; clicks meanwhile wait here and run afterwards in order.
     bool KarteKlingt = false;
     QVector<int> WartendeKlicks;

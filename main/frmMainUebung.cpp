@@ -8,8 +8,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
+#include "common/Klang.h"
+#include "engine/WavBild.h"
 #include "main/frmMain.h"
 #include "results/frmAuswertung.h"
 
@@ -34,6 +37,23 @@ QFont Kartenschrift(const QPushButton* karte, const QString& text) {
     return f;
 }
 }  // namespace
+
+void frmMain::KartenpauseEinhalten() {
+    if (Spiel.KlangEndeMs < 0) return;
+    // The silence that makes two images sound like one text with a word gap
+    // between them; each image already ends one dit after its last element.
+    const int rate = Generator.Abtastrate;
+    const Layout layout(Generator.parameter(), PunktLaenge(rate, hsbSpeed->value()), Generator.BuchstabenAbstand);
+    const std::int64_t wortluecke = static_cast<std::int64_t>(layout.Laenge(U"E E")) -
+                                    2 * static_cast<std::int64_t>(layout.Laenge(U"E")) +
+                                    static_cast<std::int64_t>(kKopfLaenge);
+    const std::int64_t vergangen = (SpieluhrMs() - Spiel.KlangEndeMs) * rate / 1000 * 2;
+    const std::int64_t rest = (wortluecke - vergangen) / 2 * 2;
+    if (rest <= 0) return;
+    std::vector<std::uint8_t> stille(static_cast<std::size_t>(kKopfLaenge + rest), 0);
+    WavKopfSchreiben(stille.data(), stille.size(), rate);
+    Klang().BildSpielen(stille);
+}
 
 int frmMain::KartenFuerLevel(const QString& level) { return KartenzahlFuerLevel(level); }
 
@@ -203,7 +223,10 @@ void frmMain::KarteKlicken(int Index) {
         Bt[i]->setIcon(KarteOffen);
         repaint();
         txtText->setPlainText(Spiel.Kartentexte[i]);
+        // Card sounds in quick succession stay apart as words do.
+        KartenpauseEinhalten();
         cmdPlay_Click();
+        if (selbst) Spiel.KlangEndeMs = SpieluhrMs();
         return selbst && Spiel.Austeilung == runde;
     };
 

@@ -1,6 +1,8 @@
 // The pair game on the main window, driven offscreen through the handlers a
 // click runs: dealing, card clicks and their sounds, the clock, pause, a new
 // exercise and the end of an exercise with the list entry.
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -30,6 +32,21 @@ namespace {
 
 QString OhneKuerzel(QString s) { return s.remove(QLatin1Char('&')); }
 
+bool Still(const std::vector<std::uint8_t>& bild) {
+    return std::all_of(bild.begin() + 44, bild.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+// Records the card sounds in `bilder`; `alle` also holds the silences
+// played between them.
+class KartenKlang : public AufnahmeKlangdienst {
+public:
+    void BildSpielen(const std::vector<std::uint8_t>& wav) override {
+        alle.push_back(wav);
+        if (!Still(wav)) AufnahmeKlangdienst::BildSpielen(wav);
+    }
+    std::vector<std::vector<std::uint8_t>> alle;
+};
+
 class Spielbrett : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,7 +56,7 @@ protected:
         // are written to a scratch folder further down.
         ProgrammordnerSetzen(QCoreApplication::applicationDirPath());
         Zustand() = {};
-        auto k = std::make_unique<AufnahmeKlangdienst>();
+        auto k = std::make_unique<KartenKlang>();
         klang = k.get();
         alterKlang = KlangSetzen(std::move(k));
         auto d = std::make_unique<SkriptDialoge>();
@@ -115,7 +132,7 @@ protected:
     QTemporaryDir ordner;
     QString altOrdner;
     std::unique_ptr<frmMain> f;
-    AufnahmeKlangdienst* klang = nullptr;
+    KartenKlang* klang = nullptr;
     SkriptDialoge* dialoge = nullptr;
     std::unique_ptr<Klangdienst> alterKlang;
     std::unique_ptr<Dialogdienst> alteDialoge;
@@ -619,6 +636,38 @@ TEST_F(Spielbrett, ClicksWhileACardSoundsWaitForItsTrial) {
     EXPECT_EQ(f->lblGefP->text(), "2");
     EXPECT_FALSE(f->Spiel.KarteOffen);
     EXPECT_FALSE(f->Spiel.KarteKlingt);
+}
+
+TEST_F(Spielbrett, CardSoundsInQuickSuccessionStayAWordGapApart) {
+    Legen({"b", "r", "b", "r"});
+    auto daten = [](const std::vector<std::uint8_t>& bild) { return std::vector<std::uint8_t>(bild.begin() + 44, bild.end()); };
+    // R waits for B's sound and follows at once.
+    QMetaObject::invokeMethod(f->Bt[1], "click", Qt::QueuedConnection);
+    QTest::mouseClick(f->Bt[0], Qt::LeftButton);
+    ASSERT_EQ(klang->alle.size(), 3u);
+    EXPECT_EQ(klang->alle[0], Erwartet("B"));
+    EXPECT_TRUE(Still(klang->alle[1]));
+    EXPECT_EQ(klang->alle[2], Erwartet("R"));
+    // Heard back to back they sound as the text "B R" rendered at once.
+    std::vector<std::uint8_t> gehoert;
+    for (const auto& bild : klang->alle) {
+        const auto d = daten(bild);
+        gehoert.insert(gehoert.end(), d.begin(), d.end());
+    }
+    EXPECT_EQ(gehoert, daten(Erwartet("B R")));
+
+    // After a word gap's time has passed nothing is added; shortly after a
+    // sound only the rest of the gap.
+    const std::size_t luecke = klang->alle[1].size() - 44;
+    uhrMs += 5000;
+    QTest::mouseClick(f->Bt[2], Qt::LeftButton);
+    ASSERT_EQ(klang->alle.size(), 4u);
+    uhrMs += 100;
+    QTest::mouseClick(f->Bt[3], Qt::LeftButton);
+    ASSERT_EQ(klang->alle.size(), 6u);
+    ASSERT_TRUE(Still(klang->alle[4]));
+    const std::size_t hundertMs = std::size_t(f->Generator.Abtastrate) / 10 * 2;
+    EXPECT_EQ(klang->alle[4].size() - 44, luecke - hundertMs);
 }
 
 TEST_F(Spielbrett, NewExerciseWhileACardSoundsEndsItsTrial) {
