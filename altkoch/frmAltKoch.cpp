@@ -643,20 +643,19 @@ void frmAltKoch::cbAusgabe_Click() {
             NurText = false;
             return;
         }
-        if (!vorbereitet) return;
+        if (!vorbereitet) {
+            // An empty pool of "benutzerdefiniert" ends silently; a lesson
+            // without characters says why.
+            if (cbKoch->currentText() != kBenutzerdefiniert) LaufOhneZeichenBeenden();
+            return;
+        }
         repaint();
 
         Stoppuhr uhr;
         uhr.Start();
         const QString text = txtText->toPlainText();
         if (NurTextAusgabe()) return;
-        if (ZeichenZaehlen(text) <= 0) {
-            // Nothing to practise: no tone, no time, no statistics line.
-            Laeuft() = false;
-            AusgabeKnopfRuhe();
-            Dialoge().Meldung(this, KeineZeichen(), Programmtitel(), Knoepfe::Ok, Symbol::Information);
-            return;
-        }
+        if (ZeichenZaehlen(text) <= 0) return LaufOhneZeichenBeenden();
         Ausgabeziel ziel{generator_,
                          marken_,
                          [this] { return regler->hsbSpeed->value(); },
@@ -689,6 +688,13 @@ void frmAltKoch::cbAusgabe_Click() {
     } catch (const Laufzeitfehler& f) {
         FehlerMelden(this, f);
     }
+}
+
+void frmAltKoch::LaufOhneZeichenBeenden() {
+    // Nothing to practise: no tone, no time, no statistics line.
+    Laeuft() = false;
+    AusgabeKnopfRuhe();
+    Dialoge().Meldung(this, KeineZeichen(), Programmtitel(), Knoepfe::Ok, Symbol::Information);
 }
 
 QString frmAltKoch::KeineZeichen() const {

@@ -151,7 +151,8 @@ private:
     bool TextVorbereiten();
     QString Gerahmt(const QString& text) const;
     void LaufOffenBeenden();
-    // Why a run with no characters to practise plays nothing.
+    // A run with no characters to practise ends at once and says why.
+    void LaufOhneZeichenBeenden();
     QString KeineZeichen() const;
 
     const AltKochArt& art_;

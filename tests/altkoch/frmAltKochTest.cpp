@@ -793,22 +793,26 @@ TEST_F(AltKochFenster, LaufOhneZeichenZaehltNichts) {
         f.cbUZaktiv->setChecked(true);
         const QString dauer = f.lblDauerG->text(), zeichen = f.lblGZei->text();
         AuswahlSetzen(f.cbKoch, "L22_01_Worte");
-        if (f.Art().zweiterTrainer) {
-            QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
-        } else {
-            // Trainer A: callsign words made and then removed by the user.
+        auto nichtsGezaehlt = [&] {
+            ASSERT_EQ(dialoge->gefragt.size(), 1u);
+            EXPECT_TRUE(dialoge->gefragt[0].text.startsWith("Der Übungstext enthält keine Zeichen."));
+            EXPECT_TRUE(klang->bilder.empty());
+            EXPECT_EQ(f.lblDauerG->text(), dauer);
+            EXPECT_EQ(f.lblGZei->text(), zeichen);
+            EXPECT_FALSE(QFileInfo::exists(Pfad(statistik)));
+            EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe als Ton");
+            EXPECT_FALSE(f.Laeuft());
+        };
+        QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);  // a lesson text of blanks
+        nichtsGezaehlt();
+        if (!f.Art().zweiterTrainer) {
+            // Callsign words made and then removed by the user.
             QTest::mouseClick(f.btRufzeichen, Qt::LeftButton);
             f.txtText->clear();
             dialoge->gefragt.clear();
             QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+            nichtsGezaehlt();
         }
-        ASSERT_EQ(dialoge->gefragt.size(), 1u);
-        EXPECT_TRUE(dialoge->gefragt[0].text.startsWith("Der Übungstext enthält keine Zeichen."));
-        EXPECT_TRUE(klang->bilder.empty());
-        EXPECT_EQ(f.lblDauerG->text(), dauer);
-        EXPECT_EQ(f.lblGZei->text(), zeichen);
-        EXPECT_FALSE(QFileInfo::exists(Pfad(statistik)));
-        EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe als Ton");
         fenster.reset();
     }
 }
