@@ -100,6 +100,8 @@ public:
     }
     std::optional<QString> DateiSpeichern(QWidget* eltern, const DateiDialogOptionen& o) override {
         QFileDialog d(eltern, o.titel, Startpfad(o), QtFilter(o.filter));
+        AlleDateienZeigen(d);
+        QObject::connect(&d, &QFileDialog::filterSelected, &d, [&d] { AlleDateienZeigen(d); });
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setFileMode(QFileDialog::AnyFile);
         if (!o.ueberschreibenFragen) d.setOption(QFileDialog::DontConfirmOverwrite);
