@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +52,8 @@ TEST(Anwendung, KeinAnzeigenameHintenAnDenFenstertiteln) {
 class Oeffnen : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Qt's file dialog remembers its folder in the settings: not the user's.
+        QStandardPaths::setTestModeEnabled(true);
         ASSERT_TRUE(ordner.isValid());
         alt = DialogeSetzen(nullptr);  // the real dialogs
         for (const char* name : {"brief.txt", "noext", "x", "x.txt", "bild.wav"}) {
