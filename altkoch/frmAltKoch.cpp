@@ -14,6 +14,7 @@
 
 #include "altkoch/AltStatistik.h"
 #include "altkoch/Rufzeichen.h"
+#include "common/Bedienung.h"
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
 #include "common/Klang.h"
@@ -116,6 +117,7 @@ frmAltKoch::frmAltKoch(const AltKochArt& art, QWidget* eltern)
     cbAG->setInsertPolicy(QComboBox::NoInsert);
     for (int n = 10; n <= 100; n += 10) cbAG->addItem(QString::number(n));
     cbAG->setMinimumContentsLength(4);
+    OhneErgaenzung(cbAG);
 
     kaesten = new Zeichenkaesten(this);
     regler = new Tonregler(generator_, marken_, TonreglerArt{}, this);
@@ -128,6 +130,7 @@ frmAltKoch::frmAltKoch(const AltKochArt& art, QWidget* eltern)
     courier.setPointSize(courier.pointSize() + 2);
     txtText->setFont(courier);
     txtText->setMinimumHeight(110);
+    TippfilterSetzen(txtText, art_.variante, false);
     textPalette_ = txtText->palette();
     txtText1 = new QPlainTextEdit(this);
     txtText1->setObjectName(QStringLiteral("txtText1"));
@@ -302,7 +305,14 @@ void frmAltKoch::EinstellungenAufbauen() {
             .Auswahl(cbAG)
             .Kasten(cbSichtbar)
             .Kasten(cbGVorlesen)
-            .Auswahl(cbKoch)
+            .Eigenes(
+                [this](PositionsLeser& l) {
+                    QString t;
+                    if (!l.Text(t)) return false;
+                    gespeicherteLektion_ = t;
+                    return AuswahlSetzen(cbKoch, t);
+                },
+                [this](PositionsSchreiber& s) { s.Text(cbKoch->currentText()); })
             .Beschriftung(lblDauerG, QStringLiteral("00:00:00"))
             .Kasten(cbUZaktiv)
             .Beschriftung(lblGZei, QStringLiteral("0"));
@@ -344,8 +354,16 @@ void frmAltKoch::Form_Load() {
     Lektionsordner = Standardordner();
     Lektionsbetrieb = true;
     if (!art_.zweiterTrainer) LektionslisteFuellen(Lektionsordner);
+    gespeicherteLektion_.clear();
     einstellungen_.Lesen(ImProgrammordner(QLatin1String(art_.einstellungen)));
     AusgabeAmStueck = false;
+    if (!art_.zweiterTrainer) {
+        // Boxes read after the lesson line have switched to
+        // "benutzerdefiniert"; the stored lesson is chosen anew, and as a
+        // lesson change it unticks them and shows its text.
+        LektionslisteFuellen(Lektionsordner);
+        if (!gespeicherteLektion_.isEmpty()) AuswahlSetzen(cbKoch, gespeicherteLektion_);
+    }
     if (art_.zweiterTrainer) {
         // A folder chosen earlier is not restored; the delivered one is
         // listed even without a settings file.
@@ -627,13 +645,19 @@ void frmAltKoch::cbAusgabe_Click() {
             NurText = false;
             return;
         }
-        if (!vorbereitet) return;
+        if (!vorbereitet) {
+            // An empty pool of "benutzerdefiniert" ends silently; a lesson
+            // without characters says why.
+            if (cbKoch->currentText() != kBenutzerdefiniert) LaufOhneZeichenBeenden();
+            return;
+        }
         repaint();
 
         Stoppuhr uhr;
         uhr.Start();
         const QString text = txtText->toPlainText();
-        if (NurTextAusgabe() || text.isEmpty()) return;
+        if (NurTextAusgabe()) return;
+        if (ZeichenZaehlen(text) <= 0) return LaufOhneZeichenBeenden();
         Ausgabeziel ziel{generator_,
                          marken_,
                          [this] { return regler->hsbSpeed->value(); },
@@ -660,12 +684,30 @@ void frmAltKoch::cbAusgabe_Click() {
             AusgabeKnopfRuhe();
             Laeuft() = false;
         }
-        if (!cbUZaktiv->isChecked() || entladen_) return;
+        if (!cbUZaktiv->isChecked() || entladen_ || Zeichenzahl <= 0) return;
         StatistikEintragen(this, art_.statistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, minuten, Zeichenzahl,
                            lblBpM->text(), cbKoch->currentText());
     } catch (const Laufzeitfehler& f) {
         FehlerMelden(this, f);
     }
+}
+
+void frmAltKoch::LaufOhneZeichenBeenden() {
+    // Nothing to practise: no tone, no time, no statistics line.
+    Laeuft() = false;
+    AusgabeKnopfRuhe();
+    Dialoge().Meldung(this, KeineZeichen(), Programmtitel(), Knoepfe::Ok, Symbol::Information);
+}
+
+QString frmAltKoch::KeineZeichen() const {
+    QString text = QStringLiteral("Der Übungstext enthält keine Zeichen. Es wird nichts ausgegeben, "
+                                  "und Übungszeit und Statistik bleiben unverändert.");
+    const QString lektion = cbKoch->currentText();
+    if (art_.zweiterTrainer && lektion != kBenutzerdefiniert && !LektionstextFuer(Lektionsordner, lektion))
+        text += QStringLiteral(" Die Lektion „%1“ liegt nicht im Lektionsordner %2; bitte wählen Sie ihren Ordner "
+                               "mit „Übungsordner wählen“.")
+                    .arg(lektion, QDir::toNativeSeparators(Lektionsordner));
+    return text;
 }
 
 QString frmAltKoch::SpeicherName() const {
@@ -726,6 +768,8 @@ void frmAltKoch::btRufzeichen_Click() {
     try {
         anzahl = GanzzahlLesen(cbAG->currentText());
     } catch (const Laufzeitfehler&) {
+        // No words were made: the next run must not frame an empty text.
+        RufzeichenVorlage = false;
         return;
     }
     const QString text = RufzeichenText(anzahl);
@@ -790,7 +834,9 @@ void frmAltKoch::btOrdnerWaehlen_Click() {
     o.ordner = Programmordner();
     o.pfadMussExistieren = true;
     const auto pfad = Dialoge().DateiOeffnen(this, o);
-    // Cancelled: folder, list, lesson and their label stay as they are.
+    // The label shows the returned name: empty when cancelled. Folder,
+    // list and lesson stay as they are.
+    lblDateipfad->setText(pfad ? QDir::toNativeSeparators(*pfad) : QString());
     if (!pfad || pfad->isEmpty()) return;
     const QFileInfo datei(*pfad);
     const QString dateiname = datei.fileName();

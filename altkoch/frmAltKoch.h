@@ -151,6 +151,9 @@ private:
     bool TextVorbereiten();
     QString Gerahmt(const QString& text) const;
     void LaufOffenBeenden();
+    // A run with no characters to practise ends at once and says why.
+    void LaufOhneZeichenBeenden();
+    QString KeineZeichen() const;
 
     const AltKochArt& art_;
     Morsegenerator generator_;
@@ -158,6 +161,7 @@ private:
     Einstellungsliste einstellungen_;
     QPalette textPalette_;
     bool laden_ = false;
+    QString gespeicherteLektion_;  // the lesson line of the settings file
     bool lektionswechsel_ = false;
     bool laufAktiv_ = false;
     bool liestVor_ = false;

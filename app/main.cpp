@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/Bildschirmfotos.h"
+#include "common/Anwendung.h"
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
 #include "common/Klang.h"
@@ -165,7 +166,16 @@ int main(int argc, char** argv) {
         // before a display is opened.
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--ordner") || a == QLatin1String("--screenshots")) {
+            // Checked here: without a display Qt would abort before the
+            // checks below.
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                Fehler(QStringLiteral("%1 braucht einen Ordner.").arg(a));
+                return 2;
+            }
             ++i;
+        } else if ((a == QLatin1String("--ordner=") || a == QLatin1String("--screenshots="))) {
+            Fehler(QStringLiteral("%1 braucht einen Ordner.").arg(a.chopped(1)));
+            return 2;
         } else if (a.startsWith(QLatin1String("--")) && !a.startsWith(QLatin1String("--ordner=")) &&
                    !a.startsWith(QLatin1String("--screenshots="))) {
             Fehler(QStringLiteral("Unbekannte Angabe „%1“.").arg(a));
@@ -174,9 +184,9 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tastolin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tastolin"));
-    QApplication::setDesktopFileName(QStringLiteral("tastolin"));
+    AnwendungBenennen();
+    if (!QtUebersetzungLaden())
+        std::fputs("tastolin: Qt-Übersetzungen (qtbase_de) fehlen, Qt-Dialoge bleiben englisch.\n", stderr);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tastolin.png")));
 
     // Qt has taken its own options out of argv by now.

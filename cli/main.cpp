@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
     }
     if (sammler.ZuGross())
         return Fehler(1, "Der Text ist zu lang für eine WAV-Datei: das Bild wäre größer als 4 GiB. "
-                         "Bitte den Text teilen oder ein kleineres Tempo/eine kleinere Abtastrate wählen.");
+                         "Bitte den Text teilen, ein höheres Tempo (--speed) oder eine kleinere Abtastrate "
+                         "(--rate) wählen.");
     const std::uint64_t laenge = sammler.Laenge();
     if (laenge == 0) return Fehler(2, "Der Text ist leer oder enthält kein sendbares Zeichen.");
 

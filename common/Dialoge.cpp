@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QRegularExpression>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -41,19 +43,65 @@ void OrdnerMerken(const QString& pfad) {
     letzterOrdner() = QFileInfo(pfad).absolutePath();
 }
 
+// "*.*" means every file, as on Windows, also one without an extension;
+// the caption keeps showing "(*.*)".
+void AlleDateienZeigen(QFileDialog& d) {
+    auto* modell = d.findChild<QFileSystemModel*>();
+    if (!modell) return;
+    QStringList muster = modell->nameFilters();
+    if (!muster.contains(QStringLiteral("*.*"))) return;
+    muster.replaceInStrings(QRegularExpression(QStringLiteral("^\\*\\.\\*$")), QStringLiteral("*"));
+    modell->setNameFilters(muster);
+}
+
+// Open dialog: the default extension is added only when the name as typed
+// does not exist.
+class Oeffnendialog : public QFileDialog {
+public:
+    Oeffnendialog(QWidget* eltern, const DateiDialogOptionen& o)
+        : QFileDialog(eltern, o.titel, Startpfad(o), QtFilter(o.filter)), erweiterung_(o.standardErweiterung) {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::ExistingFile);
+        AlleDateienZeigen(*this);
+        connect(this, &QFileDialog::filterSelected, this, [this] { AlleDateienZeigen(*this); });
+        // Taken when accepted: the list's selection may move as the dialog closes.
+        connect(this, &QFileDialog::fileSelected, this, [this](const QString& f) { gewaehlt_ = f; });
+    }
+
+    const QString& Gewaehlt() const { return gewaehlt_; }
+
+    void accept() override {
+        const QStringList gewaehlt = selectedFiles();
+        if (gewaehlt.size() == 1 && !erweiterung_.isEmpty() && !QFileInfo::exists(gewaehlt.first())) {
+            const QString mit = gewaehlt.first() + erweiterung_;
+            if (QFileInfo(mit).isFile()) {
+                // Qt's own check would look for the name as typed.
+                gewaehlt_ = mit;
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString erweiterung_;
+    QString gewaehlt_;
+};
+
 class QtDialoge : public Dialogdienst {
 public:
     std::optional<QString> DateiOeffnen(QWidget* eltern, const DateiDialogOptionen& o) override {
-        QFileDialog d(eltern, o.titel, Startpfad(o), QtFilter(o.filter));
-        d.setAcceptMode(QFileDialog::AcceptOpen);
-        d.setFileMode(QFileDialog::ExistingFile);
-        if (!o.standardErweiterung.isEmpty()) d.setDefaultSuffix(o.standardErweiterung.mid(1));
-        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
-        OrdnerMerken(d.selectedFiles().first());
-        return d.selectedFiles().first();
+        Oeffnendialog d(eltern, o);
+        if (d.exec() != QDialog::Accepted || d.Gewaehlt().isEmpty()) return std::nullopt;
+        OrdnerMerken(d.Gewaehlt());
+        return d.Gewaehlt();
     }
     std::optional<QString> DateiSpeichern(QWidget* eltern, const DateiDialogOptionen& o) override {
         QFileDialog d(eltern, o.titel, Startpfad(o), QtFilter(o.filter));
+        AlleDateienZeigen(d);
+        QObject::connect(&d, &QFileDialog::filterSelected, &d, [&d] { AlleDateienZeigen(d); });
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setFileMode(QFileDialog::AnyFile);
         if (!o.ueberschreibenFragen) d.setOption(QFileDialog::DontConfirmOverwrite);
@@ -85,6 +133,9 @@ public:
             case Knoepfe::Ok: box.setStandardButtons(QMessageBox::Ok); break;
             case Knoepfe::JaNein: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
             case Knoepfe::OkAbbrechen: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+            case Knoepfe::JaNeinAbbrechen:
+                box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                break;
         }
         if (auto* b = box.button(QMessageBox::Yes)) b->setText(QStringLiteral("&Ja"));
         if (auto* b = box.button(QMessageBox::No)) b->setText(QStringLiteral("&Nein"));
@@ -150,7 +201,7 @@ std::optional<QString> SkriptDialoge::DateiSpeichern(QWidget*, const DateiDialog
 
 Antwort SkriptDialoge::Meldung(QWidget*, const QString& text, const QString& titel, Knoepfe k, Symbol) {
     gefragt.push_back({Frage::Meldung, text, titel, {}});
-    return Naechste(meldungen, k == Knoepfe::JaNein ? Antwort::Ja : Antwort::Ok);
+    return Naechste(meldungen, k == Knoepfe::JaNein || k == Knoepfe::JaNeinAbbrechen ? Antwort::Ja : Antwort::Ok);
 }
 
 std::optional<QString> SkriptDialoge::Eingabe(QWidget*, const QString& frage, const QString& titel,

@@ -23,7 +23,7 @@ struct DateiDialogOptionen {
     bool pfadMussExistieren = true;
 };
 
-enum class Knoepfe { Ok, JaNein, OkAbbrechen };
+enum class Knoepfe { Ok, JaNein, OkAbbrechen, JaNeinAbbrechen };
 enum class Symbol { Keins, Information, Frage, Warnung, Kritisch };
 enum class Antwort { Ok, Ja, Nein, Abbrechen };
 

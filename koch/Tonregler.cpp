@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGridLayout>
 
+#include "common/Bedienung.h"
 #include "common/Format.h"
 #include "common/Programmzustand.h"
 
@@ -18,6 +19,7 @@ QScrollBar* Leiste(QWidget* eltern, const char* name, int min, int max, int klei
     s->setValue(wert);
     s->setFocusPolicy(Qt::StrongFocus);
     s->setMinimumWidth(160);
+    WindowsTasten(s);
     return s;
 }
 QString Zehntel(int wert) { return ZahlFormat(wert / 10.0, "0.0"); }

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/Bedienung.h"
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
 #include "common/Klang.h"
@@ -43,6 +44,7 @@ frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
     cbAG->setInsertPolicy(QComboBox::NoInsert);
     for (int n = 10; n <= 100; n += 10) cbAG->addItem(QString::number(n));
     cbAG->setMinimumContentsLength(4);
+    OhneErgaenzung(cbAG);
 
     kaesten = new Zeichenkaesten(this);
     regler = new Tonregler(generator_, marken_, TonreglerArt{}, this);
@@ -55,6 +57,7 @@ frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
     courier.setPointSize(courier.pointSize() + 2);
     txtText->setFont(courier);
     txtText->setMinimumHeight(110);
+    TippfilterSetzen(txtText, Variante::Koch, false);
     textPalette_ = txtText->palette();
 
     auto knopf = [this](const QString& text, const char* name) {
@@ -175,7 +178,7 @@ void frmKoch::EinstellungenAufbauen() {
         .Auswahl(cbKoch)
         .Beschriftung(lblDauerG, QStringLiteral("00:00:00"))
         .Kasten(cbUZaktiv)
-        .Beschriftung(lblGZei, QStringLiteral("0"));
+        .Beschriftung(lblGZei);  // as shown: empty until a run counts
 }
 
 void frmKoch::Form_Load() {

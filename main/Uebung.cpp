@@ -1,5 +1,8 @@
 #include "main/Uebung.h"
 
+#include <QElapsedTimer>
+#include <algorithm>
+
 #include "main/Vokabeln.h"
 #include "common/Zufall.h"
 
@@ -21,6 +24,45 @@ QString Uhrtext(int sekunden) {
     const int m = sekunden / 60;
     const int s = sekunden - 60 * m;
     return QStringLiteral("%1:%2").arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+std::function<std::int64_t()>& uhrquelle() {
+    static std::function<std::int64_t()> q;
+    return q;
+}
+}  // namespace
+
+std::int64_t SpieluhrMs() {
+    if (uhrquelle()) return uhrquelle()();
+    static QElapsedTimer uhr = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return uhr.elapsed();
+}
+
+void SpieluhrSetzen(std::function<std::int64_t()> uhr) { uhrquelle() = std::move(uhr); }
+
+void Uebung::UhrStarten(std::int64_t jetztMs) {
+    UhrGestartet = true;
+    UhrStartMs = jetztMs;
+    PausenMs = 0;
+    PauseStartMs = jetztMs;
+}
+
+void Uebung::PauseUmschalten(std::int64_t jetztMs) {
+    Pausiert = !Pausiert;
+    if (Pausiert) PauseStartMs = jetztMs;
+    else if (UhrGestartet) PausenMs += jetztMs - PauseStartMs;
+}
+
+int Uebung::GespielteSekunden(std::int64_t jetztMs) const {
+    if (!UhrGestartet) return 0;
+    const std::int64_t bis = Pausiert ? PauseStartMs : jetztMs;
+    const std::int64_t ms = bis - UhrStartMs - PausenMs;
+    return ms > 0 ? static_cast<int>(std::min<std::int64_t>(ms / 1000, 1 << 30)) : 0;
 }
 
 void Uebung::Austeilen(const QString& level, const QString& kategorie) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <cstdint>
+#include <functional>
 
 namespace tastolin {
 
@@ -15,6 +17,11 @@ int KartenzahlFuerLevel(const QString& level);
 QString Uhrtext(int sekunden);
 bool UhrZuLange(int sekunden);
 QString ZuLangeText();
+
+// The game clock in milliseconds: monotonic, so a late timer tick or a
+// stalled machine never loses time. Tests set their own; empty restores it.
+std::int64_t SpieluhrMs();
+void SpieluhrSetzen(std::function<std::int64_t()> uhr);
 
 struct Uebung {
     static constexpr int kKarten = 42;
@@ -27,10 +34,13 @@ struct Uebung {
     bool Pausiert = false;
     bool UhrGestartet = false;
     bool KarteOffen = false;  // the first card of a trial is open
-    int Sekunden = 0;
+    int Sekunden = 0;  // as last shown
+    std::int64_t UhrStartMs = 0, PauseStartMs = 0, PausenMs = 0;
     int ErsteKarte = -1, ZweiteKarte = -1;
     QString ErsterText, ZweiterText;
 
+    // When the last card sound ended (game clock), -1 before the first.
+    std::int64_t KlangEndeMs = -1;
     // A card sounds; clicks meanwhile wait here and run afterwards in order.
     bool KarteKlingt = false;
     QVector<int> WartendeKlicks;
@@ -46,6 +56,12 @@ struct Uebung {
     // position. Items are drawn independently, so one item may make several
     // pairs. An unknown category deals nothing.
     void PaareVerteilen();
+
+    void UhrStarten(std::int64_t jetztMs);
+    // Pausing stops the clock; the paused time never counts.
+    void PauseUmschalten(std::int64_t jetztMs);
+    // Whole seconds played since the clock started, pauses excluded.
+    int GespielteSekunden(std::int64_t jetztMs) const;
 
     // A card that takes part in the current deal.
     bool KarteImSpiel(int index) const {

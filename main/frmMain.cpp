@@ -25,6 +25,7 @@
 #include <new>
 
 #include "common/Dateien.h"
+#include "common/Bedienung.h"
 #include "common/Dialoge.h"
 #include "common/Format.h"
 #include "common/Klang.h"
@@ -32,6 +33,7 @@
 #include "common/Programmzustand.h"
 #include "main/Fortschritt.h"
 #include "main/frmInfo.h"
+#include "results/frmAuswertung.h"
 
 namespace tastolin {
 
@@ -95,6 +97,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
+    Timer1->setTimerType(Qt::PreciseTimer);  // shown seconds turn on the second
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
     MenuesBauen();
@@ -355,6 +358,7 @@ QWidget* frmMain::ReglerleisteBauen() {
         bar->setFocusPolicy(Qt::StrongFocus);
         bar->setMinimumWidth(220);
         bar->installEventFilter(this);
+        WindowsTasten(bar);
         l->setBuddy(bar);
         wert = new QLabel(leiste);
         wert->setMinimumWidth(wert->fontMetrics().horizontalAdvance(breitester) + 4);
@@ -579,26 +583,7 @@ bool frmMain::eventFilter(QObject* o, QEvent* e) {
 }
 
 bool frmMain::TastendruckFiltern(QKeyEvent* k) {
-    // Editing shortcuts and navigation keep working; pasted text is taken
-    // as it is and cleaned at rendering.
-    static const QKeySequence::StandardKey durchlassen[] = {
-        QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut,
-        QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo};
-    for (auto s : durchlassen)
-        if (k->matches(s)) return false;
-    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return false;
-    const QString eingabe = k->text();
-    if (eingabe.isEmpty()) return false;
-    QString ergebnis;
-    for (char32_t c : eingabe.toUcs4()) {
-        if (c == 8) continue;
-        const char32_t erlaubt = ZeichenPruefen(c, Variante::Hauptfenster);
-        if (erlaubt == 0) continue;
-        const char32_t gross = Gross(erlaubt);
-        ergebnis += QString::fromUcs4(&gross, 1);
-    }
-    if (!ergebnis.isEmpty()) txtText->insertPlainText(ergebnis);
-    return true;
+    return Tippfiltern(txtText, k, Variante::Hauptfenster, true);
 }
 
 // ---------------------------------------------------------------- rendering
@@ -809,6 +794,11 @@ void frmMain::menOpen_Click() {
 // ---------------------------------------------------------------- closing
 
 void frmMain::closeEvent(QCloseEvent* e) {
+    // An unsaved high-score list may call the end of the program off.
+    if (auto* liste = Fensterverzeichnis::Offen<frmAuswertung>(); liste && !liste->close()) {
+        e->ignore();
+        return;
+    }
     // Running outputs stop at their next check.
     Zustand().AusgabeLaeuft = false;
     Zustand().AusgabeLaeuftA = false;

@@ -147,6 +147,9 @@ public:
     void cbAnz_Click();
     void Bt_Click(int Index);
     void Timer1_Timer();
+    // Silence before a card's sound, so it follows the previous one by at
+    // least a word gap.
+    void KartenpauseEinhalten();
     void BrettAusteilen();
     void AlleKartenVerbergen();
     void KartenZeigen(int anzahl);

@@ -8,8 +8,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
+#include "common/Klang.h"
+#include "engine/WavBild.h"
 #include "main/frmMain.h"
 #include "results/frmAuswertung.h"
 
@@ -34,6 +37,23 @@ QFont Kartenschrift(const QPushButton* karte, const QString& text) {
     return f;
 }
 }  // namespace
+
+void frmMain::KartenpauseEinhalten() {
+    if (Spiel.KlangEndeMs < 0) return;
+    // The silence that makes two images sound like one text with a word gap
+    // between them; each image already ends one dit after its last element.
+    const int rate = Generator.Abtastrate;
+    const Layout layout(Generator.parameter(), PunktLaenge(rate, hsbSpeed->value()), Generator.BuchstabenAbstand);
+    const std::int64_t wortluecke = static_cast<std::int64_t>(layout.Laenge(U"E E")) -
+                                    2 * static_cast<std::int64_t>(layout.Laenge(U"E")) +
+                                    static_cast<std::int64_t>(kKopfLaenge);
+    const std::int64_t vergangen = (SpieluhrMs() - Spiel.KlangEndeMs) * rate / 1000 * 2;
+    const std::int64_t rest = (wortluecke - vergangen) / 2 * 2;
+    if (rest <= 0) return;
+    std::vector<std::uint8_t> stille(static_cast<std::size_t>(kKopfLaenge + rest), 0);
+    WavKopfSchreiben(stille.data(), stille.size(), rate);
+    Klang().BildSpielen(stille);
+}
 
 int frmMain::KartenFuerLevel(const QString& level) { return KartenzahlFuerLevel(level); }
 
@@ -142,7 +162,7 @@ void frmMain::BrettAusteilen() {
 }
 
 void frmMain::cbPause_Click() {
-    Spiel.Pausiert = !Spiel.Pausiert;
+    Spiel.PauseUmschalten(SpieluhrMs());
     const bool frei = !Spiel.Pausiert;
     cbPause->setText(frei ? QStringLiteral("&Pause") : QStringLiteral("&Weiter"));
     for (QPushButton* b : Bt) b->setEnabled(frei);
@@ -154,8 +174,9 @@ void frmMain::cbPause_Click() {
 }
 
 void frmMain::Timer1_Timer() {
-    if (Spiel.Pausiert) return;  // the timer runs on, the clock stands
-    ++Spiel.Sekunden;
+    if (Spiel.Pausiert || !Spiel.UhrGestartet) return;  // the timer runs on, the clock stands
+    // The clock, not the number of ticks: ticks come late on a busy machine.
+    Spiel.Sekunden = Spiel.GespielteSekunden(SpieluhrMs());
     lblZeit->setText(Uhrtext(Spiel.Sekunden));
     if (UhrZuLange(Spiel.Sekunden)) Timer1->stop();
 }
@@ -182,7 +203,7 @@ void frmMain::KarteKlicken(int Index) {
     if (!Spiel.KarteImSpiel(Index) || Index >= Bt.size()) return;
     lblBS->setVisible(cbAnz->isChecked() && ZeichenKategorie(lblSpiel->text()));
     if (!Spiel.UhrGestartet) {
-        Spiel.UhrGestartet = true;
+        Spiel.UhrStarten(SpieluhrMs());
         Timer1->start(1000);
     }
     if (!Bt[Index]->text().isEmpty()) return;  // a found card
@@ -202,7 +223,10 @@ void frmMain::KarteKlicken(int Index) {
         Bt[i]->setIcon(KarteOffen);
         repaint();
         txtText->setPlainText(Spiel.Kartentexte[i]);
+        // Card sounds in quick succession stay apart as words do.
+        KartenpauseEinhalten();
         cmdPlay_Click();
+        if (selbst) Spiel.KlangEndeMs = SpieluhrMs();
         return selbst && Spiel.Austeilung == runde;
     };
 
@@ -226,7 +250,9 @@ void frmMain::KarteKlicken(int Index) {
     const QString text = Spiel.ErsterText;
     Bt[erste]->setIcon(QIcon());
     Bt[zweite]->setIcon(QIcon());
-    // The last pair ends the exercise right here, before the counters below.
+    // The last pair ends the exercise right here, before the counters below,
+    // with the time as it is now rather than at the last tick.
+    if (lblVerblP->text() == QLatin1String("1") && Timer1->isActive()) Timer1_Timer();
     lblVerblPSetzen(QString::number(lblVerblP->text().toInt() - 1));
     if (!selbst || Spiel.Austeilung != runde) return;
     lblGefP->setText(QString::number(lblGefP->text().toInt() + 1));

@@ -6,6 +6,7 @@
 #include "results/Zeichencode.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -138,8 +139,36 @@ frmAuswertung::frmAuswertung(QWidget* eltern) : QMainWindow(eltern) {
 
 frmAuswertung* frmAuswertung::KategorieZeigen(const QString& kategorie) {
     auto* f = Fensterverzeichnis::Zeigen<frmAuswertung>();
+    // Another category's list replaces the grid: a result not yet saved is
+    // saved or dropped first; the arriving result cannot wait.
+    if (f->Uebung() != kategorie) f->UngespeichertesKlaeren(false);
     f->UebungSetzen(kategorie);
     return f;
+}
+
+bool frmAuswertung::UngespeichertesKlaeren(bool abbrechbar) {
+    if (!ungespeichert_) return true;
+    const Antwort a = Dialoge().Meldung(
+        this,
+        QStringLiteral("Die Änderungen an der Bestenliste „%1“ sind noch nicht gespeichert.\n"
+                       "Sollen sie jetzt gespeichert werden?")
+            .arg(Uebung()),
+        QStringLiteral("Auswertung"), abbrechbar ? Knoepfe::JaNeinAbbrechen : Knoepfe::JaNein, Symbol::Frage);
+    if (a == Antwort::Abbrechen) return false;
+    if (a == Antwort::Nein) {
+        ungespeichert_ = false;
+        return true;
+    }
+    cmbSpeichern_Click();
+    return !ungespeichert_ || !abbrechbar;
+}
+
+void frmAuswertung::closeEvent(QCloseEvent* e) {
+    if (!UngespeichertesKlaeren()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
 }
 
 QString frmAuswertung::Uebung() const { return lblUebung->text(); }
@@ -186,13 +215,23 @@ int frmAuswertung::ErgebnisEintragen(int stufe, const Platz& ergebnis) {
     Stufenliste l = Spalte(stufe);
     const int platz = ErgebnisEinsortieren(l, ergebnis);
     SpalteSetzen(stufe, l);
+    if (platz >= 0) ungespeichert_ = true;
     return platz;
 }
 
-void frmAuswertung::cmbLoeschen_Click() { ListeSetzen(Bestenliste{}); }
+void frmAuswertung::GitterLeeren() { ListeSetzen(Bestenliste{}); }
+
+void frmAuswertung::cmbLoeschen_Click() {
+    const Antwort a = Dialoge().Meldung(
+        this, QStringLiteral("Sollen alle Einträge der Bestenliste „%1“ gelöscht werden?").arg(Uebung()),
+        QStringLiteral("Auswertung"), Knoepfe::JaNein, Symbol::Frage);
+    if (a != Antwort::Ja) return;
+    GitterLeeren();
+    ungespeichert_ = true;  // the file keeps its places until "Speichern"
+}
 
 void frmAuswertung::lblUebung_Change() {
-    cmbLoeschen_Click();
+    GitterLeeren();
     ListeEinlesen();
 }
 
@@ -205,6 +244,7 @@ void frmAuswertung::ListeEinlesen() {
         ListeLesen(Listendatei(Uebung()), kennwort, &Listenzeilen);
     }
     ListeAnzeigen();
+    ungespeichert_ = false;
 }
 
 void frmAuswertung::ListeAnzeigen() {
@@ -238,13 +278,17 @@ void frmAuswertung::cmbSpeichern_Click() {
     // Show what the file holds.
     ListeSetzen(liste);
     const QString pfad = Listendatei(Uebung());
-    if (!ListeSchreiben(pfad, Listenzeilen))
+    if (!ListeSchreiben(pfad, Listenzeilen)) {
         Dialoge().Meldung(this, QStringLiteral("Die Liste konnte nicht gespeichert werden:\n%1").arg(pfad), QString(),
                           Knoepfe::Ok, Symbol::Warnung);
+        return;
+    }
+    ungespeichert_ = false;
 }
 
 void frmAuswertung::MenueWaehlen(const QString& kategorie) {
-    cmbLoeschen_Click();
+    if (!UngespeichertesKlaeren()) return;
+    GitterLeeren();
     if (Uebung() != kategorie) {
         UebungSetzen(kategorie);  // the change handler reads the list
         return;

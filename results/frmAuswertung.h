@@ -41,7 +41,15 @@ public:
     // place it took (0..14), or -1 when it is too slow for the list.
     int ErgebnisEintragen(int stufe, const Platz& ergebnis);
 
-    // Handlers.
+    // Changes in the grid that the file does not hold yet (a new result,
+    // an emptied grid).
+    bool Ungespeichert() const { return ungespeichert_; }
+    // Asks whether to save them first (Ja / Nein, and Abbrechen when the
+    // step can be called off). False when the user calls it off or saving
+    // failed.
+    bool UngespeichertesKlaeren(bool abbrechbar = true);
+
+    // Handlers. "Alles Löschen" asks before emptying the grid.
     void cmbLoeschen_Click();
     void cmbSpeichern_Click();
     void lblUebung_Change();
@@ -74,9 +82,15 @@ public:
     // Plain lines of the last file read, or the stored lines last written.
     QStringList Listenzeilen;
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void MenueWaehlen(const QString& kategorie);
     void ListeEinlesen();
+    void GitterLeeren();
+
+    bool ungespeichert_ = false;
 };
 
 // The end of a pair game: unless the clock shows "zu lange...", shows the

@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -117,6 +119,18 @@ TEST_F(AltKochFenster, LektionslisteAusDemOrdner) {
     AuswahlSetzen(f.cbKoch, "L01_01_Koch");
     AuswahlSetzen(f.cbKoch, "Notizen");
     EXPECT_EQ(f.Lektionstext, "ABCDE");
+}
+
+TEST_F(AltKochFenster, TastenInAundB) {
+    for (bool b : {false, true}) {
+        frmAltKoch& f = b ? B() : A();
+        SCOPED_TRACE(f.Art().fenstername);
+        f.show();
+        test::TippfilterPruefen(f.txtText, QString::fromUtf8("aZ5?\\ä\""), QString::fromUtf8("$#!ß°§"));
+        test::GruppenzahlWieGetippt(f.cbAG);
+        test::LeistentastenPruefen(*f.regler);
+        fenster.reset();
+    }
 }
 
 TEST_F(AltKochFenster, OhneOrdnerNurBenutzerdefiniert) {
@@ -382,11 +396,14 @@ TEST_F(AltKochFenster, OrdnerwahlVonB) {
         EXPECT_EQ(f.Lektionsordner, Pfad("Morsetexte_AltKochB/"));
         EXPECT_EQ(Eintraege(f), (QStringList{"benutzerdefiniert", "L01_01_Koch"}));
 
-        f.btOrdnerWaehlen_Click();  // cancelled: nothing changes
+        f.show();
+        EXPECT_EQ(f.lblDateipfad->text(), QDir::toNativeSeparators(f.Lektionsordner));
+        QTest::mouseClick(f.btOrdnerWaehlen, Qt::LeftButton);  // cancelled: the label shows the empty name
         EXPECT_EQ(dialoge->gefragt.at(0).optionen.titel, "Beliebige Datei aus dem neuen Lektionsordner auswählen");
         EXPECT_EQ(dialoge->gefragt.at(0).optionen.ordner, ordner.path());
         EXPECT_EQ(f.Lektionsordner, Pfad("Morsetexte_AltKochB/"));
-        EXPECT_EQ(f.lblDateipfad->text(), QDir::toNativeSeparators(f.Lektionsordner));
+        EXPECT_EQ(f.lblDateipfad->text(), "");
+        EXPECT_EQ(Eintraege(f), (QStringList{"benutzerdefiniert", "L01_01_Koch"}));
 
         dialoge->dateien = {Pfad("Eigene/Meine_Worte.txt")};
         f.btOrdnerWaehlen_Click();
@@ -411,6 +428,20 @@ TEST_F(AltKochFenster, OrdnerwahlVonB) {
     EXPECT_EQ(Eintraege(g), (QStringList{"benutzerdefiniert", "L01_01_Koch"}));
     EXPECT_EQ(g.cbKoch->currentText(), "Meine_Worte");
     EXPECT_TRUE(g.txtText->toPlainText().isEmpty());
+    // Its lesson is not there: the output says why and does not stay red.
+    g.show();
+    g.cbUZaktiv->setChecked(true);
+    dialoge->gefragt.clear();
+    klang->bilder.clear();
+    QTest::mouseClick(g.cbAusgabe, Qt::LeftButton);
+    EXPECT_TRUE(klang->bilder.empty());
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    EXPECT_TRUE(dialoge->gefragt[0].text.contains("keine Zeichen"));
+    EXPECT_TRUE(dialoge->gefragt[0].text.contains("„Meine_Worte“"));
+    EXPECT_TRUE(dialoge->gefragt[0].text.contains("Übungsordner wählen"));
+    EXPECT_EQ(Ohne(g.cbAusgabe->text()), "Ausgabe als Ton");
+    EXPECT_FALSE(g.Laeuft());
+    EXPECT_FALSE(QFileInfo::exists(Pfad("Statistik_KochB.txt")));
 }
 
 TEST_F(AltKochFenster, EinstellungenVonA) {
@@ -473,6 +504,21 @@ TEST_F(AltKochFenster, EinstellungenVonA) {
     EXPECT_EQ(h.txtText->toPlainText(), "KMKMK");
     EXPECT_EQ(h.Lektionstext, "KMKMK");
     EXPECT_EQ(Angekreuzt(h), 0);
+    h.close();
+
+    // Ticked boxes after the lesson line: the lesson wins, as a lesson
+    // change it unticks them, and the next close keeps it.
+    QStringList mitKaesten = Datei("KochA.ini");
+    ASSERT_EQ(mitKaesten.size(), 78);
+    mitKaesten[15] = " 1";
+    mitKaesten[77] = " 1";
+    ASSERT_TRUE(TextdateiSchreiben(Pfad("KochA.ini"), mitKaesten));
+    frmAltKoch& k = A();
+    EXPECT_EQ(k.cbKoch->currentText(), "L01_01_Koch");
+    EXPECT_EQ(k.txtText->toPlainText(), "KMKMK");
+    EXPECT_EQ(Angekreuzt(k), 0);
+    k.close();
+    EXPECT_EQ(Datei("KochA.ini").value(8), "L01_01_Koch");
 }
 
 TEST_F(AltKochFenster, EinstellungenVonB) {
@@ -705,13 +751,70 @@ TEST_F(AltKochFenster, RufzeichenFuerDenNaechstenLauf) {
 }
 
 TEST_F(AltKochFenster, RufzeichenOhneZahl) {
-    frmAltKoch& f = A();
-    f.kaesten->cbB[0]->setChecked(true);
-    f.cbAG->setCurrentText("viele");
-    f.btRufzeichen_Click();
-    EXPECT_TRUE(f.txtText->toPlainText().isEmpty());
-    EXPECT_EQ(Angekreuzt(f), 0);
-    EXPECT_TRUE(dialoge->gefragt.empty());
+    for (bool b : {false, true}) {
+        frmAltKoch& f = b ? B() : A();
+        SCOPED_TRACE(f.Art().fenstername);
+        const QString statistik = f.Art().zweiterTrainer ? "Statistik_KochB.txt" : "Statistik_KochA.txt";
+        f.show();
+        dialoge->gefragt.clear();
+        f.kaesten->cbB[0]->setChecked(true);
+        f.cbAG->lineEdit()->selectAll();
+        QTest::keyClicks(f.cbAG, "viele");
+        QTest::mouseClick(f.btRufzeichen, Qt::LeftButton);
+        EXPECT_TRUE(f.txtText->toPlainText().isEmpty());
+        EXPECT_EQ(Angekreuzt(f), 0);
+        EXPECT_TRUE(dialoge->gefragt.empty());
+        EXPECT_FALSE(f.RufzeichenVorlage);  // the failure leaves nothing for the next run
+
+        // The next run practises the ticked boxes and counts normally.
+        f.cbAG->lineEdit()->selectAll();
+        QTest::keyClicks(f.cbAG, "2");
+        QTest::mouseClick(f.kaesten->cbB[1], Qt::LeftButton);
+        f.cbUZaktiv->setChecked(true);
+        dialoge->eingaben = {QString("1")};
+        QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+        EXPECT_EQ(f.Zeichenzahl, 10);
+        ASSERT_EQ(dialoge->gefragt.size(), 1u);  // the error count only, no failure box
+        EXPECT_EQ(Datei(statistik).size(), 4);
+        EXPECT_EQ(f.lblGZei->text(), "10");
+        fenster.reset();
+    }
+}
+
+TEST_F(AltKochFenster, LaufOhneZeichenZaehltNichts) {
+    Lesson("L22_01_Worte", "   ");
+    for (bool b : {false, true}) {
+        frmAltKoch& f = b ? B() : A();
+        SCOPED_TRACE(f.Art().fenstername);
+        const QString statistik = f.Art().zweiterTrainer ? "Statistik_KochB.txt" : "Statistik_KochA.txt";
+        f.show();
+        dialoge->gefragt.clear();
+        klang->bilder.clear();
+        f.cbUZaktiv->setChecked(true);
+        const QString dauer = f.lblDauerG->text(), zeichen = f.lblGZei->text();
+        AuswahlSetzen(f.cbKoch, "L22_01_Worte");
+        auto nichtsGezaehlt = [&] {
+            ASSERT_EQ(dialoge->gefragt.size(), 1u);
+            EXPECT_TRUE(dialoge->gefragt[0].text.startsWith("Der Übungstext enthält keine Zeichen."));
+            EXPECT_TRUE(klang->bilder.empty());
+            EXPECT_EQ(f.lblDauerG->text(), dauer);
+            EXPECT_EQ(f.lblGZei->text(), zeichen);
+            EXPECT_FALSE(QFileInfo::exists(Pfad(statistik)));
+            EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe als Ton");
+            EXPECT_FALSE(f.Laeuft());
+        };
+        QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);  // a lesson text of blanks
+        nichtsGezaehlt();
+        if (!f.Art().zweiterTrainer) {
+            // Callsign words made and then removed by the user.
+            QTest::mouseClick(f.btRufzeichen, Qt::LeftButton);
+            f.txtText->clear();
+            dialoge->gefragt.clear();
+            QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+            nichtsGezaehlt();
+        }
+        fenster.reset();
+    }
 }
 
 TEST_F(AltKochFenster, KursseiteImBrowser) {

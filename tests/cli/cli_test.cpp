@@ -213,6 +213,10 @@ TEST_F(CliDatei, ZuLangFuerWav) {
                             (ordner / "lang.wav").string());
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.fehler.find("4 GiB"), std::string::npos) << r.fehler;
+    // A higher speed makes the image smaller, a lower one larger.
+    EXPECT_NE(r.fehler.find("höheres Tempo"), std::string::npos) << r.fehler;
+    EXPECT_EQ(r.fehler.find("kleineres Tempo"), std::string::npos) << r.fehler;
+    EXPECT_NE(r.fehler.find("kleinere Abtastrate"), std::string::npos) << r.fehler;
     EXPECT_FALSE(fs::exists(ordner / "lang.wav"));
 }
 

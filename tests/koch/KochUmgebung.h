@@ -3,7 +3,11 @@
 // scripted dialogs, recorded read-aloud pauses and a seeded generator.
 #pragma once
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -12,6 +16,7 @@
 #include "common/Plattform.h"
 #include "common/Programmzustand.h"
 #include "koch/Lektionen.h"
+#include "koch/Tonregler.h"
 #include "koch/Uebungslauf.h"
 #include "koch/Vorlesen.h"
 
@@ -82,6 +87,64 @@ private:
 inline QString Ohne(const QString& s) {
     QString t = s;
     return t.remove(QLatin1Char('&'));
+}
+
+// Typed as the keyboard sends it: key code and text.
+inline void Tippen(QWidget* w, const QString& text) {
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+// A trainer's text box admits what its window's check allows, as typed.
+inline void TippfilterPruefen(QPlainTextEdit* box, const QString& erlaubt, const QString& verschluckt) {
+    for (QChar c : erlaubt + verschluckt) {
+        SCOPED_TRACE(QString(c).toStdString());
+        box->clear();
+        Tippen(box, QString(c));
+        EXPECT_EQ(box->toPlainText(), erlaubt.contains(c) ? QString(c) : QString());
+    }
+    box->clear();
+    Tippen(box, QStringLiteral("abc"));
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("bc"));
+}
+
+// The number of groups is taken as typed, never completed from the list.
+inline void GruppenzahlWieGetippt(QComboBox* cbAG) {
+    for (const char* zahl : {"5", "1", "2", "35", "100"}) {
+        SCOPED_TRACE(zahl);
+        cbAG->lineEdit()->selectAll();
+        QTest::keyClicks(cbAG, QString::fromLatin1(zahl));
+        EXPECT_EQ(cbAG->currentText(), QString::fromLatin1(zahl));
+        QTest::keyClick(cbAG, Qt::Key_Return);
+        EXPECT_EQ(cbAG->currentText(), QString::fromLatin1(zahl));
+    }
+}
+
+// Right, Down and PageDown increase; Left, Up and PageUp decrease.
+inline void LeistentastenPruefen(Tonregler& r) {
+    struct Fall {
+        QScrollBar* leiste;
+        int start;
+        Qt::Key taste;
+        int ergebnis;
+    } faelle[] = {
+        {r.hsbSpeed, 40, Qt::Key_Right, 45},   {r.hsbSpeed, 40, Qt::Key_Down, 45},
+        {r.hsbSpeed, 40, Qt::Key_Left, 35},    {r.hsbSpeed, 40, Qt::Key_Up, 35},
+        {r.hsbSpeed, 40, Qt::Key_PageDown, 60}, {r.hsbSpeed, 60, Qt::Key_PageUp, 40},
+        {r.hsbFreq, 700, Qt::Key_Right, 710},  {r.hsbFreq, 700, Qt::Key_Left, 690},
+        {r.hsbFreq, 700, Qt::Key_PageDown, 800}, {r.hsbFreq, 700, Qt::Key_PageUp, 600},
+        {r.hsbSPps, 2, Qt::Key_Down, 3},       {r.hsbSPps, 2, Qt::Key_Up, 1},
+        {r.hsbBAbstand, 20, Qt::Key_Right, 21}, {r.hsbSpell, 20, Qt::Key_PageUp, 15},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.leiste->objectName().toStdString() + " " +
+                     QKeySequence(fall.taste).toString().toStdString());
+        fall.leiste->setValue(fall.start);
+        QTest::keyClick(fall.leiste, fall.taste);
+        EXPECT_EQ(fall.leiste->value(), fall.ergebnis);
+    }
 }
 
 }  // namespace tastolin::test

@@ -235,6 +235,14 @@ TEST_F(KochFenster, KurzerLaufOhneDivisionDurchNull) {
     EXPECT_EQ(Datei("Statistik_Koch.txt").size(), 4);
 }
 
+TEST_F(KochFenster, TastenImFenster) {
+    frmKoch& f = Neu();
+    f.show();
+    test::TippfilterPruefen(f.txtText, QString::fromUtf8("aZ5?\\ß°ä\""), QString::fromUtf8("$#!§[~"));
+    test::GruppenzahlWieGetippt(f.cbAG);
+    test::LeistentastenPruefen(*f.regler);
+}
+
 TEST_F(KochFenster, ErsterStartOhneEinstellungen) {
     frmKoch& f = Neu();
     EXPECT_EQ(f.regler->hsbSpeed->value(), 100);
@@ -243,8 +251,10 @@ TEST_F(KochFenster, ErsterStartOhneEinstellungen) {
     EXPECT_EQ(Angekreuzt(f), 0);
     EXPECT_EQ(f.regler->txtSPps->text(), "22050 Sps");  // the speed's own rate
     EXPECT_EQ(f.Generator().Abtastrate, 22050);
+    EXPECT_EQ(f.lblGZei->text(), "");
     f.close();
     EXPECT_EQ(Datei("Koch.ini").size(), 78);
+    EXPECT_EQ(Datei("Koch.ini").value(77, "fehlt"), "");  // the total as shown, not "0"
     EXPECT_EQ(f.Einstellungen().Zeilen(), 78);
 }
 

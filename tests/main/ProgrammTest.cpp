@@ -11,10 +11,14 @@ struct Lauf {
     QString ausgabe, fehler;
 };
 
-Lauf Starten(const QStringList& argumente) {
+Lauf Starten(const QStringList& argumente, bool mitAnzeige = true) {
     QProcess p;
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-    umgebung.insert("QT_QPA_PLATFORM", "offscreen");
+    if (mitAnzeige) {
+        umgebung.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) umgebung.remove(v);
+    }
     p.setProcessEnvironment(umgebung);
     p.start(QStringLiteral(TASTOLIN_PROGRAMM), argumente);
     if (!p.waitForFinished(60000)) {
@@ -38,6 +42,16 @@ TEST(Programm, WrongOptionsAreRefused) {
         const Lauf l = Starten(argumente);
         EXPECT_EQ(l.code, 2) << argumente.join(' ').toStdString();
         EXPECT_FALSE(l.fehler.isEmpty());
+    }
+}
+
+TEST(Programm, AFolderOptionWithoutValueIsRefusedEvenWithoutADisplay) {
+    for (const QStringList& argumente : {QStringList{"--ordner"}, QStringList{"--screenshots"},
+                                         QStringList{"--ordner="}, QStringList{"--ordner", ""}}) {
+        SCOPED_TRACE(argumente.join(' ').toStdString());
+        const Lauf l = Starten(argumente, false);
+        EXPECT_EQ(l.code, 2);
+        EXPECT_TRUE(l.fehler.contains("braucht einen Ordner")) << l.fehler.toStdString();
     }
 }
 

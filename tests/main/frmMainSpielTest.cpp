@@ -1,6 +1,8 @@
 // The pair game on the main window, driven offscreen through the handlers a
 // click runs: dealing, card clicks and their sounds, the clock, pause, a new
 // exercise and the end of an exercise with the list entry.
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -29,6 +32,21 @@ namespace {
 
 QString OhneKuerzel(QString s) { return s.remove(QLatin1Char('&')); }
 
+bool Still(const std::vector<std::uint8_t>& bild) {
+    return std::all_of(bild.begin() + 44, bild.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+// Records the card sounds in `bilder`; `alle` also holds the silences
+// played between them.
+class KartenKlang : public AufnahmeKlangdienst {
+public:
+    void BildSpielen(const std::vector<std::uint8_t>& wav) override {
+        alle.push_back(wav);
+        if (!Still(wav)) AufnahmeKlangdienst::BildSpielen(wav);
+    }
+    std::vector<std::vector<std::uint8_t>> alle;
+};
+
 class Spielbrett : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,13 +56,14 @@ protected:
         // are written to a scratch folder further down.
         ProgrammordnerSetzen(QCoreApplication::applicationDirPath());
         Zustand() = {};
-        auto k = std::make_unique<AufnahmeKlangdienst>();
+        auto k = std::make_unique<KartenKlang>();
         klang = k.get();
         alterKlang = KlangSetzen(std::move(k));
         auto d = std::make_unique<SkriptDialoge>();
         dialoge = d.get();
         alteDialoge = DialogeSetzen(std::move(d));
         ZufallSaeen(5);
+        SpieluhrSetzen([this] { return uhrMs; });
         f = std::make_unique<frmMain>();
         f->show();
         ProgrammordnerSetzen(ordner.path());
@@ -55,6 +74,7 @@ protected:
         KlangSetzen(std::move(alterKlang));
         DialogeSetzen(std::move(alteDialoge));
         ProgrammordnerSetzen(altOrdner);
+        SpieluhrSetzen({});
         Zustand() = {};
     }
 
@@ -93,8 +113,10 @@ protected:
         return paare;
     }
     void Klick(int i) { f->Bt[i]->click(); }
+    // n seconds pass on the clock, then the timer ticks.
     void Ticks(int n) {
-        for (int i = 0; i < n; ++i) f->Timer1_Timer();
+        uhrMs += 1000 * std::int64_t{n};
+        f->Timer1_Timer();
     }
     bool Offen(int i) const { return f->Bt[i]->icon().cacheKey() == f->KarteOffen.cacheKey(); }
     bool Verdeckt(int i) const { return f->Bt[i]->icon().cacheKey() == f->KarteVerdeckt.cacheKey(); }
@@ -106,10 +128,11 @@ protected:
         ASSERT_TRUE(ListeSchreiben(Listendatei(kategorie), ListeVerschluesseln(b, Kennwort())));
     }
 
+    std::int64_t uhrMs = 500000;
     QTemporaryDir ordner;
     QString altOrdner;
     std::unique_ptr<frmMain> f;
-    AufnahmeKlangdienst* klang = nullptr;
+    KartenKlang* klang = nullptr;
     SkriptDialoge* dialoge = nullptr;
     std::unique_ptr<Klangdienst> alterKlang;
     std::unique_ptr<Dialogdienst> alteDialoge;
@@ -306,6 +329,43 @@ TEST_F(Spielbrett, FirstClickStartsTheClockWhichCountsSeconds) {
     EXPECT_EQ(f->lblZeit->text(), "01:07");
 }
 
+TEST_F(Spielbrett, ClockShowsAndStoresTheRealTimeWhateverTheTicks) {
+    BekanntesBrett();
+    dialoge->eingaben = {QString("Erika")};
+    QTest::mouseClick(f->Bt[0], Qt::LeftButton);
+    uhrMs += 5000;  // the machine stalls: one late tick for five seconds
+    f->Timer1_Timer();
+    EXPECT_EQ(f->lblZeit->text(), "00:05");
+    // 21 minutes of ticks that come 50 ms late each.
+    for (int i = 0; i < 1200; ++i) {
+        uhrMs += 1050;
+        f->Timer1_Timer();
+    }
+    EXPECT_EQ(f->lblZeit->text(), "21:05");
+    // A pause of half a minute does not count.
+    QTest::mouseClick(f->cbPause, Qt::LeftButton);
+    uhrMs += 30000;
+    f->Timer1_Timer();
+    EXPECT_EQ(f->lblZeit->text(), "21:05");
+    QTest::mouseClick(f->cbPause, Qt::LeftButton);
+    uhrMs += 400;
+    f->Timer1_Timer();
+    EXPECT_EQ(f->lblZeit->text(), "21:05");
+    // The last pair is found 2.7 s after the last tick: that time is stored.
+    QTest::mouseClick(f->Bt[1], Qt::LeftButton);
+    for (int p = 1; p < 10; ++p) {
+        QTest::mouseClick(f->Bt[2 * p], Qt::LeftButton);
+        if (p == 9) uhrMs += 2700;
+        QTest::mouseClick(f->Bt[2 * p + 1], Qt::LeftButton);
+    }
+    EXPECT_EQ(f->lblZeit->text(), "21:08");
+    ASSERT_EQ(Eingaben(), 1);
+    EXPECT_TRUE(dialoge->gefragt.back().text.contains("in 1268 Sekunden")) << dialoge->gefragt.back().text.toStdString();
+    frmAuswertung* a = Fensterverzeichnis::Offen<frmAuswertung>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Spalte(0)[0].zeit, 1268);
+}
+
 TEST_F(Spielbrett, PauseFreezesTheClockAndTheBoard) {
     BekanntesBrett();
     Klick(0);
@@ -436,6 +496,28 @@ TEST_F(Spielbrett, FinishedExerciseAsksForTheNameAndSortsTheResultIn) {
     }
 }
 
+TEST_F(Spielbrett, ClosingTheProgramAsksForAnUnsavedResult) {
+    dialoge->eingaben = {QString("Erika")};
+    for (const auto& [erste, zweite] : Paare()) {
+        Klick(erste);
+        Klick(zweite);
+    }
+    frmAuswertung* a = Fensterverzeichnis::Offen<frmAuswertung>();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(a->Ungespeichert());
+    dialoge->gefragt.clear();
+    dialoge->meldungen = {Antwort::Abbrechen};
+    f->close();  // called off: both windows stay
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    EXPECT_TRUE(dialoge->gefragt[0].text.contains("noch nicht gespeichert"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(a->isVisible());
+    dialoge->meldungen = {Antwort::Ja};
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(ListeLesen(Listendatei("Buchstaben"), Kennwort())[0][0].name, "Erika");
+}
+
 TEST_F(Spielbrett, NoNameLeavesTheListAsItWas) {
     for (const std::optional<QString>& antwort : {std::optional<QString>(), std::optional<QString>(QString())}) {
         f->cbNeu->click();
@@ -554,6 +636,38 @@ TEST_F(Spielbrett, ClicksWhileACardSoundsWaitForItsTrial) {
     EXPECT_EQ(f->lblGefP->text(), "2");
     EXPECT_FALSE(f->Spiel.KarteOffen);
     EXPECT_FALSE(f->Spiel.KarteKlingt);
+}
+
+TEST_F(Spielbrett, CardSoundsInQuickSuccessionStayAWordGapApart) {
+    Legen({"b", "r", "b", "r"});
+    auto daten = [](const std::vector<std::uint8_t>& bild) { return std::vector<std::uint8_t>(bild.begin() + 44, bild.end()); };
+    // R waits for B's sound and follows at once.
+    QMetaObject::invokeMethod(f->Bt[1], "click", Qt::QueuedConnection);
+    QTest::mouseClick(f->Bt[0], Qt::LeftButton);
+    ASSERT_EQ(klang->alle.size(), 3u);
+    EXPECT_EQ(klang->alle[0], Erwartet("B"));
+    EXPECT_TRUE(Still(klang->alle[1]));
+    EXPECT_EQ(klang->alle[2], Erwartet("R"));
+    // Heard back to back they sound as the text "B R" rendered at once.
+    std::vector<std::uint8_t> gehoert;
+    for (const auto& bild : klang->alle) {
+        const auto d = daten(bild);
+        gehoert.insert(gehoert.end(), d.begin(), d.end());
+    }
+    EXPECT_EQ(gehoert, daten(Erwartet("B R")));
+
+    // After a word gap's time has passed nothing is added; shortly after a
+    // sound only the rest of the gap.
+    const std::size_t luecke = klang->alle[1].size() - 44;
+    uhrMs += 5000;
+    QTest::mouseClick(f->Bt[2], Qt::LeftButton);
+    ASSERT_EQ(klang->alle.size(), 4u);
+    uhrMs += 100;
+    QTest::mouseClick(f->Bt[3], Qt::LeftButton);
+    ASSERT_EQ(klang->alle.size(), 6u);
+    ASSERT_TRUE(Still(klang->alle[4]));
+    const std::size_t hundertMs = std::size_t(f->Generator.Abtastrate) / 10 * 2;
+    EXPECT_EQ(klang->alle[4].size() - 44, luecke - hundertMs);
 }
 
 TEST_F(Spielbrett, NewExerciseWhileACardSoundsEndsItsTrial) {

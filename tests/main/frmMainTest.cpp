@@ -329,6 +329,66 @@ TEST_F(Hauptfenster, TypingFilterAdmitsOnlySendableCharactersInUpperCase) {
     EXPECT_EQ(f->txtText->toPlainText(), "A");
 }
 
+TEST_F(Hauptfenster, EditingAndNavigationKeysWorkAndAltNeverTypes) {
+    Werkbank();
+    struct Taste {
+        Qt::Key key;
+        Qt::KeyboardModifiers mod = Qt::NoModifier;
+    };
+    struct Fall {
+        const char* name;
+        std::vector<Taste> tasten;
+        QString ergebnis;
+    } faelle[] = {
+        {"Home, Delete", {{Qt::Key_Home}, {Qt::Key_Delete}}, "BC DE"},
+        {"select all, Delete", {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Delete}}, ""},
+        {"Home, Ctrl+Delete", {{Qt::Key_Home}, {Qt::Key_Delete, Qt::ControlModifier}}, "DE"},
+        {"Ctrl+Backspace at the end", {{Qt::Key_Backspace, Qt::ControlModifier}}, "ABC "},
+        {"Left, Left, Backspace", {{Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Backspace}}, "ABCDE"},
+        {"Shift+Left, Delete", {{Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Left, Qt::ShiftModifier},
+                                {Qt::Key_Delete}}, "ABC "},
+        {"Ctrl+Left, Delete", {{Qt::Key_Left, Qt::ControlModifier}, {Qt::Key_Delete}}, "ABC E"},
+        {"Alt+J, Alt+Y", {{Qt::Key_J, Qt::AltModifier}, {Qt::Key_Y, Qt::AltModifier}}, "ABC DE"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        f->txtText->clear();
+        Tippen(f->txtText, "abc de");
+        for (const Taste& t : fall.tasten) {
+            const QString text = t.mod & Qt::AltModifier ? QKeySequence(t.key).toString().toLower() : QString();
+            QTest::sendKeyEvent(QTest::Click, f->txtText, t.key, text, t.mod);
+        }
+        EXPECT_EQ(f->txtText->toPlainText(), fall.ergebnis);
+    }
+}
+
+TEST_F(Hauptfenster, ScrollBarKeysMoveAsOnWindows) {
+    Werkbank();
+    struct Fall {
+        QScrollBar* leiste;
+        int start;
+        Qt::Key taste;
+        int ergebnis;
+    } faelle[] = {
+        {f->hsbSpeed, 40, Qt::Key_Right, 45},   {f->hsbSpeed, 40, Qt::Key_Down, 45},
+        {f->hsbSpeed, 40, Qt::Key_Left, 35},    {f->hsbSpeed, 40, Qt::Key_Up, 35},
+        {f->hsbSpeed, 40, Qt::Key_PageDown, 60}, {f->hsbSpeed, 60, Qt::Key_PageUp, 40},
+        {f->hsbSpeed, 40, Qt::Key_PageUp, 25},  {f->hsbSpeed, 40, Qt::Key_End, 150},
+        {f->hsbFreq, 700, Qt::Key_Right, 710},  {f->hsbFreq, 700, Qt::Key_Left, 690},
+        {f->hsbFreq, 700, Qt::Key_PageDown, 800}, {f->hsbFreq, 700, Qt::Key_PageUp, 600},
+        {f->hsbSPps, 2, Qt::Key_Right, 3},      {f->hsbSPps, 2, Qt::Key_Up, 1},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.leiste->objectName().toStdString() + " " + QKeySequence(fall.taste).toString().toStdString());
+        fall.leiste->setValue(fall.start);
+        QTest::keyClick(fall.leiste, fall.taste);
+        EXPECT_EQ(fall.leiste->value(), fall.ergebnis);
+    }
+    f->hsbFreq->setValue(700);
+    QTest::keyClick(f->hsbFreq, Qt::Key_Right);
+    EXPECT_EQ(f->lblFreq->text(), "710 Hz");
+}
+
 // ------------------------------------------------------------ playing
 
 TEST_F(Hauptfenster, PlayRendersOnceAndPlaysTheUnchangedTextFromTheImage) {

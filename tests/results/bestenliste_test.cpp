@@ -149,6 +149,30 @@ TEST_F(Listendateien, ImProgrammordnerMitFuenfzehnZeilen) {
     EXPECT_EQ(klar[0], QStringLiteral("Anna;05.12.26;42;Zoë;06.12.26;77;;;0"));
 }
 
+// A stored file users keep for years. Its digits were worked out from the
+// file rules (code table, key "Kx7!rT#q", fill digits from the digits of
+// pi), not written by this program: a change of table, key or field order
+// makes this test fail instead of making existing lists unreadable.
+TEST_F(Listendateien, BekannteDateiBleibtLesbar) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TASTOLIN_TESTDATEN "/Calls.txt"), Pfad()));
+    Bestenliste erwartet{};
+    erwartet[0][0] = {"Erika", "05.12.26", 48};
+    erwartet[1][0] = {"Hans-Jürgen", "06.12.26", 61};
+    erwartet[2][0] = {"Zoë", "07.12.26", 95};
+    erwartet[0][1] = {"Ödön Çelik", "01.01.27", 52};
+    erwartet[2][1] = {"Åsa", "08.12.26", 130};
+    erwartet[0][2] = {"O'Brien (DL1ABC)", "31.12.26", 57};
+    QStringList klar;
+    EXPECT_EQ(ListeLesen(Pfad(), Kennwort(), &klar), erwartet);
+    ASSERT_EQ(klar.size(), 15);
+    EXPECT_EQ(klar[0], "Erika;05.12.26;48;Hans-Jürgen;06.12.26;61;Zoë;07.12.26;95");
+    EXPECT_EQ(klar[1], "Ödön Çelik;01.01.27;52;;;0;Åsa;08.12.26;130");
+    for (int z = 3; z < 15; ++z) EXPECT_EQ(klar[z], ";;0;;;0;;;0") << z;
+    // Scrambled again by the program, it reads back the same rows.
+    Schreiben(erwartet);
+    EXPECT_EQ(ListeLesen(Pfad(), Kennwort()), erwartet);
+}
+
 TEST_F(Listendateien, FehlendeKurzeUndBeschaedigteDateien) {
     EXPECT_EQ(ListeLesen(Pfad(), Kennwort()), Bestenliste{});
 

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tastolin;
@@ -116,6 +117,7 @@ TEST_F(Auswertung, SpeichernUndWiederLesen) {
     EXPECT_TRUE(Meldungen().isEmpty());
     EXPECT_EQ(TextdateiLesen(Listendatei("Calls")).value_or(QStringList()).size(), 15);
 
+    dialoge_->meldungen = {Antwort::Ja, Antwort::Nein};  // empty the grid, then drop that change
     f_->cmbLoeschen->click();
     f_->menCall->trigger();  // same category: read again
     EXPECT_EQ(f_->Liste(), vorher);
@@ -181,7 +183,8 @@ TEST_F(Auswertung, ErgebnisseSammelnSichBisZumSpeichern) {
     EXPECT_EQ(frmAuswertung::KategorieZeigen("Calls"), f);  // same category: grid kept
     EXPECT_EQ(f->ErgebnisEintragen(0, {"Bernd", "05.12.26", 40}), 0);
     EXPECT_EQ(f->lbl[2][1]->text(), "Anna");
-    f->menCall->trigger();  // the menu reads the file again: unsaved results go
+    dialoge_->meldungen = {Antwort::Nein};
+    f->menCall->trigger();  // the menu reads the file again: unsaved results go when the user says so
     EXPECT_EQ(f->Liste(), Bestenliste{});
     delete f;
 }
@@ -195,6 +198,7 @@ TEST_F(Auswertung, NamenMitSemikolonOderFremdenZeichen) {
     EXPECT_EQ(Meldungen(),
               QStringList{"Text enthält nicht definierte Zeichen. Bitte den Text erneut eingeben."});
     EXPECT_EQ(f_->lbl[2][0]->text(), "ukasz");  // shown as stored
+    dialoge_->meldungen = {Antwort::Ja, Antwort::Nein};
     f_->cmbLoeschen->click();
     f_->menQG->trigger();
     EXPECT_EQ(f_->Spalte(2)[0], (Platz{"Jan,Ole", "05.12.26", 30}));
@@ -225,6 +229,83 @@ TEST_F(Auswertung, UngueltigesKennwortZerstoertKeineListe) {
     f_->cmbSpeichern->click();
     EXPECT_EQ(Inhalt("Calls"), alt);
     EXPECT_EQ(Meldungen(), QStringList(2, "Kennwort entspricht nicht der Vorgabe!"));
+}
+
+TEST_F(Auswertung, UngespeichertesErgebnisWirdBeimSchliessenErfragt) {
+    f_.reset();
+    const struct {
+        Antwort antwort;
+        bool offen;
+        bool gespeichert;
+    } faelle[] = {{Antwort::Abbrechen, true, false}, {Antwort::Nein, false, false}, {Antwort::Ja, false, true}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(int(fall.antwort));
+        QFile::remove(Listendatei("Calls"));
+        dialoge_->gefragt.clear();
+        frmAuswertung* f = frmAuswertung::KategorieZeigen("Calls");
+        f->show();
+        f->close();  // nothing new: closes without a question
+        EXPECT_TRUE(dialoge_->gefragt.empty());
+        f = frmAuswertung::KategorieZeigen("Calls");
+        f->show();
+        dialoge_->eingaben = {QString("Erika")};
+        ASSERT_EQ(ErgebnisAnbieten(nullptr, "Calls", "leicht", "00:42", QDate(2026, 12, 5)), 0);
+        dialoge_->gefragt.clear();
+        dialoge_->meldungen = {fall.antwort};
+        f->close();
+        ASSERT_EQ(Meldungen().size(), 1);
+        EXPECT_TRUE(Meldungen()[0].contains("„Calls“ sind noch nicht gespeichert"));
+        EXPECT_EQ(f->isVisible(), fall.offen);
+        EXPECT_EQ(QFile::exists(Listendatei("Calls")), fall.gespeichert);
+        if (fall.gespeichert)
+            EXPECT_EQ(ListeLesen(Listendatei("Calls"), Kennwort())[0][0], (Platz{"Erika", "05.12.26", 42}));
+        delete f;
+    }
+}
+
+TEST_F(Auswertung, ErgebnisEinerAnderenKategorieFragtNachDemUngespeicherten) {
+    f_.reset();
+    dialoge_->eingaben = {QString("Erika"), QString("Hans")};
+    ASSERT_EQ(ErgebnisAnbieten(nullptr, "Calls", "leicht", "00:42", QDate(2026, 12, 5)), 0);
+    dialoge_->gefragt.clear();
+    // The arriving result cannot wait: Ja or Nein, no Abbrechen.
+    dialoge_->meldungen = {Antwort::Ja};
+    ASSERT_EQ(ErgebnisAnbieten(nullptr, "Ziffern", "mittel", "00:30", QDate(2026, 12, 5)), 0);
+    ASSERT_GE(dialoge_->gefragt.size(), 1u);
+    EXPECT_TRUE(dialoge_->gefragt[0].text.contains("„Calls“"));
+    EXPECT_EQ(ListeLesen(Listendatei("Calls"), Kennwort())[0][0], (Platz{"Erika", "05.12.26", 42}));
+    frmAuswertung* f = Fensterverzeichnis::Offen<frmAuswertung>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Uebung(), "Ziffern");
+    EXPECT_EQ(f->Spalte(1)[0], (Platz{"Hans", "05.12.26", 30}));
+    EXPECT_TRUE(f->Ungespeichert());
+    delete f;
+}
+
+TEST_F(Auswertung, AllesLoeschenFragtUndMenuwechselLaesstSichAbbrechen) {
+    ListeAblegen("Ziffern", Beispiel());
+    f_->show();
+    f_->menZ->trigger();
+    dialoge_->meldungen = {Antwort::Nein};
+    QTest::mouseClick(f_->cmbLoeschen, Qt::LeftButton);
+    ASSERT_EQ(Meldungen().size(), 1);
+    EXPECT_EQ(Meldungen()[0], "Sollen alle Einträge der Bestenliste „Ziffern“ gelöscht werden?");
+    EXPECT_EQ(f_->Liste(), Beispiel());
+    EXPECT_FALSE(f_->Ungespeichert());
+    dialoge_->meldungen = {Antwort::Ja};
+    QTest::mouseClick(f_->cmbLoeschen, Qt::LeftButton);
+    EXPECT_EQ(f_->Liste(), Bestenliste{});
+    EXPECT_TRUE(f_->Ungespeichert());
+    // The emptied grid is a change too: another list waits for the answer.
+    dialoge_->meldungen = {Antwort::Abbrechen};
+    f_->menB->trigger();
+    EXPECT_EQ(f_->Uebung(), "Ziffern");
+    EXPECT_EQ(f_->Liste(), Bestenliste{});
+    EXPECT_EQ(ListeLesen(Listendatei("Ziffern"), Kennwort()), Beispiel());
+    dialoge_->meldungen = {Antwort::Nein};
+    f_->menB->trigger();
+    EXPECT_EQ(f_->Uebung(), "Buchstaben");
+    EXPECT_EQ(ListeLesen(Listendatei("Ziffern"), Kennwort()), Beispiel());
 }
 
 TEST_F(Auswertung, ErgebnisAmEndeDerUebung) {

@@ -60,6 +60,36 @@ TEST(Vokabeln, FesteListenStellen) {
     EXPECT_EQ(QSet<QString>(AbkuerzungsListe().begin(), AbkuerzungsListe().end()).size(), 218 - 4);
 }
 
+// Every entry, in order: the index decides which item a draw deals.
+TEST(Vokabeln, FesteListenVollstaendigInIhrerReihenfolge) {
+    const QStringList betriebszeichen = {
+        ".", ",", ":", "-", ";", "_", "(", "/", "?", "K", "R", "VE", "KA", "AR", "IIII", "II", "SK", "BK",
+        "BT", "KN", "CL", "AS"};
+    const QStringList qGruppen = {
+        "qra", "qsb", "qtg", "qrh", "qrk", "qrl", "qrm", "qrn", "qro", "qrp", "qrq", "qrrr", "qrs", "qrt",
+        "qrv", "qrx", "qrz", "qsa", "qsz", "qsk", "qsl", "qso", "qsp", "qsy", "qtc", "qth", "qtr", "qrb",
+        "qrg", "qri", "qru", "qsd", "qsll", "qst", "qsw", "qsx"};
+    const QStringList abkuerzungen = {
+        "BCL", "BCNU", "CALL", "CONGRATS", "CQ", "CS", "CUL", "CUAGN", "DR", "FRD", "GA", "GB", "GL", "GM",
+        "GN", "HAM", "HI", "HPE", "I", "INFO", "LUCK", "MRI", "OB", "OM", "OP", "OT", "OW", "SKED", "SRI",
+        "SWL", "TNX", "TKS", "TU", "U", "UR", "URS", "XCUS", "XMAS", "XYL", "YL", "YR", "33", "55", "72",
+        "73", "88", "ADR", "BCI", "BURO", "CFM", "CONDS", "CONDX", "CRD", "DX", "LOG", "LP", "LTR", "LUF",
+        "MGR", "MSG", "MUF", "PX", "RPRT", "RST", "SAE", "SASE", "SIG", "SIGS", "SKIP", "SP", "TRB", "TVI",
+        "AC", "AER", "AF", "AM", "ANT", "BFO", "BUG", "CC", "CKT", "CO", "CW", "DB", "DC", "EL", "ELBUG",
+        "ELE", "FD", "FM", "FREQ", "GND", "GP", "HF", "INPUT", "INPT", "KEY", "KY", "KHZ", "KW", "LSB", "LW",
+        "MA", "MHZ", "MIKE", "MTR", "OSC", "PA", "PEP", "PP", "PTT", "PWR", "RAC", "RX", "RCVR", "RF", "RIG",
+        "RTTY", "SSB", "STN", "SWR", "TBS", "TRX", "XCVR", "XMTR", "TX", "USB", "VFO", "VXO", "W", "XO",
+        "XTAL", "A", "ABT", "AGN", "AM", "ANI", "B4", "BC", "BD", "BK", "BTR", "C", "YES", "CL", "CLD",
+        "CLG", "CPY", "CPI", "CUD", "DWN", "D", "DE", "FM", "FRM", "ES", "EU", "FB", "FER", "FOR", "FREQ",
+        "4", "GD", "GUD", "GLD", "HR", "HRD", "HV", "HW", "K", "KNW", "LIS", "LSN", "MI", "MIN", "MNI", "N",
+        "NIL", "NITE", "NM", "NR", "NW", "OK", "ONLI", "PM", "PSE", "PSED", "R", "RCVD", "RCD", "RPT", "RQ",
+        "SA", "SED", "SEZ", "SN", "SUM", "TEMP", "TMW", "TXT", "UP", "U", "UFB", "UTC", "VIA", "VY", "WDS",
+        "WID", "WKD", "WKG", "WL", "WPM", "WUD", "WX", "XPECT", "YDAY", "2", "2NITE"};
+    EXPECT_EQ(BetriebszeichenListe(), betriebszeichen);
+    EXPECT_EQ(QGruppenListe(), qGruppen);
+    EXPECT_EQ(AbkuerzungsListe(), abkuerzungen);
+}
+
 TEST(Vokabeln, RufzeichenHabenDieUeblichenFormen) {
     static const QRegularExpression form(QStringLiteral("^([A-Z]{1,2}|[0-9][A-Z])[0-9]{1,2}[A-Z]{1,3}$"));
     int zweiBuchstabenDreiSuffix = 0;
