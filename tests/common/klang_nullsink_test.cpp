@@ -77,14 +77,11 @@ TEST_F(KlangNullsink, BilderFolgenMitIhrenGerendertenLuecken) { Lueckenlos({"K",
 // An image started from a timer while another plays queues behind it.
 TEST_F(KlangNullsink, VerschachtelterAufrufSpieltDanach) { Lueckenlos({"^", "K", "M", "E"}); }
 
-// A file started in the background is heard with its own timing; a missing
-// file stays silent. (QSoundEffect's new stream loses the first ~4 ms of a
-// file, so the timing is taken from the second tone on.)
+// A file started in the background is heard whole, with its own timing; a
+// missing file stays silent.
 TEST_F(KlangNullsink, DateiImHintergrund) {
     auto bild = klangtest::SchritteRendern({"K"}, kZpm, kFrequenz, kRate).at(0).bild;
     const auto sollEinsatz = Einsaetze(Samples(bild));
-    bild.resize(bild.size() + 2 * kRate / 5, 0);  // QSoundEffect drops the last ~100 ms
-    WavKopfSchreiben(bild.data(), bild.size(), kRate);
     const QString datei = ordner_.path() + QStringLiteral("/K.wav");
     QFile f(datei);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -98,9 +95,10 @@ TEST_F(KlangNullsink, DateiImHintergrund) {
     ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
     const auto ist = Einsaetze(gehoert);
     ASSERT_EQ(ist.size(), sollEinsatz.size());
-    for (std::size_t k = 2; k < ist.size(); ++k)
-        EXPECT_NEAR(static_cast<double>(ist[k] - ist[1]), static_cast<double>(sollEinsatz[k] - sollEinsatz[1]),
+    for (std::size_t k = 1; k < ist.size(); ++k)
+        EXPECT_NEAR(static_cast<double>(ist[k] - ist[0]), static_cast<double>(sollEinsatz[k] - sollEinsatz[0]),
                     kToleranz);
+    AnfaengeVollstaendig(gehoert, ist, Samples(bild), sollEinsatz);
 }
 
 // After a pause the output has run dry; the next image must still begin
@@ -142,7 +140,8 @@ TEST_F(KlangNullsink, NachEinerPauseFehltKeinAnfang) {
     AnfaengeVollstaendig(gehoert, ist, soll, sollEinsatz);
 }
 
-// A new sample rate reopens the output; both parts are heard in order.
+// A new sample rate is converted on the one stream; both parts are heard in
+// order.
 TEST_F(KlangNullsink, AbtastratenwechselSpieltBeideTeile) {
     const QStringList tokens{"@22050", "K", "@44100", "M"};
     std::size_t sollAnzahl = 0;
