@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -725,3 +726,38 @@ TEST_F(VarSpeedFenster, Bildschirmfoto) {
     QApplication::processEvents();
     EXPECT_TRUE(f.grab().save(ziel + "/frmVarSpeed.png"));
 }
+
+namespace {
+
+// The whole preamble fits the box that shows it.
+TEST_F(VarSpeedFenster, AusgabefeldZeigtDenVorspannGanz) {
+    frmVarSpeed& f = Neu();
+    const QFontMetrics m(f.txtAusgabe->font());
+    EXPECT_GE(f.txtAusgabe->contentsRect().width(), m.horizontalAdvance(QStringLiteral("VVVV*")));
+}
+
+// A key typed while the closing sign sounds waits for the sound (as all
+// input does) and must not land in the answer box afterwards; a new start
+// begins with empty results.
+TEST_F(VarSpeedFenster, TasteWaehrendDesSchlusszeichensBleibtNichtStehen) {
+    frmVarSpeed& f = Uebung("L01: KM", 150);
+    Starten(f);
+    f.Timer1_Timer();
+    Richtig(f);
+    auto alt = KlangSetzen(std::make_unique<Tondienst>(true));  // really waits
+    QTimer::singleShot(200, [&] { QTest::keyClick(f.txtHoertext, Qt::Key_K); });
+    QTest::mouseClick(f.cbStart, Qt::LeftButton);
+    EXPECT_FALSE(f.Uebt());
+    QTest::qWait(50);
+    EXPECT_EQ(f.txtHoertext->text(), QString());
+    EXPECT_FALSE(f.txtHoertext->isReadOnly());
+    EXPECT_EQ(f.lblRichtige->text(), "1");
+    KlangSetzen(std::move(alt));
+
+    f.cbStart_Click();
+    EXPECT_TRUE(f.Uebt());
+    EXPECT_EQ(f.lblRichtige->text(), QString());
+    f.Timer1->stop();
+}
+
+}  // namespace
