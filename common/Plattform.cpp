@@ -9,10 +9,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 
 namespace tastolin {
 
@@ -95,6 +97,24 @@ QString ProgrammordnerErmitteln(const QString& ausdruecklich) {
     DatenAussaeen(quelle, gewaehlt);
     ProgrammordnerSetzen(gewaehlt);
     return gewaehlt;
+}
+
+bool ProgrammordnerSperren(const QString& ordner) {
+    static std::unique_ptr<QLockFile> sperre;
+    auto neu = std::make_unique<QLockFile>(QDir(ordner).filePath(QStringLiteral(".tastolin.lock")));
+    // Never stale by age: only a lock whose process is gone is taken over.
+    neu->setStaleLockTime(0);
+    if (!neu->tryLock(0)) return false;
+    sperre = std::move(neu);
+    return true;
+}
+
+QString MeldungOrdnerBelegt(const QString& ordner) {
+    return QStringLiteral("Tastolin läuft bereits mit dem Programmordner\n„%1“.\n\n"
+                          "Zwei Programme auf einem Ordner würden sich gegenseitig Einstellungen, Statistiken "
+                          "und Bestenlisten überschreiben. Bitte das laufende Tastolin benutzen oder es zuerst "
+                          "beenden.")
+        .arg(QDir::toNativeSeparators(ordner));
 }
 
 void BegleitfensterSchliessen() {
