@@ -143,7 +143,8 @@ QStringList LektionsNamen(const QString& ordner) {
         d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     QStringList namen;
     for (const QFileInfo& e : eintraege) {
-        if (e.isDir()) continue;
+        // Regular files only: reading a FIFO or a device would hang.
+        if (!e.isFile()) continue;
         const QString datei = e.fileName();
         if (datei.size() <= 4) continue;  // nothing would be left of the name
         namen << datei.left(datei.size() - 4);

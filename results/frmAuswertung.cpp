@@ -238,9 +238,7 @@ void frmAuswertung::cmbSpeichern_Click() {
     // Show what the file holds.
     ListeSetzen(liste);
     const QString pfad = Listendatei(Uebung());
-    if (!ListeSchreiben(pfad, Listenzeilen))
-        Dialoge().Meldung(this, QStringLiteral("Die Liste konnte nicht gespeichert werden:\n%1").arg(pfad), QString(),
-                          Knoepfe::Ok, Symbol::Warnung);
+    if (!ListeSchreiben(pfad, Listenzeilen)) SchreibfehlerMelden(this, pfad);
 }
 
 void frmAuswertung::MenueWaehlen(const QString& kategorie) {
