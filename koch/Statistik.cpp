@@ -1,5 +1,6 @@
 #include "koch/Statistik.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -199,8 +200,30 @@ StatistikFenster::StatistikFenster(const Trainerstatistik& art, QWidget* eltern)
     Form_Load();
 }
 
+namespace {
+// Some ten thousand runs a megabyte: a log far beyond that is damaged and
+// would hold the viewer for minutes.
+constexpr qint64 kHoechstensStatistik = qint64{16} << 20;
+
+bool StatistikZuGross(QWidget* fenster, const QString& pfad) {
+    if (!DateiZuGross(pfad, kHoechstensStatistik)) return false;
+    Dialoge().Meldung(fenster,
+                      QStringLiteral("Die Statistik-Datei „%1“ ist zu groß (mehr als 16 MB) und wohl beschädigt; "
+                                     "sie wird hier nicht gezeigt und nicht gespeichert.")
+                          .arg(QDir::toNativeSeparators(pfad)),
+                      Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
+    return true;
+}
+}  // namespace
+
 void StatistikFenster::Form_Load() {
     const QString pfad = ImProgrammordner(art_.datei);
+    if (StatistikZuGross(this, pfad)) {
+        geladen_ = false;
+        gelesen_.clear();
+        txtStatistik->clear();
+        return;
+    }
     const auto roh = DateiInhalt(pfad);
     const auto zeilen = TextdateiLesen(pfad);
     geladen_ = zeilen.has_value();
@@ -218,6 +241,7 @@ void StatistikFenster::Neu_Laden() {
 
 void StatistikFenster::btSpeichern_Click() {
     const QString pfad = ImProgrammordner(art_.datei);
+    if (StatistikZuGross(this, pfad)) return;
     if (DateiInhalt(pfad).value_or(QByteArray()) != gelesen_) {
         // Lines written since loading would be lost by saving over them.
         const auto antwort = Dialoge().Meldung(

@@ -563,6 +563,23 @@ TEST_F(KochFenster, UebergrosseEinstellungsdatei) {
     EXPECT_TRUE(dialoge->gefragt[0].text.contains("zu groß für eine Einstellungsdatei"));
 }
 
+// A statistics log of more than 16 MB is neither shown nor saved over.
+TEST_F(KochFenster, UebergrosseStatistikdatei) {
+    const QByteArray gross = (StatistikKopf().join("\r\n") + "\r\n").toUtf8() + QByteArray((16 << 20) + 1, 'x');
+    ASSERT_TRUE(DateiSchreiben(Pfad("Statistik_Koch.txt"), gross));
+    frmKoch& f = Neu();
+    QTest::mouseClick(f.btStatistik, Qt::LeftButton);
+    frmSKoch* s = Fensterverzeichnis::Offen<frmSKoch>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->txtStatistik->toPlainText().isEmpty());
+    QTest::mouseClick(s->btSpeichern, Qt::LeftButton);
+    EXPECT_EQ(Roh("Statistik_Koch.txt"), gross);
+    ASSERT_EQ(dialoge->gefragt.size(), 2u);
+    EXPECT_TRUE(dialoge->gefragt[0].text.contains("zu groß")) << dialoge->gefragt[0].text.toStdString();
+    s->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Pictures of the windows for a look by eye: TASTOLIN_BILDER=<folder>.
 TEST_F(KochFenster, Bildschirmfotos) {
     const QString ziel = qEnvironmentVariable("TASTOLIN_BILDER");
