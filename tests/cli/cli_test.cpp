@@ -314,3 +314,24 @@ TEST_F(CliDatei, AbbruchDurchSignalHinterlaesstNichts) {
         EXPECT_EQ(namen, std::vector<std::string>{"lang.txt"});
     }
 }
+
+// The same file sounds as the workbench shows it: no-break spaces and line
+// or paragraph separators are word gaps; malformed UTF-8 is Windows-1252.
+TEST_F(CliDatei, EingabeWieWerkbank) {
+    struct Fall {
+        const char* roh;
+        std::u32string text;
+    } faelle[] = {
+        {"A\xC2\xA0" "B\xE2\x80\xA8" "C\xE2\x80\xA9" "D", U"A B C D"},
+        {"\xED\xA0\x80" "E", U"\u00ED \u20AC" "E"},  // a surrogate: not UTF-8
+    };
+    for (const auto& f : faelle) {
+        {
+            std::ofstream d(ordner / "t.txt", std::ios::binary);
+            d << f.roh;
+        }
+        const auto r = Aufrufen("-i " + (ordner / "t.txt").string() + " -o " + (ordner / "t.wav").string());
+        ASSERT_EQ(r.rc, 0) << r.fehler;
+        EXPECT_EQ(Datei(ordner / "t.wav"), ImSpeicher(Variante::Hauptfenster, 100, 700, 22050, 10, f.text)) << f.roh;
+    }
+}

@@ -611,6 +611,10 @@ TEST_F(Hauptfenster, OpenJoinsLinesAndBlanksOutUnsendableCharacters) {
                   {"CQ\nDE\nDL1ABC", "CQ DE DL1ABC"},
                   {"A!B\xC2\xA7" "C\tD[E]F", "A B C D E F"},
                   {"Stra\xC3\x9F" "e #1 ~ 50\xC2\xB0", "Stra e  1   50 "},
+                  // No-break space, line and paragraph separators: word gaps, as
+                  // in tastolin-cw.
+                  {"A\xC2\xA0" "B\xE2\x80\xA8" "C\xE2\x80\xA9" "D", "A B C D"},
+                  {"\xC0\xAF" "A", QStringLiteral("À¯A")},  // overlong: not UTF-8
                   {"caf\xe9", QStringLiteral("café")}};  // Windows-1252
     Werkbank();
     for (const auto& fall : faelle) {
