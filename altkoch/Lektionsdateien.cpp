@@ -165,7 +165,10 @@ QString LektionsDatei(const QString& ordner, const QString& name) {
 }
 
 std::optional<QString> ErstesFeld(const QString& pfad) {
-    const auto text = TextLesen(pfad);
+    // A lesson is a line of practice text; a file of many megabytes would
+    // hold the trainer for minutes and counts as unreadable.
+    constexpr qint64 kHoechstens = qint64{8} << 20;
+    const auto text = TextLesen(pfad, kHoechstens);
     if (!text) return std::nullopt;
     qsizetype ende = text->indexOf(QLatin1Char('\n'));
     const qsizetype cr = text->indexOf(QLatin1Char('\r'));
