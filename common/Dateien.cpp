@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -20,9 +21,23 @@ std::optional<QByteArray> DateiInhalt(const QString& pfad, qint64 hoechstens) {
     if (!info.isFile() || (hoechstens >= 0 && info.size() > hoechstens)) return std::nullopt;
     QFile f(pfad);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    // The file may grow after the check: read no more than allowed.
-    QByteArray roh = hoechstens >= 0 ? f.read(hoechstens + 1) : f.readAll();
-    if (f.error() != QFileDevice::NoError || (hoechstens >= 0 && roh.size() > hoechstens)) return std::nullopt;
+    if (hoechstens < 0) {
+        QByteArray roh = f.readAll();
+        if (f.error() != QFileDevice::NoError) return std::nullopt;
+        return roh;
+    }
+    // The file may grow after the check: read no more than allowed, first
+    // what it held (read(n) allocates all n bytes at once), then in pieces.
+    QByteArray roh;
+    qint64 stueckGroesse = info.size() + 1;
+    for (;;) {
+        const QByteArray stueck = f.read(std::min<qint64>(stueckGroesse, hoechstens + 1 - roh.size()));
+        stueckGroesse = 64 << 10;
+        if (f.error() != QFileDevice::NoError) return std::nullopt;
+        if (stueck.isEmpty()) break;
+        roh += stueck;
+        if (roh.size() > hoechstens) return std::nullopt;
+    }
     return roh;
 }
 

@@ -106,7 +106,7 @@ TEST(Programm, SecondInstanceOnTheSameFolderIsRefused) {
     zweites.start(QStringLiteral(TASTOLIN_PROGRAMM), {"--ordner", ordner.path()});
     QString fehler;
     // The message also opens as a box, which nobody closes here.
-    for (int i = 0; i < 300 && !fehler.contains("\n") && zweites.state() != QProcess::NotRunning; ++i) {
+    for (int i = 0; i < 300 && !fehler.contains("zuerst beenden.") && zweites.state() != QProcess::NotRunning; ++i) {
         zweites.waitForReadyRead(100);
         fehler += QString::fromUtf8(zweites.readAllStandardError());
     }
