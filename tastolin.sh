@@ -10,7 +10,8 @@ cd "$(dirname "$0")"
 PAKETE=(build-essential cmake ninja-build pkg-config
         qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
         libgtest-dev libgmock-dev libbenchmark-dev
-        espeak-ng sox pulseaudio pulseaudio-utils fonts-dejavu-core)
+        espeak-ng sox pulseaudio pulseaudio-utils fonts-dejavu-core
+        clang libclang-rt-14-dev)
 
 pakete_installieren() {
     local fehlend=()
