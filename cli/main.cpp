@@ -29,11 +29,12 @@ int Fehler(int code, const std::string& text) {
 }
 
 // Name of a temporary file to remove when a signal ends the program; empty
-// while there is none.
+// while there is none. The flag is set only once the name is complete.
 char tempName[4096];
+volatile std::sig_atomic_t tempGilt = 0;
 
 void SignalEnde(int signal) {
-    if (tempName[0]) ::unlink(tempName);
+    if (tempGilt) ::unlink(tempName);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -102,6 +103,7 @@ public:
             return;
         }
         std::memcpy(tempName, temp.c_str(), temp.size() + 1);
+        tempGilt = 1;
     }
     ~Ausgabedatei() {
         if (fd_ > 2) ::close(fd_);
@@ -134,19 +136,25 @@ public:
             fehler_ = std::strerror(errno);
             return false;
         }
-        if (!tempName[0]) {
+        if (!tempGilt) {
             // Name the unnamed file beside the target, then move it over.
             std::string temp = ziel_ + ".tmpXXXXXX";
+            if (temp.size() >= sizeof tempName) {
+                fehler_ = std::strerror(ENAMETOOLONG);
+                return false;
+            }
             const std::string quelle = "/proc/self/fd/" + std::to_string(fd_);
-            for (int versuch = 0; versuch < 100 && !tempName[0]; ++versuch) {
+            for (int versuch = 0; versuch < 100 && !tempGilt; ++versuch) {
                 temp.replace(temp.size() - 6, 6, std::to_string(100000 + (::getpid() * 131 + versuch) % 900000));
                 std::memcpy(tempName, temp.c_str(), temp.size() + 1);
+                tempGilt = 1;
                 if (::linkat(AT_FDCWD, quelle.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                    tempGilt = 0;
                     tempName[0] = 0;
                     if (errno != EEXIST) break;
                 }
             }
-            if (!tempName[0]) {
+            if (!tempGilt) {
                 fehler_ = std::strerror(errno);
                 return false;
             }
@@ -157,13 +165,15 @@ public:
             fehler_ = std::strerror(errno);
             return false;
         }
+        tempGilt = 0;
         tempName[0] = 0;
         return true;
     }
 
 private:
     void Aufraeumen() {
-        if (tempName[0]) ::unlink(tempName);
+        if (tempGilt) ::unlink(tempName);
+        tempGilt = 0;
         tempName[0] = 0;
     }
     std::string ziel_, fehler_;
