@@ -641,6 +641,21 @@ TEST_F(Hauptfenster, OpenJoinsLinesAndBlanksOutUnsendableCharacters) {
     EXPECT_EQ(f->txtText->toPlainText(), QStringLiteral("café"));
 }
 
+// A text of many megabytes would hold the text box for minutes: refused
+// with a message, the text stays.
+TEST_F(Hauptfenster, OpenRefusesHugeFiles) {
+    Werkbank("CQ");
+    QFile d(Pfad("gross.txt"));
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    d.write(QByteArray((8 << 20) + 1, 'E'));
+    d.close();
+    dialoge->dateien.push_back(Pfad("gross.txt"));
+    f->menOpen_Click();
+    EXPECT_EQ(f->txtText->toPlainText(), "CQ");
+    ASSERT_EQ(dialoge->gefragt.size(), 2u);
+    EXPECT_TRUE(dialoge->gefragt[1].text.contains("zu groß")) << dialoge->gefragt[1].text.toStdString();
+}
+
 TEST_F(Hauptfenster, ClearEmptiesTextAndSizeLabel) {
     Werkbank("E");
     f->cmdPlay_Click();
