@@ -1,5 +1,6 @@
-// The four settings files, read by their windows: the first byte picks the
-// file (Koch.ini, Einzelzeichen.ini, KochA.ini, KochB.ini), the rest is it.
+// The four settings files, read by their windows, and the statistics log
+// in its viewer: the first byte picks the file (Koch.ini, Einzelzeichen.ini,
+// KochA.ini, KochB.ini, Statistik_Koch.txt), the rest is it.
 #include <QCoreApplication>
 
 #include "Gemeinsam.h"
@@ -7,6 +8,7 @@
 #include "common/Dialoge.h"
 #include "common/Klang.h"
 #include "common/Plattform.h"
+#include "koch/Statistik.h"
 #include "koch/frmKoch.h"
 #include "varspeed/frmVarSpeed.h"
 
@@ -24,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) 
     (void)bereit;
     static frmKoch koch;
     static frmVarSpeed einzel;
-    switch (daten[0] % 4) {
+    static frmSKoch statistik;
+    switch (daten[0] % 5) {
         case 0:
             koch.Einstellungen().Lesen(fuzz::Ablegen(QStringLiteral("Koch.ini"), daten + 1, n - 1));
             break;
@@ -36,11 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) 
             frmKochA a;
             break;
         }
-        default: {
+        case 3: {
             fuzz::Ablegen(QStringLiteral("KochB.ini"), daten + 1, n - 1);
             frmKochB b;
             break;
         }
+        default:
+            fuzz::Ablegen(QStringLiteral("Statistik_Koch.txt"), daten + 1, n - 1);
+            statistik.Neu_Laden();
+            statistik.btSpeichern_Click();
+            break;
     }
     // Scripted answers pile up otherwise.
     if (auto* d = dynamic_cast<SkriptDialoge*>(&Dialoge())) d->gefragt.clear();
