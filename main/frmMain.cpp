@@ -794,10 +794,11 @@ void frmMain::menOpen_Click() {
     o.standardErweiterung = QStringLiteral(".txt");
     const auto pfad = Dialoge().DateiOeffnen(this, o);
     if (!pfad) return;
-    // A text of many megabytes would hold the text box for minutes.
-    constexpr qint64 kHoechstens = 8 << 20;
+    // The lines become one line in the text box, which takes 1.6 s per
+    // megabyte to lay out; a megabyte is some hundred hours of Morse code.
+    constexpr qint64 kHoechstens = 1 << 20;
     if (DateiZuGross(*pfad, kHoechstens)) {
-        Melden(QStringLiteral("Die Datei „%1“ ist zu groß (mehr als 8 MB) und wird nicht geöffnet.")
+        Melden(QStringLiteral("Die Datei „%1“ ist zu groß (mehr als 1 MB) und wird nicht geöffnet.")
                    .arg(QDir::toNativeSeparators(*pfad)));
         return;
     }

@@ -647,7 +647,7 @@ TEST_F(Hauptfenster, OpenRefusesHugeFiles) {
     Werkbank("CQ");
     QFile d(Pfad("gross.txt"));
     ASSERT_TRUE(d.open(QIODevice::WriteOnly));
-    d.write(QByteArray((8 << 20) + 1, 'E'));
+    d.write(QByteArray((1 << 20) + 1, 'E'));
     d.close();
     dialoge->dateien.push_back(Pfad("gross.txt"));
     f->menOpen_Click();
