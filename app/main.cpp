@@ -223,6 +223,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!ordnerGesetzt && qEnvironmentVariableIsSet("TASTOLIN_ORDNER")) {
+        ordner = qEnvironmentVariable("TASTOLIN_ORDNER");
+        ordnerGesetzt = !ordner.isEmpty();
+    }
     if (ordnerGesetzt) {
         const QFileInfo info(ordner);
         if (ordner.isEmpty()) {

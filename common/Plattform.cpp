@@ -1,5 +1,7 @@
 #include "common/Plattform.h"
 
+#include "common/Dateien.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -73,7 +75,9 @@ void DatenAussaeen(const QString& quelle, const QString& ziel) {
             const QString nach = ziel + QLatin1Char('/') + teil + QLatin1Char('/') + rel;
             if (QFileInfo::exists(nach)) continue;  // the user's files stay
             QDir().mkpath(QFileInfo(nach).absolutePath());
-            QFile::copy(datei, nach);
+            // Through a temporary name: a full disk must not leave a cut-off
+            // sample that is never seeded again because it exists.
+            if (const auto inhalt = DateiInhalt(datei)) DateiSchreiben(nach, *inhalt);
         }
     }
 }

@@ -13,10 +13,11 @@ struct Lauf {
     QString ausgabe, fehler;
 };
 
-Lauf Starten(const QStringList& argumente) {
+Lauf Starten(const QStringList& argumente, const QString& programmordner = {}) {
     QProcess p;
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!programmordner.isEmpty()) umgebung.insert("TASTOLIN_ORDNER", programmordner);
     p.setProcessEnvironment(umgebung);
     p.start(QStringLiteral(TASTOLIN_PROGRAMM), argumente);
     if (!p.waitForFinished(60000)) {
@@ -90,6 +91,9 @@ TEST(Programm, FolderThatIsNoFolderIsRefused) {
         EXPECT_EQ(l.code, 2) << argumente.join(' ').toStdString();
         EXPECT_TRUE(l.fehler.contains("Ordner")) << l.fehler.toStdString();
     }
+    const Lauf l = Starten({}, datei.fileName());
+    EXPECT_EQ(l.code, 2);
+    EXPECT_TRUE(l.fehler.contains("ist kein Ordner")) << l.fehler.toStdString();
 }
 
 // A second Tastolin on a folder in use is told so and does not start.
