@@ -11,7 +11,8 @@ PAKETE=(build-essential cmake ninja-build pkg-config
         qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
         libpulse-dev libsamplerate0-dev libsndfile1-dev
         libgtest-dev libgmock-dev libbenchmark-dev
-        espeak-ng sox pulseaudio pulseaudio-utils fonts-dejavu-core)
+        espeak-ng sox pulseaudio pulseaudio-utils fonts-dejavu-core
+        clang libclang-rt-14-dev)
 
 pakete_installieren() {
     local fehlend=()

@@ -143,7 +143,8 @@ QStringList LektionsNamen(const QString& ordner) {
         d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     QStringList namen;
     for (const QFileInfo& e : eintraege) {
-        if (e.isDir()) continue;
+        // Regular files only: reading a FIFO or a device would hang.
+        if (!e.isFile()) continue;
         const QString datei = e.fileName();
         if (datei.size() <= 4) continue;  // nothing would be left of the name
         namen << datei.left(datei.size() - 4);
@@ -164,7 +165,11 @@ QString LektionsDatei(const QString& ordner, const QString& name) {
 }
 
 std::optional<QString> ErstesFeld(const QString& pfad) {
-    const auto text = TextLesen(pfad);
+    // A lesson is a line of practice text; a file of megabytes would hold
+    // the trainer's text box for seconds per megabyte and counts as
+    // unreadable.
+    constexpr qint64 kHoechstens = qint64{1} << 20;
+    const auto text = TextLesen(pfad, kHoechstens);
     if (!text) return std::nullopt;
     qsizetype ende = text->indexOf(QLatin1Char('\n'));
     const qsizetype cr = text->indexOf(QLatin1Char('\r'));

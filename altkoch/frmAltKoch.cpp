@@ -753,10 +753,13 @@ void frmAltKoch::cmdSpeichern_Click() {
     if (!pfad) return fertig();
     const auto& bild = generator_.WavBild;
     if (!DateiSchreiben(*pfad,
-                        QByteArray(reinterpret_cast<const char*>(bild.data()), static_cast<qsizetype>(bild.size()))))
+                        QByteArray(reinterpret_cast<const char*>(bild.data()), static_cast<qsizetype>(bild.size())))) {
+        SchreibfehlerMelden(this, *pfad);
         return fertig();
+    }
     // The text goes beside the sound, into the folder chosen in the dialog.
-    TextdateiSchreiben(QFileInfo(*pfad).absolutePath() + QLatin1Char('/') + basis + QStringLiteral(".txt"), {text});
+    const QString txt = QFileInfo(*pfad).absolutePath() + QLatin1Char('/') + basis + QStringLiteral(".txt");
+    if (!TextdateiSchreiben(txt, {text})) SchreibfehlerMelden(this, txt);
     fertig();
 }
 
@@ -784,7 +787,7 @@ void frmAltKoch::btRufzeichen_Click() {
     o.standardErweiterung = QStringLiteral(".txt");
     o.filter = QStringLiteral("Text (*.txt)|*.txt|alle Dateien (*.*)|*.*");
     const auto pfad = Dialoge().DateiSpeichern(this, o);
-    if (pfad && !pfad->isEmpty()) TextdateiSchreiben(*pfad, {text});
+    if (pfad && !pfad->isEmpty() && !TextdateiSchreiben(*pfad, {text})) SchreibfehlerMelden(this, *pfad);
 }
 
 void frmAltKoch::cbVorlesen_Click() {

@@ -1,6 +1,9 @@
 // tastolin: the Morse trainer's desktop program.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QIcon>
 #include <QPlainTextEdit>
@@ -149,6 +152,19 @@ void FotoUmgebung() {
     TextdateiSchreiben(ImProgrammordner(StatistikB().datei), log);
 }
 
+// Regular files of a folder and its subfolders, without the lock.
+void OrdnerKopieren(const QString& von, const QString& nach) {
+    const QDir quelle(von);
+    QDirIterator it(von, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo datei(it.next());
+        if (!datei.isFile() || datei.fileName() == QLatin1String(".tastolin.lock")) continue;
+        const QString ziel = nach + QLatin1Char('/') + quelle.relativeFilePath(datei.filePath());
+        QDir().mkpath(QFileInfo(ziel).absolutePath());
+        QFile::copy(datei.filePath(), ziel);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +207,7 @@ int main(int argc, char** argv) {
 
     // Qt has taken its own options out of argv by now.
     QString ordner, fotoordner;
+    bool ordnerGesetzt = false;
     const QStringList argumente = QCoreApplication::arguments();
     for (int i = 1; i < argumente.size(); ++i) {
         const QString& a = argumente[i];
@@ -208,6 +225,7 @@ int main(int argc, char** argv) {
         };
         if (a == QLatin1String("--ordner") || a.startsWith(QLatin1String("--ordner="))) {
             if (!wert(QStringLiteral("--ordner"), ordner)) return 2;
+            ordnerGesetzt = true;
         } else if (a == QLatin1String("--screenshots") || a.startsWith(QLatin1String("--screenshots="))) {
             if (!wert(QStringLiteral("--screenshots"), fotoordner)) return 2;
         } else {
@@ -216,9 +234,40 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!ordnerGesetzt && qEnvironmentVariableIsSet("TASTOLIN_ORDNER")) {
+        ordner = qEnvironmentVariable("TASTOLIN_ORDNER");
+        ordnerGesetzt = !ordner.isEmpty();
+    }
+    if (ordnerGesetzt) {
+        const QFileInfo info(ordner);
+        if (ordner.isEmpty()) {
+            Fehler(QStringLiteral("--ordner braucht einen Ordner."));
+            return 2;
+        }
+        if (info.exists() && !info.isDir()) {
+            Fehler(QStringLiteral("„%1“ ist kein Ordner.").arg(ordner));
+            return 2;
+        }
+        if (!QDir().mkpath(ordner)) {
+            Fehler(QStringLiteral("Der Ordner „%1“ kann nicht angelegt werden.").arg(ordner));
+            return 2;
+        }
+    }
+
+    // Pictures are always taken in a scratch copy: the demo statistics and
+    // the settings the windows write on closing never reach a user's folder.
     QTemporaryDir fotoProgrammordner;
-    if (!fotoordner.isEmpty() && ordner.isEmpty()) ordner = fotoProgrammordner.path();
-    ProgrammordnerErmitteln(ordner);
+    if (!fotoordner.isEmpty()) {
+        if (!ordner.isEmpty()) OrdnerKopieren(ordner, fotoProgrammordner.path());
+        ordner = fotoProgrammordner.path();
+    }
+    const QString programmordner = ProgrammordnerErmitteln(ordner);
+    if (!ProgrammordnerSperren(programmordner)) {
+        const QString meldung = MeldungOrdnerBelegt(programmordner);
+        std::fprintf(stderr, "tastolin: %s\n", meldung.toLocal8Bit().constData());
+        Dialoge().Meldung(nullptr, meldung, Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
+        return 1;
+    }
     FensterAnmelden();
     if (!fotoordner.isEmpty()) FotoUmgebung();
 

@@ -1,8 +1,13 @@
 #include "cli/Kommandozeile.h"
 
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
+
+#include "engine/Textdatei.h"
 
 namespace tastolin {
 
@@ -43,8 +48,8 @@ std::string Hilfetext() {
            "  --spacing N      Buchstabenabstand 10 bis 90 (Zehntel), nur koch, a, b\n"
            "                   (Vorgabe 10)\n"
            "  --extra-space    zusätzliches Leerzeichen hinter jedem Zeichen, nur main\n"
-           "  -i DATEI         Text aus einer Datei lesen; ihre Zeilen werden mit einem\n"
-           "                   Leerzeichen verbunden\n"
+           "  -i DATEI         Text aus einer Datei lesen (\"-\" für die Standardeingabe);\n"
+           "                   ihre Zeilen werden mit einem Leerzeichen verbunden\n"
            "  -o DATEI         WAV-Datei schreiben (\"-\" für die Standardausgabe);\n"
            "                   ohne -o wird der Text abgespielt\n"
            "  --               Ende der Optionen (der Text darf mit \"-\" beginnen)\n"
@@ -55,8 +60,9 @@ std::string Hilfetext() {
            "< = KN, = = BT, > = VE.\n"
            "\n"
            "Rückgabewerte: 0 gut, 1 Datei nicht les- oder schreibbar oder Text zu lang\n"
-           "für eine WAV-Datei (über 4 GiB), 2 falsche Option, falscher Wert oder leerer\n"
-           "Text.\n";
+           "für eine WAV-Datei (über 4 GiB), 2 falsche Option, falscher Wert, leerer\n"
+           "Text oder Text ohne morsbares Zeichen (eine vorhandene Datei bleibt dann,\n"
+           "wie sie ist).\n";
 }
 
 Auswertung Auswerten(int argc, const char* const* argv, Optionen& o, std::string& meldung) {
@@ -137,10 +143,14 @@ Auswertung Auswerten(int argc, const char* const* argv, Optionen& o, std::string
             }
             o.abstand = zahl;
             abstandGesetzt = true;
-        } else if (name == "-i") {
-            o.eingabe = wert;
-        } else if (name == "-o") {
-            o.ausgabe = wert;
+        } else if (name == "-i" || name == "-o") {
+            // An empty name would silently mean "play" or "no file".
+            if (wert.empty()) {
+                meldung = "Die Option \"" + name + "\" braucht einen Dateinamen (\"-\" für die " +
+                          (name == "-i" ? "Standardeingabe" : "Standardausgabe") + ").";
+                return Auswertung::Fehler;
+            }
+            (name == "-i" ? o.eingabe : o.ausgabe) = wert;
         }
     }
     if (o.extraLeerzeichen && o.variante != Variante::Hauptfenster) {
@@ -177,6 +187,7 @@ void Textsammler::Zeichen(char32_t c) {
         if (!lauf_.Zaehlt(r)) return;
         lauf_.Zeichen(r, [](std::uint64_t, bool) {});
         text_ += r;
+        if (r != U' ') hatZeichen_ = true;
         if (lauf_.Position() > static_cast<double>(kMaxBildLaenge) + 1e7) zuGross_ = true;
     };
     eins(c);
@@ -188,105 +199,39 @@ void Textsammler::Hinzufuegen(std::u32string_view roh) {
     if (lauf_.Ende() > kMaxBildLaenge) zuGross_ = true;
 }
 
-namespace {
-
-constexpr char16_t kCp1252[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
-};
-
-// Streaming UTF-8 check: true when every sequence is well formed.
-bool IstUtf8(std::ifstream& ein) {
-    char puffer[1 << 16];
-    int offen = 0;
-    while (ein.read(puffer, sizeof puffer) || ein.gcount() > 0) {
-        const std::streamsize n = ein.gcount();
-        for (std::streamsize i = 0; i < n; ++i) {
-            const auto b = static_cast<unsigned char>(puffer[i]);
-            if (offen > 0) {
-                if ((b & 0xC0) != 0x80) return false;
-                --offen;
-            } else if (b >= 0x80) {
-                if ((b & 0xE0) == 0xC0 && b >= 0xC2) offen = 1;
-                else if ((b & 0xF0) == 0xE0) offen = 2;
-                else if ((b & 0xF8) == 0xF0 && b <= 0xF4) offen = 3;
-                else return false;
-            }
-        }
-    }
-    return offen == 0;
-}
-
-}  // namespace
-
 bool Textsammler::DateiLesen(const std::string& pfad, std::string& meldung) {
-    std::ifstream ein(pfad, std::ios::binary);
-    if (!ein) {
-        meldung = "Kann die Datei \"" + pfad + "\" nicht lesen.";
+    // Read once: standard input, a FIFO or /dev/stdin cannot be read twice.
+    const bool standard = pfad == "-";
+    const int fd = standard ? 0 : ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        meldung = "Kann die Datei \"" + pfad + "\" nicht lesen: " + std::strerror(errno) + ".";
         return false;
     }
-    const bool utf8 = IstUtf8(ein);
-    ein.clear();
-    ein.seekg(0);
-
-    // Line breaks (CR LF, LF, CR) join lines with one blank; a break at the
-    // very end adds nothing.
-    int offeneUmbrueche = 0;
-    bool crDavor = false, anfang = true;
-    auto zeichen = [&](char32_t c) {
-        if (anfang && c == 0xFEFF) {
-            anfang = false;
-            return;
-        }
-        anfang = false;
-        if (c == U'\n' && crDavor) {
-            crDavor = false;
-            return;
-        }
-        crDavor = c == U'\r';
-        if (c == U'\r' || c == U'\n') {
-            ++offeneUmbrueche;
-            return;
-        }
-        for (; offeneUmbrueche > 0; --offeneUmbrueche) Zeichen(U' ');
-        Zeichen(c);
-    };
-
+    std::string roh;
     char puffer[1 << 16];
-    char32_t cp = 0;
-    int offen = 0;
-    while (!zuGross_ && (ein.read(puffer, sizeof puffer) || ein.gcount() > 0)) {
-        const std::streamsize n = ein.gcount();
-        for (std::streamsize i = 0; i < n; ++i) {
-            const auto b = static_cast<unsigned char>(puffer[i]);
-            if (!utf8) {
-                zeichen(b >= 0x80 && b < 0xA0 ? kCp1252[b - 0x80] : b);
-                continue;
-            }
-            if (offen > 0) {
-                cp = (cp << 6) | (b & 0x3F);
-                if (--offen == 0) zeichen(cp);
-            } else if (b < 0x80) {
-                zeichen(b);
-            } else if ((b & 0xE0) == 0xC0) {
-                cp = b & 0x1F;
-                offen = 1;
-            } else if ((b & 0xF0) == 0xE0) {
-                cp = b & 0x0F;
-                offen = 2;
-            } else {
-                cp = b & 0x07;
-                offen = 3;
-            }
+    bool gut = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, puffer, sizeof puffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            gut = false;
+            break;
+        }
+        if (n == 0) break;
+        roh.append(puffer, static_cast<std::size_t>(n));
+        if (roh.size() > kHoechstensText) {
+            if (!standard) ::close(fd);
+            meldung = "Die Datei \"" + pfad + "\" ist zu groß (mehr als 256 MiB Text).";
+            return false;
         }
     }
-    if (ein.bad()) {
+    if (!standard) ::close(fd);
+    if (!gut) {
         meldung = "Fehler beim Lesen der Datei \"" + pfad + "\".";
         return false;
     }
-    for (; offeneUmbrueche > 1; --offeneUmbrueche) Zeichen(U' ');
-    if (lauf_.Ende() > kMaxBildLaenge) zuGross_ = true;
+    // The same reading as the workbench's "Öffnen".
+    Hinzufuegen(TextZumSenden(roh));
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Options and text input of tastolin-cw.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,10 +36,14 @@ public:
         : lauf_(layout), variante_(v), extra_(extraLeerzeichen) {}
 
     void Hinzufuegen(std::u32string_view roh);
-    // Reads a text file (UTF-8, else Windows-1252); lines joined by one blank.
+    // Reads a text file ("-": standard input) once, as the workbench reads
+    // it (TextZumSenden).
     bool DateiLesen(const std::string& pfad, std::string& meldung);
+    static constexpr std::size_t kHoechstensText = std::size_t{256} << 20;
 
     bool ZuGross() const { return zuGross_; }
+    // False while only blanks were collected: nothing would sound.
+    bool HatZeichen() const { return hatZeichen_; }
     std::uint64_t Laenge() const { return zuGross_ ? 0 : lauf_.Ende(); }
     const std::u32string& Text() const { return text_; }
 
@@ -49,6 +54,7 @@ private:
     Variante variante_;
     bool extra_;
     bool zuGross_ = false;
+    bool hatZeichen_ = false;
     std::u32string text_;
 };
 

@@ -7,18 +7,45 @@
 
 namespace tastolin {
 
+// Settings and list files are small; anything above this is damaged.
+constexpr qint64 kHoechstensEinstellungsdatei = 1 << 20;
+
+// The bytes of a regular file; nothing when missing, unreadable, not a
+// regular file (a FIFO would hang) or longer than `hoechstens` (-1: any).
+std::optional<QByteArray> DateiInhalt(const QString& pfad, qint64 hoechstens = -1);
+// True when the file exists but is longer than `hoechstens`.
+bool DateiZuGross(const QString& pfad, qint64 hoechstens);
+
+// Decodes a text file's bytes as the engine's decoder does: UTF-8 when
+// strictly valid, else Windows-1252; a leading byte-order mark is dropped.
+QString TextDekodieren(const QByteArray& roh);
+
 // Reads a text file as UTF-8 when valid, else as Windows-1252. Lines split at
 // CR LF, LF or CR; a trailing line end gives no extra empty line.
-std::optional<QStringList> TextdateiLesen(const QString& pfad);
-std::optional<QString> TextLesen(const QString& pfad);
+std::optional<QStringList> TextdateiLesen(const QString& pfad, qint64 hoechstens = -1);
+std::optional<QString> TextLesen(const QString& pfad, qint64 hoechstens = -1);
 
-// Writes to a temporary name in the same folder and renames it into place,
-// so a failure never leaves a truncated file. UTF-8.
+// Writes to a temporary name in the same folder, syncs it and renames it
+// into place, so a failure (a full disk) never leaves a truncated file and
+// the old file stays whole. A symbolic link is written through to its
+// target; an existing file keeps its permissions. False on any failure,
+// with the reason in LetzterSchreibfehler().
 bool DateiSchreiben(const QString& pfad, const QByteArray& inhalt);
 // Lines joined by CR LF, with a CR LF after the last line.
 bool TextdateiSchreiben(const QString& pfad, const QStringList& zeilen);
-// Appends lines (CR LF each); the file is rewritten through a temporary name.
+// Appends lines (CR LF each) with one write to a file opened for appending,
+// so lines of two programs appending at once never mix. A partly written
+// append is cut off again.
 bool ZeilenAnhaengen(const QString& pfad, const QStringList& zeilen);
+
+// Why the last write of this thread failed, in German ("Der Datenträger ist
+// voll").
+QString LetzterSchreibfehler();
+
+// Every byte the writers above write passes through this function; tests
+// put a failing one in to act out a full disk. Nothing: the system's write.
+using Schreibfunktion = long (*)(int fd, const void* daten, unsigned long laenge);
+void SchreibfunktionSetzen(Schreibfunktion f);
 
 // Length of a file in bytes, or -1 when it cannot be read.
 qint64 DateiLaenge(const QString& pfad);
@@ -26,8 +53,10 @@ qint64 DateiLaenge(const QString& pfad);
 // Positional settings file: one value per line, no keys.
 class PositionsLeser {
 public:
+    // A file over kHoechstensEinstellungsdatei is not read (ZuGross()).
     explicit PositionsLeser(const QString& pfad);
     bool Offen() const { return offen_; }
+    bool ZuGross() const { return zuGross_; }
     // Next line as a whole number (blanks around it allowed). False at the
     // first missing or unreadable line; reading stops there for good.
     bool Zahl(int& wert);
@@ -39,6 +68,7 @@ public:
 private:
     QStringList zeilen_;
     bool offen_ = false;
+    bool zuGross_ = false;
     int naechste_ = 0;
     int fehler_ = 0;
 };

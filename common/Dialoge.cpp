@@ -1,6 +1,9 @@
 #include "common/Dialoge.h"
 
+#include "common/Dateien.h"
+
 #include <QAbstractButton>
+#include <QDir>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -174,6 +177,15 @@ T Naechste(std::deque<T>& q, T leer) {
 }
 
 }  // namespace
+
+void SchreibfehlerMelden(QWidget* eltern, const QString& pfad, const QString& folge) {
+    QString text = QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden.").arg(QDir::toNativeSeparators(pfad));
+    const QString grund = LetzterSchreibfehler();
+    if (!grund.isEmpty()) text += QLatin1Char('\n') + grund;
+    text += QStringLiteral("\nDer bisherige Inhalt der Datei bleibt erhalten.");
+    if (!folge.isEmpty()) text += QLatin1Char('\n') + folge;
+    Dialoge().Meldung(eltern, text, Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
+}
 
 QString Programmtitel() { return QStringLiteral("Tastolin"); }
 

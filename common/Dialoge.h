@@ -46,6 +46,10 @@ std::unique_ptr<Dialogdienst> DialogeSetzen(std::unique_ptr<Dialogdienst> neu);
 // Title of message boxes that name no title of their own.
 QString Programmtitel();
 
+// Tells that a file could not be saved, why (LetzterSchreibfehler) and that
+// the previous file stays as it was; `folge` adds what this means.
+void SchreibfehlerMelden(QWidget* eltern, const QString& pfad, const QString& folge = {});
+
 // Scripted stand-in: answers from queues, records what was asked.
 class SkriptDialoge : public Dialogdienst {
 public:

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -51,8 +52,11 @@ QString ZeitAddieren(const QString& gesamt, double minuten) {
     const int m = gesamt.mid(erster + 1, 2).toInt(&ok2);
     const int s = gesamt.right(2).toInt(&ok3);
     if (!ok1 || !ok2 || !ok3 || h < 0 || m < 0 || s < 0) return null;
+    // A damaged total of absurd size stops at the largest one shown rather
+    // than overflowing into negative fields.
+    constexpr double kHoechstens = 999999999.0 * 3600 + 59 * 60 + 59;
     const double sekunden = static_cast<double>(h) * 3600 + m * 60 + s + minuten * 60;
-    const auto summe = static_cast<qlonglong>(std::llround(std::max(0.0, sekunden)));
+    const auto summe = static_cast<qlonglong>(std::llround(std::clamp(sekunden, 0.0, kHoechstens)));
     const qlonglong std_ = summe / 3600, min = summe % 3600 / 60, sek = summe % 60;
     return QStringLiteral("%1:%2:%3")
         .arg(std_, 2, 10, QLatin1Char('0'))

@@ -1,5 +1,7 @@
 #include "common/Plattform.h"
 
+#include "common/Dateien.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -9,10 +11,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 
 namespace tastolin {
 
@@ -71,7 +75,9 @@ void DatenAussaeen(const QString& quelle, const QString& ziel) {
             const QString nach = ziel + QLatin1Char('/') + teil + QLatin1Char('/') + rel;
             if (QFileInfo::exists(nach)) continue;  // the user's files stay
             QDir().mkpath(QFileInfo(nach).absolutePath());
-            QFile::copy(datei, nach);
+            // Through a temporary name: a full disk must not leave a cut-off
+            // sample that is never seeded again because it exists.
+            if (const auto inhalt = DateiInhalt(datei)) DateiSchreiben(nach, *inhalt);
         }
     }
 }
@@ -95,6 +101,24 @@ QString ProgrammordnerErmitteln(const QString& ausdruecklich) {
     DatenAussaeen(quelle, gewaehlt);
     ProgrammordnerSetzen(gewaehlt);
     return gewaehlt;
+}
+
+bool ProgrammordnerSperren(const QString& ordner) {
+    static std::unique_ptr<QLockFile> sperre;
+    auto neu = std::make_unique<QLockFile>(QDir(ordner).filePath(QStringLiteral(".tastolin.lock")));
+    // Never stale by age: only a lock whose process is gone is taken over.
+    neu->setStaleLockTime(0);
+    if (!neu->tryLock(0)) return false;
+    sperre = std::move(neu);
+    return true;
+}
+
+QString MeldungOrdnerBelegt(const QString& ordner) {
+    return QStringLiteral("Tastolin läuft bereits mit dem Programmordner\n„%1“.\n\n"
+                          "Zwei Programme auf einem Ordner würden sich gegenseitig Einstellungen, Statistiken "
+                          "und Bestenlisten überschreiben. Bitte das laufende Tastolin benutzen oder es zuerst "
+                          "beenden.")
+        .arg(QDir::toNativeSeparators(ordner));
 }
 
 void BegleitfensterSchliessen() {

@@ -29,6 +29,13 @@ QString ProgrammordnerErmitteln(const QString& ausdruecklich = {});
 // Copies delivered data (System/, sounds/, lesson folders) from `quelle`
 // into `ziel` without overwriting anything that exists.
 void DatenAussaeen(const QString& quelle, const QString& ziel);
+// Takes the lock of a program folder for this process, so that a second
+// Tastolin on the same folder is refused rather than overwriting the first
+// one's settings and logs. False while another living process holds it; a
+// lock left by a crashed process is taken over. Held until the process ends.
+bool ProgrammordnerSperren(const QString& ordner);
+// What a refused second instance is told.
+QString MeldungOrdnerBelegt(const QString& ordner);
 
 // Opens a web page in the desktop's browser. Tests replace the opener.
 void WebseiteOeffnen(const QString& adresse);

@@ -1,5 +1,9 @@
 #include "koch/Einstellungen.h"
 
+#include <QDir>
+
+#include "common/Dialoge.h"
+
 #include <QLineEdit>
 
 namespace tastolin {
@@ -82,6 +86,12 @@ Einstellungsliste& Einstellungsliste::Eigenes(std::function<bool(PositionsLeser&
 
 bool Einstellungsliste::Lesen(const QString& pfad) const {
     PositionsLeser leser(pfad);
+    if (leser.ZuGross())
+        Dialoge().Meldung(nullptr,
+                          QStringLiteral("Die Datei „%1“ ist zu groß für eine Einstellungsdatei und wohl beschädigt; "
+                                         "sie wird nicht gelesen. Es gelten die Grundeinstellungen.")
+                              .arg(QDir::toNativeSeparators(pfad)),
+                          Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
     if (!leser.Offen()) return false;
     for (const auto& e : eintraege_)
         if (!e.lesen(leser)) return false;
@@ -91,7 +101,9 @@ bool Einstellungsliste::Lesen(const QString& pfad) const {
 bool Einstellungsliste::Schreiben(const QString& pfad) const {
     PositionsSchreiber schreiber;
     for (const auto& e : eintraege_) e.schreiben(schreiber);
-    return schreiber.Speichern(pfad);
+    if (schreiber.Speichern(pfad)) return true;
+    SchreibfehlerMelden(nullptr, pfad, QStringLiteral("Die geänderten Einstellungen gehen beim Beenden verloren."));
+    return false;
 }
 
 }  // namespace tastolin

@@ -44,6 +44,7 @@ public:
     // False when the file is missing or a line is missing or unreadable;
     // the lines before it stay applied.
     bool Lesen(const QString& pfad) const;
+    // A failed write is reported; the old file stays.
     bool Schreiben(const QString& pfad) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "koch/Statistik.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -74,6 +75,14 @@ QString ErfuelltText(double fehler, int zeichen) {
 
 void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Statistikanzeige& a, double minuten,
                         int zeichen, const QString& tempo, const QString& lektion) {
+    const QString dauerVorher = a.lblDauerG->text(), zeichenVorher = a.lblGZei->text();
+    // Without its line in the file the run does not count: the totals go
+    // back to what the file says.
+    auto nichtGespeichert = [&](const QString& pfad) {
+        a.lblDauerG->setText(dauerVorher);
+        a.lblGZei->setText(zeichenVorher);
+        SchreibfehlerMelden(fenster, pfad, QStringLiteral("Diese Übung wurde nicht in die Statistik eingetragen."));
+    };
     a.lblDauerG->setText(ZeitAddieren(a.lblDauerG->text(), minuten));
     if (a.lblGZei->text().isEmpty()) a.lblGZei->setText(QStringLiteral("0"));
     bool ok = false;
@@ -84,7 +93,7 @@ void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Sta
     a.lblGZei->setText(QString::number(summe));
 
     const QString pfad = ImProgrammordner(art.datei);
-    if (!QFileInfo::exists(pfad) && !TextdateiSchreiben(pfad, StatistikKopf())) FehlerAusloesen(75);
+    if (!QFileInfo::exists(pfad) && !TextdateiSchreiben(pfad, StatistikKopf())) return nichtGespeichert(pfad);
 
     Statistikwerte w;
     w.zeit = QDateTime::currentDateTime();
@@ -107,7 +116,7 @@ void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Sta
         a.lblProz->setText(ErfuelltText(FehlerLesen(*antwort), zeichen));
     }
     const QString zeile = StatistikZeile(w);
-    if (!ZeilenAnhaengen(pfad, {zeile})) FehlerAusloesen(75);
+    if (!ZeilenAnhaengen(pfad, {zeile})) nichtGespeichert(pfad);
 }
 
 bool StatistikZuruecksetzen(QWidget* fenster, const Trainerstatistik& art, QLabel* lblDauerG, QLabel* lblGZei,
@@ -191,17 +200,68 @@ StatistikFenster::StatistikFenster(const Trainerstatistik& art, QWidget* eltern)
     Form_Load();
 }
 
+namespace {
+// Some ten thousand runs a megabyte: a log far beyond that is damaged and
+// would hold the viewer for minutes.
+constexpr qint64 kHoechstensStatistik = qint64{16} << 20;
+
+bool StatistikZuGross(QWidget* fenster, const QString& pfad) {
+    if (!DateiZuGross(pfad, kHoechstensStatistik)) return false;
+    Dialoge().Meldung(fenster,
+                      QStringLiteral("Die Statistik-Datei „%1“ ist zu groß (mehr als 16 MB) und wohl beschädigt; "
+                                     "sie wird hier nicht gezeigt und nicht gespeichert.")
+                          .arg(QDir::toNativeSeparators(pfad)),
+                      Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
+    return true;
+}
+}  // namespace
+
 void StatistikFenster::Form_Load() {
-    const auto zeilen = TextdateiLesen(ImProgrammordner(art_.datei));
+    const QString pfad = ImProgrammordner(art_.datei);
+    if (StatistikZuGross(this, pfad)) {
+        geladen_ = false;
+        gelesen_.clear();
+        txtStatistik->clear();
+        return;
+    }
+    const auto roh = DateiInhalt(pfad);
+    const auto zeilen = TextdateiLesen(pfad);
     geladen_ = zeilen.has_value();
+    gelesen_ = roh.value_or(QByteArray());
     if (!zeilen) return;
     txtStatistik->setPlainText(zeilen->mid(3).join(QLatin1Char('\n')));
+    txtStatistik->document()->setModified(false);
+}
+
+void StatistikFenster::Neu_Laden() {
+    // A run logged while the viewer was open is shown; unsaved edits are
+    // kept (saving asks then).
+    if (!txtStatistik->document()->isModified()) Form_Load();
 }
 
 void StatistikFenster::btSpeichern_Click() {
+    const QString pfad = ImProgrammordner(art_.datei);
+    if (StatistikZuGross(this, pfad)) return;
+    if (DateiInhalt(pfad).value_or(QByteArray()) != gelesen_) {
+        // Lines written since loading would be lost by saving over them.
+        const auto antwort = Dialoge().Meldung(
+            this,
+            QStringLiteral("Die Statistik-Datei %1 wurde geändert, seit sie hier geladen wurde "
+                           "(zum Beispiel durch eine neue Übung).\n"
+                           "Ja: die Datei neu laden (Ihre Änderungen hier gehen verloren).\n"
+                           "Nein: nichts speichern.").arg(art_.datei),
+            art_.fensterTitel, Knoepfe::JaNein, Symbol::Frage);
+        if (antwort == Antwort::Ja) Form_Load();
+        return;
+    }
     QStringList zeilen = StatistikKopf();
     zeilen << txtStatistik->toPlainText().split(QLatin1Char('\n'));
-    TextdateiSchreiben(ImProgrammordner(art_.datei), zeilen);
+    if (!TextdateiSchreiben(pfad, zeilen)) {
+        SchreibfehlerMelden(this, pfad);
+        return;
+    }
+    gelesen_ = DateiInhalt(pfad).value_or(QByteArray());
+    txtStatistik->document()->setModified(false);
 }
 
 }  // namespace tastolin

@@ -59,7 +59,7 @@ struct Statistikanzeige {
 // After a run with statistics on: adds to the totals, creates the file with
 // its header if needed, asks for the error count and appends the line.
 // Throws Laufzeitfehler; the totals stay increased then and no line is
-// written.
+// written. A file that cannot be written is reported and the totals go back.
 void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Statistikanzeige& a, double minuten,
                         int zeichen, const QString& tempo, const QString& lektion);
 
@@ -82,12 +82,16 @@ public:
     QToolButton* btSpeichern = nullptr;
 
     void Form_Load();
+    // When raised again: reloads unless the box holds unsaved edits.
+    void Neu_Laden();
+    // Saves over the file only when it still holds what was loaded.
     void btSpeichern_Click();
     bool Geladen() const { return geladen_; }
 
 private:
     const Trainerstatistik& art_;
     bool geladen_ = false;
+    QByteArray gelesen_;  // the file as loaded or last saved
 };
 
 // btStatistik_Click: raises an open viewer, else opens one; a missing file
@@ -99,6 +103,7 @@ bool StatistikdateiFehlt(QWidget* eltern, const Trainerstatistik& art);
 template <class Fenster>
 Fenster* StatistikZeigen(QWidget* eltern, const Trainerstatistik& art) {
     if (Fenster* f = Fensterverzeichnis::Offen<Fenster>()) {
+        f->Neu_Laden();
         f->show();
         f->raise();
         f->activateWindow();

@@ -364,11 +364,13 @@ void frmKoch::cmdSpeichern_Click() {
     const auto pfad = Dialoge().DateiSpeichern(this, o);
     if (!pfad) return fertig();
     const auto& bild = generator_.WavBild;
-    if (!DateiSchreiben(*pfad, QByteArray(reinterpret_cast<const char*>(bild.data()), static_cast<qsizetype>(bild.size()))))
+    if (!DateiSchreiben(*pfad, QByteArray(reinterpret_cast<const char*>(bild.data()), static_cast<qsizetype>(bild.size())))) {
+        SchreibfehlerMelden(this, *pfad);
         return fertig();
+    }
     // The text goes beside the sound, into the folder chosen in the dialog.
-    TextdateiSchreiben(QFileInfo(*pfad).absolutePath() + QLatin1Char('/') + basis + QStringLiteral(".txt"),
-                       {txtText->toPlainText()});
+    const QString txt = QFileInfo(*pfad).absolutePath() + QLatin1Char('/') + basis + QStringLiteral(".txt");
+    if (!TextdateiSchreiben(txt, {txtText->toPlainText()})) SchreibfehlerMelden(this, txt);
     fertig();
 }
 

@@ -1,5 +1,7 @@
 #include "main/frmMain.h"
 
+#include "engine/Textdatei.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +29,7 @@
 #include "common/Dateien.h"
 #include "common/Bedienung.h"
 #include "common/Dialoge.h"
+#include "engine/Textdatei.h"
 #include "common/Format.h"
 #include "common/Klang.h"
 #include "common/Plattform.h"
@@ -768,10 +771,7 @@ void frmMain::cmdTXT_Click() {
     o.dateiname = DateinameVorschlag(text, o.standardErweiterung);
     const auto pfad = Dialoge().DateiSpeichern(this, o);
     if (!pfad) return;
-    if (!TextdateiSchreiben(*pfad, text.split(QLatin1Char('\n'))))
-        Melden(QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden.\n"
-                              "Vielleicht ist der Datenträger voll oder der Ordner schreibgeschützt.")
-                   .arg(QDir::toNativeSeparators(*pfad)));
+    if (!TextdateiSchreiben(*pfad, text.split(QLatin1Char('\n')))) SchreibfehlerMelden(this, *pfad);
     txtText->selectAll();
     txtText->setFocus();
 }
@@ -783,11 +783,23 @@ void frmMain::menOpen_Click() {
     o.standardErweiterung = QStringLiteral(".txt");
     const auto pfad = Dialoge().DateiOeffnen(this, o);
     if (!pfad) return;
+    // The lines become one line in the text box, which takes 1.6 s per
+    // megabyte to lay out; a megabyte is some hundred hours of Morse code.
+    constexpr qint64 kHoechstens = 1 << 20;
+    if (DateiZuGross(*pfad, kHoechstens)) {
+        Melden(QStringLiteral("Die Datei „%1“ ist zu groß (mehr als 1 MB) und wird nicht geöffnet.")
+                   .arg(QDir::toNativeSeparators(*pfad)));
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto zeilen = TextdateiLesen(*pfad);
-    if (zeilen) txtText->setPlainText(GeoeffneterText(*zeilen));
+    // The same reading as tastolin-cw's, so a file sounds alike in both.
+    const auto roh = DateiInhalt(*pfad, kHoechstens);
+    if (roh) {
+        const std::u32string text = TextZumSenden(std::string_view(roh->constData(), static_cast<std::size_t>(roh->size())));
+        txtText->setPlainText(GeoeffneterText({QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()))}));
+    }
     QApplication::restoreOverrideCursor();
-    if (!zeilen)
+    if (!roh)
         Melden(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden.").arg(QDir::toNativeSeparators(*pfad)));
 }
 

@@ -23,7 +23,7 @@ QString StandardKennwort() { return QStringLiteral("Kx7!rT#q"); }
 QString Kennwortdatei() { return ImProgrammordner(QStringLiteral("Bestenliste.ini")); }
 
 QString Kennwort() {
-    const auto zeilen = TextdateiLesen(Kennwortdatei());
+    const auto zeilen = TextdateiLesen(Kennwortdatei(), kHoechstensEinstellungsdatei);
     if (zeilen && !zeilen->isEmpty() && !zeilen->first().isEmpty()) return zeilen->first();
     return StandardKennwort();
 }
@@ -74,7 +74,8 @@ bool PlatzSpeicherbar(const Platz& p) { return NurTabellenzeichen(p.name) && Nur
 Bestenliste ListeLesen(const QString& pfad, const QString& kennwort, QStringList* klarzeilen) {
     Bestenliste liste{};
     QStringList klar;
-    const auto zeilen = TextdateiLesen(pfad);
+    // A list file of megabytes is damaged: read as empty.
+    const auto zeilen = TextdateiLesen(pfad, kHoechstensEinstellungsdatei);
     for (int z = 0; z < Listenplaetze; ++z) {
         std::optional<QString> k;
         if (zeilen && z < zeilen->size()) k = ZeileEntschluesseln(kennwort, zeilen->at(z));

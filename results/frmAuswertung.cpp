@@ -279,8 +279,7 @@ void frmAuswertung::cmbSpeichern_Click() {
     ListeSetzen(liste);
     const QString pfad = Listendatei(Uebung());
     if (!ListeSchreiben(pfad, Listenzeilen)) {
-        Dialoge().Meldung(this, QStringLiteral("Die Liste konnte nicht gespeichert werden:\n%1").arg(pfad), QString(),
-                          Knoepfe::Ok, Symbol::Warnung);
+        SchreibfehlerMelden(this, pfad);
         return;
     }
     ungespeichert_ = false;

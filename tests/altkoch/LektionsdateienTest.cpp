@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "KochUmgebung.h"
 #include "altkoch/Lektionsdateien.h"
@@ -66,7 +67,12 @@ TEST(Lektionsdateien, ListeAusDemOrdner) {
         Schreiben(d.filePath(name), "AB");
     QDir(d.path()).mkpath("Unterordner.txt");
     Schreiben(d.filePath("Unterordner.txt/L09.txt"), "AB");
+    // A FIFO or a link to a device would hang the trainer when read.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d.filePath("Rohr.txt")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", d.filePath("Null.txt")));
     EXPECT_EQ(LektionsNamen(d.path()), (QStringList{".versteckt", "L01_Eins", "L02_Zwei", "Notiz"}));
+    EXPECT_FALSE(LektionstextFuer(d.path(), "Rohr").has_value());
+    EXPECT_FALSE(LektionstextFuer(d.path(), "Null").has_value());
     EXPECT_TRUE(LektionsNamen(d.filePath("fehlt")).isEmpty());
 
     // The last four characters are cut whatever they are; the lesson is

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <filesystem>
@@ -229,4 +232,110 @@ TEST(Textsammler, ZeichenOhneCodeFallenWeg) {
     // Extra space behind every character, also behind the ones that vanish.
     EXPECT_EQ(s.Text(), U"A    ");
     EXPECT_EQ(s.Laenge(), l.Laenge(U"A    "));
+}
+
+// Standard input, /dev/stdin and a FIFO are read once, as a file is.
+TEST_F(CliDatei, EingabeAusRohrUndFifo) {
+    const auto erwartet = ImSpeicher(Variante::Hauptfenster, 100, 700, 22050, 10, U"CQ DE  DL1ABC");
+    ASSERT_EQ(::mkfifo((ordner / "fifo").c_str(), 0600), 0);
+    const std::string text = "printf 'CQ\\r\\nDE\\n\\nDL1ABC\\n'";
+    struct Fall {
+        std::string aufruf;
+    } faelle[] = {
+        {"-i - -o " + (ordner / "a.wav").string() + " < <(" + text + ")"},
+        {"-i /dev/stdin -o " + (ordner / "a.wav").string() + " < <(" + text + ")"},
+        {"-i " + (ordner / "fifo").string() + " -o " + (ordner / "a.wav").string() + " & " + text + " > " +
+         (ordner / "fifo").string() + "; wait $!"},
+    };
+    for (const auto& f : faelle) {
+        fs::remove(ordner / "a.wav");
+        const std::string befehl = "bash -c \"TASTOLIN_KLANG=still " + std::string(TASTOLIN_CW) + " " + f.aufruf + "\"";
+        const int status = std::system(befehl.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << f.aufruf;
+        EXPECT_EQ(Datei(ordner / "a.wav"), erwartet) << f.aufruf;
+    }
+}
+
+// Nothing to sound: exit 2 and an existing target stays as it was.
+TEST_F(CliDatei, NichtsZuSendenLaesstZielStehen) {
+    const fs::path ziel = ordner / "alt.wav";
+    {
+        std::ofstream f(ziel);
+        f << "alt";
+        std::ofstream t(ordner / "leer.txt");
+        t << "  \r\n\xC2\xA0 \xC3\xA9\r\n";  // blanks, a no-break space, é
+    }
+    for (const std::string& aufruf :
+         {"-o " + ziel.string() + " '   '", "-o " + ziel.string() + " 'é é'",
+          "-i " + (ordner / "leer.txt").string() + " -o " + ziel.string(), std::string("-o '' E"), std::string("-i '' -o ") + ziel.string()}) {
+        const auto r = Aufrufen(aufruf);
+        EXPECT_EQ(r.rc, 2) << aufruf << r.fehler;
+        EXPECT_EQ(Datei(ziel), std::vector<std::uint8_t>({'a', 'l', 't'})) << aufruf;
+    }
+    EXPECT_NE(Aufrufen("-o '' E").fehler.find("braucht einen Dateinamen"), std::string::npos);
+}
+
+TEST_F(CliDatei, UeberschreibenBehaeltRechteUndVerknuepfung) {
+    const fs::path echt = ordner / "echt.wav", verweis = ordner / "verweis.wav";
+    {
+        std::ofstream f(echt);
+        f << "alt";
+    }
+    fs::permissions(echt, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(echt, verweis);
+    ASSERT_EQ(Aufrufen("-o " + verweis.string() + " E").rc, 0);
+    EXPECT_TRUE(fs::is_symlink(verweis));
+    EXPECT_EQ(Datei(echt), ImSpeicher(Variante::Hauptfenster, 100, 700, 22050, 10, U"E"));
+    EXPECT_EQ(fs::status(echt).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // A dangling link gets its target.
+    fs::create_symlink(ordner / "neu.wav", ordner / "haengt.wav");
+    ASSERT_EQ(Aufrufen("-o " + (ordner / "haengt.wav").string() + " E").rc, 0);
+    EXPECT_TRUE(fs::is_symlink(ordner / "haengt.wav"));
+    EXPECT_TRUE(fs::is_regular_file(ordner / "neu.wav"));
+}
+
+// Killed while writing a long image: no file and no temporary file stay.
+TEST_F(CliDatei, AbbruchDurchSignalHinterlaesstNichts) {
+    {
+        std::ofstream f(ordner / "lang.txt");
+        f << std::string(20000, '0');  // about 1.4 GB at 8000 samples per second
+    }
+    for (int signal : {SIGTERM, SIGINT}) {
+        const pid_t kind = fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            execl(TASTOLIN_CW, TASTOLIN_CW, "--speed", "25", "--rate", "8000", "-i", (ordner / "lang.txt").c_str(), "-o",
+                  (ordner / "lang.wav").c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::usleep(300 * 1000);
+        ::kill(kind, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "finished before the signal";
+        std::vector<std::string> namen;
+        for (const auto& e : fs::directory_iterator(ordner)) namen.push_back(e.path().filename().string());
+        EXPECT_EQ(namen, std::vector<std::string>{"lang.txt"});
+    }
+}
+
+// The same file sounds as the workbench shows it: no-break spaces and line
+// or paragraph separators are word gaps; malformed UTF-8 is Windows-1252.
+TEST_F(CliDatei, EingabeWieWerkbank) {
+    struct Fall {
+        const char* roh;
+        std::u32string text;
+    } faelle[] = {
+        {"A\xC2\xA0" "B\xE2\x80\xA8" "C\xE2\x80\xA9" "D", U"A B C D"},
+        {"\xED\xA0\x80" "E", U"\u00ED \u20AC" "E"},  // a surrogate: not UTF-8
+    };
+    for (const auto& f : faelle) {
+        {
+            std::ofstream d(ordner / "t.txt", std::ios::binary);
+            d << f.roh;
+        }
+        const auto r = Aufrufen("-i " + (ordner / "t.txt").string() + " -o " + (ordner / "t.wav").string());
+        ASSERT_EQ(r.rc, 0) << r.fehler;
+        EXPECT_EQ(Datei(ordner / "t.wav"), ImSpeicher(Variante::Hauptfenster, 100, 700, 22050, 10, f.text)) << f.roh;
+    }
 }

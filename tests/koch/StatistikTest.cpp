@@ -17,6 +17,9 @@ TEST(Statistikformat, ZeitAddieren) {
         {"00:00:00", 1500, "25:00:00"}, {"1:02:03", 0, "01:02:03"},    {"00:00:59", 0.4 / 60, "00:00:59"},
         {"00:00:59", 0.6 / 60, "00:01:00"}, {"", 2, "00:00:00"},       {"abc", 2, "00:00:00"},
         {"12:3x:00", 2, "00:00:00"},
+        // A damaged total of absurd size stops at the largest one shown.
+        {"9999999999999999:59:59", 0, "999999999:59:59"}, {"999999999:59:59", 10, "999999999:59:59"},
+        {"00:00:10", -1e300, "00:00:00"},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(ZeitAddieren(QString::fromLatin1(f.gesamt), f.minuten), QString::fromLatin1(f.ergebnis))

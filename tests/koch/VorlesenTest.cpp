@@ -97,3 +97,19 @@ TEST_F(Vorleser, StoppNachDemLaufendenZeichen) {
     EXPECT_EQ(Vorlesen(Quelle("KKKKK")), Vorleseende::Beendet);
     EXPECT_EQ(klang->dateien.size(), 2u);
 }
+
+TEST_F(Vorleser, ProbenDauerAusDerWirklichenLaenge) {
+    Probe("K", 400);
+    EXPECT_NEAR(ProbenDauerMs(Pfad("sounds/K.wav")), 400, 1);
+    // A header claiming one byte per second: the length comes from rate,
+    // channels and sample size.
+    QFile f(Pfad("sounds/K.wav"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(28);
+    f.write(QByteArray("\x01\x00\x00\x00", 4));
+    f.close();
+    EXPECT_NEAR(ProbenDauerMs(Pfad("sounds/K.wav")), 400, 1);
+    // A huge file is capped.
+    Probe("M", 60000);
+    EXPECT_EQ(ProbenDauerMs(Pfad("sounds/M.wav")), 5000);
+}

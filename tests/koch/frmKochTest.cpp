@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include "KochUmgebung.h"
@@ -482,6 +484,110 @@ TEST_F(KochFenster, SchliessenWaehrendDesLaufs) {
     EXPECT_TRUE(dialoge->gefragt.empty());
     EXPECT_EQ(Datei("Koch.ini").size(), 78);
     EXPECT_FALSE(Zustand().AusgabeLaeuft);
+}
+
+namespace {
+long KeinPlatz(int, const void*, unsigned long) {
+    errno = ENOSPC;
+    return -1;
+}
+struct VollerDatentraeger {
+    VollerDatentraeger() { SchreibfunktionSetzen(KeinPlatz); }
+    ~VollerDatentraeger() { SchreibfunktionSetzen(nullptr); }
+};
+}  // namespace
+
+// A viewer opened before a run shows that run's line when raised again,
+// and never saves over lines it has not shown.
+TEST_F(KochFenster, StatistikfensterUeberschreibtKeineNeuerenZeilen) {
+    ASSERT_TRUE(TextdateiSchreiben(Pfad("Statistik_Koch.txt"), StatistikKopf() + QStringList{"eins|"}));
+    frmKoch& f = Neu();
+    f.show();
+    QTest::mouseClick(f.btStatistik, Qt::LeftButton);
+    frmSKoch* s = Fensterverzeichnis::Offen<frmSKoch>();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(ZeilenAnhaengen(Pfad("Statistik_Koch.txt"), {"zwei|"}));
+    QTest::mouseClick(f.btStatistik, Qt::LeftButton);
+    EXPECT_EQ(s->txtStatistik->toPlainText(), "eins|\nzwei|");
+
+    // Edited here while another run is logged: saving asks and, told no,
+    // leaves the file alone.
+    s->txtStatistik->moveCursor(QTextCursor::End);
+    QTest::keyClicks(s->txtStatistik, " bearbeitet");
+    ASSERT_TRUE(ZeilenAnhaengen(Pfad("Statistik_Koch.txt"), {"drei|"}));
+    QTest::mouseClick(f.btStatistik, Qt::LeftButton);  // edits are kept when raised
+    EXPECT_EQ(s->txtStatistik->toPlainText(), "eins|\nzwei| bearbeitet");
+    dialoge->meldungen = {Antwort::Nein};
+    QTest::mouseClick(s->btSpeichern, Qt::LeftButton);
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    EXPECT_TRUE(dialoge->gefragt[0].text.contains("wurde geändert")) << dialoge->gefragt[0].text.toStdString();
+    EXPECT_EQ(Datei("Statistik_Koch.txt"), (StatistikKopf() + QStringList{"eins|", "zwei|", "drei|"}));
+    // Told yes, it loads the file; then a save writes what is shown.
+    dialoge->meldungen = {Antwort::Ja};
+    QTest::mouseClick(s->btSpeichern, Qt::LeftButton);
+    EXPECT_EQ(s->txtStatistik->toPlainText(), "eins|\nzwei|\ndrei|");
+    s->txtStatistik->setPlainText("drei|");
+    QTest::mouseClick(s->btSpeichern, Qt::LeftButton);
+    EXPECT_EQ(Datei("Statistik_Koch.txt"), StatistikKopf() + QStringList{"drei|"});
+    EXPECT_EQ(dialoge->gefragt.size(), 2u);
+    s->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A full disk: the run's line and the settings are not written, the user is
+// told, the old files stay whole and the totals show what the file holds.
+TEST_F(KochFenster, VollerDatentraegerWirdGemeldet) {
+    ASSERT_TRUE(TextdateiSchreiben(Pfad("Statistik_Koch.txt"), StatistikKopf() + QStringList{"eins|"}));
+    Ini({});
+    const QByteArray ini = Roh("Koch.ini");
+    frmKoch& f = Neu();
+    f.lblDauerG->setText("01:00:00");
+    f.lblGZei->setText("500");
+    dialoge->eingaben = {QStringLiteral("2")};
+    {
+        VollerDatentraeger voll;
+        StatistikEintragen(&f, KochStatistik(), {f.lblDauerG, f.lblGZei, f.lblFehler, f.lblProz}, 2.5, 50, "20",
+                           "L05: KMURE S");
+        f.close();
+    }
+    EXPECT_EQ(f.lblDauerG->text(), "01:00:00");
+    EXPECT_EQ(f.lblGZei->text(), "500");
+    EXPECT_EQ(Datei("Statistik_Koch.txt"), StatistikKopf() + QStringList{"eins|"});
+    EXPECT_EQ(Roh("Koch.ini"), ini);
+    QStringList meldungen;
+    for (const auto& g : dialoge->gefragt)
+        if (g.art == SkriptDialoge::Frage::Meldung) meldungen << g.text;
+    ASSERT_EQ(meldungen.size(), 2) << meldungen.join("\n").toStdString();
+    EXPECT_TRUE(meldungen[0].contains("Statistik_Koch.txt") && meldungen[0].contains("Der Datenträger ist voll.") &&
+                meldungen[0].contains("nicht in die Statistik eingetragen"))
+        << meldungen[0].toStdString();
+    EXPECT_TRUE(meldungen[1].contains("Koch.ini") && meldungen[1].contains("Der Datenträger ist voll."))
+        << meldungen[1].toStdString();
+}
+
+// A settings file of megabytes is not a settings file: said, not read.
+TEST_F(KochFenster, UebergrosseEinstellungsdatei) {
+    ASSERT_TRUE(DateiSchreiben(Pfad("Koch.ini"), QByteArray(kHoechstensEinstellungsdatei + 1, '1')));
+    Neu();
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    EXPECT_TRUE(dialoge->gefragt[0].text.contains("zu groß für eine Einstellungsdatei"));
+}
+
+// A statistics log of more than 16 MB is neither shown nor saved over.
+TEST_F(KochFenster, UebergrosseStatistikdatei) {
+    const QByteArray gross = (StatistikKopf().join("\r\n") + "\r\n").toUtf8() + QByteArray((16 << 20) + 1, 'x');
+    ASSERT_TRUE(DateiSchreiben(Pfad("Statistik_Koch.txt"), gross));
+    frmKoch& f = Neu();
+    QTest::mouseClick(f.btStatistik, Qt::LeftButton);
+    frmSKoch* s = Fensterverzeichnis::Offen<frmSKoch>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->txtStatistik->toPlainText().isEmpty());
+    QTest::mouseClick(s->btSpeichern, Qt::LeftButton);
+    EXPECT_EQ(Roh("Statistik_Koch.txt"), gross);
+    ASSERT_EQ(dialoge->gefragt.size(), 2u);
+    EXPECT_TRUE(dialoge->gefragt[0].text.contains("zu groß")) << dialoge->gefragt[0].text.toStdString();
+    s->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Pictures of the windows for a look by eye: TASTOLIN_BILDER=<folder>.

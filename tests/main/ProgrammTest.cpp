@@ -1,4 +1,6 @@
 // The program's command line: help, wrong options and --screenshots.
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,7 +13,7 @@ struct Lauf {
     QString ausgabe, fehler;
 };
 
-Lauf Starten(const QStringList& argumente, bool mitAnzeige = true) {
+Lauf Starten(const QStringList& argumente, bool mitAnzeige = true, const QString& programmordner = {}) {
     QProcess p;
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     if (mitAnzeige) {
@@ -19,6 +21,7 @@ Lauf Starten(const QStringList& argumente, bool mitAnzeige = true) {
     } else {
         for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) umgebung.remove(v);
     }
+    if (!programmordner.isEmpty()) umgebung.insert("TASTOLIN_ORDNER", programmordner);
     p.setProcessEnvironment(umgebung);
     p.start(QStringLiteral(TASTOLIN_PROGRAMM), argumente);
     if (!p.waitForFinished(60000)) {
@@ -66,9 +69,70 @@ TEST(Programm, ScreenshotsShowEveryWindowAndEnd) {
         EXPECT_FALSE(bild.isNull()) << datei;
         EXPECT_GT(bild.width(), 300) << datei;
     }
-    // The new program folder was seeded with the card pictures.
-    EXPECT_TRUE(QFile::exists(ordner.filePath("System/tx.ico")));
-    EXPECT_TRUE(QFile::exists(ordner.filePath("System/cq.ico")));
+    // Pictures are taken in a scratch copy: the user's folder gets neither
+    // demo statistics nor settings nor seeded data.
+    EXPECT_EQ(QDir(ordner.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+}
+
+TEST(Programm, ScreenshotsLeaveTheUsersFolderAlone) {
+    QTemporaryDir ordner, fotos;
+    ASSERT_TRUE(ordner.isValid() && fotos.isValid());
+    const QByteArray statistik = "eigene Statistik\r\n", ini = "eigene Einstellungen\r\n";
+    for (const auto& [name, inhalt] : {std::pair{"Statistik_Koch.txt", statistik}, std::pair{"KochB.ini", ini}}) {
+        QFile f(ordner.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    }
+    const Lauf l = Starten({"--ordner", ordner.path(), "--screenshots", fotos.path()});
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    EXPECT_FALSE(QImage(fotos.filePath("frmSKoch.png")).isNull());
+    for (const auto& [name, inhalt] : {std::pair{"Statistik_Koch.txt", statistik}, std::pair{"KochB.ini", ini}}) {
+        QFile f(ordner.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), inhalt) << name;
+    }
+    EXPECT_EQ(QDir(ordner.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+}
+
+TEST(Programm, FolderThatIsNoFolderIsRefused) {
+    QTemporaryDir ordner;
+    QFile datei(ordner.filePath("datei"));
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.close();
+    for (const QStringList& argumente : {QStringList{"--ordner="}, QStringList{"--ordner", datei.fileName()},
+                                         QStringList{"--ordner=" + datei.fileName()}}) {
+        const Lauf l = Starten(argumente);
+        EXPECT_EQ(l.code, 2) << argumente.join(' ').toStdString();
+        EXPECT_TRUE(l.fehler.contains("Ordner")) << l.fehler.toStdString();
+    }
+    const Lauf l = Starten({}, true, datei.fileName());
+    EXPECT_EQ(l.code, 2);
+    EXPECT_TRUE(l.fehler.contains("ist kein Ordner")) << l.fehler.toStdString();
+}
+
+// A second Tastolin on a folder in use is told so and does not start.
+TEST(Programm, SecondInstanceOnTheSameFolderIsRefused) {
+    QTemporaryDir ordner;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess erstes, zweites;
+    erstes.setProcessEnvironment(umgebung);
+    zweites.setProcessEnvironment(umgebung);
+    erstes.start(QStringLiteral(TASTOLIN_PROGRAMM), {"--ordner", ordner.path()});
+    for (int i = 0; i < 300 && !QFile::exists(ordner.filePath(".tastolin.lock")); ++i) erstes.waitForFinished(100);
+    ASSERT_EQ(erstes.state(), QProcess::Running);
+    zweites.start(QStringLiteral(TASTOLIN_PROGRAMM), {"--ordner", ordner.path()});
+    QString fehler;
+    // The message also opens as a box, which nobody closes here.
+    for (int i = 0; i < 300 && !fehler.contains("zuerst beenden.") && zweites.state() != QProcess::NotRunning; ++i) {
+        zweites.waitForReadyRead(100);
+        fehler += QString::fromUtf8(zweites.readAllStandardError());
+    }
+    for (QProcess* p : {&zweites, &erstes}) {
+        p->kill();
+        p->waitForFinished();
+    }
+    EXPECT_TRUE(fehler.contains("Tastolin läuft bereits mit dem Programmordner")) << fehler.toStdString();
 }
 
 }  // namespace

@@ -673,6 +673,10 @@ TEST_F(Hauptfenster, OpenJoinsLinesAndBlanksOutUnsendableCharacters) {
                   {"CQ\nDE\nDL1ABC", "CQ DE DL1ABC"},
                   {"A!B\xC2\xA7" "C\tD[E]F", "A B C D E F"},
                   {"Stra\xC3\x9F" "e #1 ~ 50\xC2\xB0", "Stra e  1   50 "},
+                  // No-break space, line and paragraph separators: word gaps, as
+                  // in tastolin-cw.
+                  {"A\xC2\xA0" "B\xE2\x80\xA8" "C\xE2\x80\xA9" "D", "A B C D"},
+                  {"\xC0\xAF" "A", QStringLiteral("À¯A")},  // overlong: not UTF-8
                   {"caf\xe9", QStringLiteral("café")}};  // Windows-1252
     Werkbank();
     for (const auto& fall : faelle) {
@@ -697,6 +701,21 @@ TEST_F(Hauptfenster, OpenJoinsLinesAndBlanksOutUnsendableCharacters) {
     // Cancelling keeps the text.
     f->menOpen_Click();
     EXPECT_EQ(f->txtText->toPlainText(), QStringLiteral("café"));
+}
+
+// A text of many megabytes would hold the text box for minutes: refused
+// with a message, the text stays.
+TEST_F(Hauptfenster, OpenRefusesHugeFiles) {
+    Werkbank("CQ");
+    QFile d(Pfad("gross.txt"));
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    d.write(QByteArray((1 << 20) + 1, 'E'));
+    d.close();
+    dialoge->dateien.push_back(Pfad("gross.txt"));
+    f->menOpen_Click();
+    EXPECT_EQ(f->txtText->toPlainText(), "CQ");
+    ASSERT_EQ(dialoge->gefragt.size(), 2u);
+    EXPECT_TRUE(dialoge->gefragt[1].text.contains("zu groß")) << dialoge->gefragt[1].text.toStdString();
 }
 
 TEST_F(Hauptfenster, ClearEmptiesTextAndSizeLabel) {

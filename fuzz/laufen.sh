@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for a fixed time on a
+# copy of its committed seed corpus. A crash or sanitizer report fails.
+#   fuzz/laufen.sh [seconds per target, default 25]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+sekunden=${1:-25}
+ordner=${FUZZ_BUILD_DIR:-build-fuzz}
+CXX=clang++ CC=clang cmake -S . -B "$ordner" -G Ninja -DTASTOLIN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$ordner" --parallel "$(nproc)" --target fuzz_alle
+
+export QT_QPA_PLATFORM=offscreen TASTOLIN_KLANG=still
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+arbeit=$(mktemp -d)
+trap 'rm -rf "$arbeit"' EXIT
+fehler=0
+for korpus in fuzz/korpus/*/; do
+    ziel=$(basename "$korpus")
+    mkdir -p "$arbeit/$ziel"
+    cp "$korpus"* "$arbeit/$ziel/"
+    if "$ordner/bin/fuzz_$ziel" -max_total_time="$sekunden" -timeout=10 -rss_limit_mb=4096 \
+        -artifact_prefix="$arbeit/$ziel-" -print_final_stats=1 "$arbeit/$ziel" >"$arbeit/$ziel.log" 2>&1; then
+        laeufe=$(sed -n 's/^stat::number_of_executed_units: *//p' "$arbeit/$ziel.log")
+        echo "fuzz_$ziel: ${laeufe:-?} Eingaben in ${sekunden} s, kein Fehler"
+    else
+        echo "fuzz_$ziel: FEHLER" >&2
+        tail -60 "$arbeit/$ziel.log" >&2
+        ls "$arbeit/$ziel-"* 2>/dev/null | while read -r f; do echo "Eingabe: $f"; base64 "$f" | head -20; done >&2
+        fehler=1
+    fi
+done
+exit $fehler

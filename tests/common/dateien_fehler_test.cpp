@@ -1,0 +1,229 @@
+// Files when the machine misbehaves: a full disk, two programs at once,
+// links, FIFOs, oversized and malformed files.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/Dateien.h"
+#include "common/Dialoge.h"
+#include "common/Plattform.h"
+
+using namespace tastolin;
+
+namespace {
+
+QByteArray Roh(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writers that act out a disk filling up after `platz` bytes.
+long platz = 0;
+long Voll(int fd, const void* p, unsigned long n) {
+    if (platz <= 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const long w = ::write(fd, p, std::min<unsigned long>(n, static_cast<unsigned long>(platz)));
+    if (w > 0) platz -= w;
+    return w;
+}
+long Nichts(int, const void*, unsigned long) { return 0; }
+
+class Schreibfehler : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString Pfad(const QString& name) const { return dir.filePath(name); }
+    QStringList Dateien() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    void TearDown() override { SchreibfunktionSetzen(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(Schreibfehler, VollerDatentraegerLaesstAlteDateiGanz) {
+    struct Fall {
+        const char* name;
+        Schreibfunktion f;
+        long platz;
+    } faelle[] = {
+        {"gleich voll", Voll, 0},
+        {"nach einem Teil voll", Voll, 5},
+        {"schreibt nichts", Nichts, 0},
+    };
+    const QByteArray alt = "alter Inhalt\r\n";
+    for (const auto& f : faelle) {
+        SchreibfunktionSetzen(nullptr);
+        ASSERT_TRUE(DateiSchreiben(Pfad("Koch.ini"), alt));
+        SchreibfunktionSetzen(f.f);
+        platz = f.platz;
+        EXPECT_FALSE(TextdateiSchreiben(Pfad("Koch.ini"), {QStringLiteral("neu"), QStringLiteral("und länger")}))
+            << f.name;
+        EXPECT_EQ(Roh(Pfad("Koch.ini")), alt) << f.name;
+        EXPECT_EQ(Dateien(), QStringList{QStringLiteral("Koch.ini")}) << f.name << ": no temporary file is left";
+        EXPECT_EQ(LetzterSchreibfehler(), QStringLiteral("Der Datenträger ist voll.")) << f.name;
+    }
+}
+
+TEST_F(Schreibfehler, AngehaengteZeileGanzOderGarNicht) {
+    ASSERT_TRUE(ZeilenAnhaengen(Pfad("Statistik_Koch.txt"), {QStringLiteral("Kopf")}));
+    for (long teil : {0L, 7L}) {
+        SchreibfunktionSetzen(Voll);
+        platz = teil;
+        EXPECT_FALSE(ZeilenAnhaengen(Pfad("Statistik_Koch.txt"), {QStringLiteral("eine ganze Zeile der Statistik")}));
+        EXPECT_EQ(Roh(Pfad("Statistik_Koch.txt")), QByteArray("Kopf\r\n")) << teil << " bytes fitted";
+    }
+    SchreibfunktionSetzen(nullptr);
+    EXPECT_TRUE(ZeilenAnhaengen(Pfad("Statistik_Koch.txt"), {QStringLiteral("Zeile")}));
+    EXPECT_EQ(Roh(Pfad("Statistik_Koch.txt")), QByteArray("Kopf\r\nZeile\r\n"));
+}
+
+TEST_F(Schreibfehler, MeldungNenntDateiUndGrund) {
+    auto skript = std::make_unique<SkriptDialoge>();
+    SkriptDialoge* d = skript.get();
+    auto alt = DialogeSetzen(std::move(skript));
+    SchreibfunktionSetzen(Voll);
+    platz = 0;
+    ASSERT_FALSE(DateiSchreiben(Pfad("Buchstaben.txt"), "x"));
+    SchreibfehlerMelden(nullptr, Pfad("Buchstaben.txt"), QStringLiteral("Folge."));
+    ASSERT_EQ(d->gefragt.size(), 1u);
+    const QString text = d->gefragt[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("„%1“").arg(Pfad("Buchstaben.txt")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Der Datenträger ist voll."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("bleibt erhalten"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Folge."))) << text.toStdString();
+    DialogeSetzen(std::move(alt));
+}
+
+// A real full file system where one can be mounted (root, no container
+// limits); the injected writer above covers the rest.
+TEST_F(Schreibfehler, KleinesTmpfs) {
+    const QByteArray ort = QFile::encodeName(Pfad("klein"));
+    QDir().mkpath(Pfad("klein"));
+    if (::mount("tmpfs", ort.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Aushaengen {
+        QByteArray ort;
+        ~Aushaengen() { ::umount2(ort.constData(), MNT_DETACH); }
+    } aushaengen{ort};
+    const QString pfad = Pfad("klein/Statistik_Koch.txt");
+    const QByteArray alt = "Kopf\r\n";
+    ASSERT_TRUE(DateiSchreiben(pfad, alt));
+    const QByteArray gross(256 * 1024, 'x');
+    EXPECT_FALSE(DateiSchreiben(pfad, gross));
+    EXPECT_EQ(Roh(pfad), alt);
+    EXPECT_FALSE(ZeilenAnhaengen(pfad, {QString::fromLatin1(gross)}));
+    EXPECT_EQ(Roh(pfad), alt);
+    EXPECT_EQ(QDir(Pfad("klein")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Statistik_Koch.txt")});
+    EXPECT_EQ(LetzterSchreibfehler(), QStringLiteral("Der Datenträger ist voll."));
+}
+
+TEST_F(Schreibfehler, ZweiProgrammeHaengenZugleichAn) {
+    const QString pfad = Pfad("Statistik_Koch.txt");
+    constexpr int kZeilen = 300;
+    pid_t kinder[2];
+    for (int k = 0; k < 2; ++k) {
+        kinder[k] = fork();
+        ASSERT_GE(kinder[k], 0);
+        if (kinder[k] == 0) {
+            const QString zeile = QString(90, QLatin1Char(k ? 'B' : 'A'));
+            for (int i = 0; i < kZeilen; ++i)
+                if (!ZeilenAnhaengen(pfad, {zeile})) _exit(1);
+            _exit(0);
+        }
+    }
+    for (pid_t kind : kinder) {
+        int status = 0;
+        ASSERT_EQ(waitpid(kind, &status, 0), kind);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const QList<QByteArray> zeilen = Roh(pfad).split('\n');
+    ASSERT_EQ(zeilen.size(), 2 * kZeilen + 1);
+    int a = 0;
+    for (int i = 0; i < 2 * kZeilen; ++i) {
+        const QByteArray& z = zeilen[i];
+        ASSERT_TRUE(z == QByteArray(90, 'A') + '\r' || z == QByteArray(90, 'B') + '\r') << "line " << i << " torn";
+        if (z.startsWith('A')) ++a;
+    }
+    EXPECT_EQ(a, kZeilen);
+}
+
+TEST_F(Schreibfehler, VerknuepfungUndRechteBleiben) {
+    const QString ziel = Pfad("liste.txt");
+    ASSERT_TRUE(DateiSchreiben(ziel, "alt"));
+    ASSERT_EQ(::chmod(QFile::encodeName(ziel).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(ziel, Pfad("verweis.txt")));
+    ASSERT_TRUE(DateiSchreiben(Pfad("verweis.txt"), "neu"));
+    EXPECT_TRUE(QFileInfo(Pfad("verweis.txt")).isSymLink());
+    EXPECT_EQ(Roh(ziel), QByteArray("neu"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(ziel).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(Schreibfehler, ZweiteSperreDesOrdnersScheitertBisDerHalterEndet) {
+    int rohr[2];
+    ASSERT_EQ(pipe(rohr), 0);
+    const pid_t halter = fork();
+    ASSERT_GE(halter, 0);
+    if (halter == 0) {
+        const char ok = ProgrammordnerSperren(dir.path()) ? '1' : '0';
+        if (write(rohr[1], &ok, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(rohr[0], &ok, 1), 1);
+    close(rohr[0]);
+    close(rohr[1]);
+    EXPECT_EQ(ok, '1');
+    EXPECT_FALSE(ProgrammordnerSperren(dir.path()));
+    // A holder that dies without cleaning up leaves its lock behind; it is
+    // taken over.
+    kill(halter, SIGKILL);
+    waitpid(halter, nullptr, 0);
+    EXPECT_TRUE(ProgrammordnerSperren(dir.path()));
+    EXPECT_TRUE(MeldungOrdnerBelegt(dir.path()).contains(QDir::toNativeSeparators(dir.path())));
+}
+
+TEST_F(Schreibfehler, UebergrosseUndBesondereDateienWerdenNichtGelesen) {
+    QByteArray gross(kHoechstensEinstellungsdatei + 1, ' ');
+    ASSERT_TRUE(DateiSchreiben(Pfad("Koch.ini"), gross));
+    PositionsLeser leser(Pfad("Koch.ini"));
+    EXPECT_FALSE(leser.Offen());
+    EXPECT_TRUE(leser.ZuGross());
+    gross.chop(1);
+    ASSERT_TRUE(DateiSchreiben(Pfad("Koch.ini"), gross));
+    EXPECT_TRUE(PositionsLeser(Pfad("Koch.ini")).Offen());
+    EXPECT_FALSE(PositionsLeser(Pfad("fehlt.ini")).ZuGross());
+
+    // Reading a FIFO without a writer would wait for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Pfad("fifo.txt")).constData(), 0600), 0);
+    EXPECT_FALSE(TextLesen(Pfad("fifo.txt")).has_value());
+    EXPECT_FALSE(DateiInhalt(dir.path()).has_value());
+}
+
+TEST(Textdekodierung, NurStrengesUtf8GiltAlsUtf8) {
+    struct Fall {
+        QByteArray roh;
+        QString text;
+    } faelle[] = {
+        {"\xC3\x84", QStringLiteral("Ä")},
+        {"\xF0\x9F\x93\xBB", QString::fromUtf8("\xF0\x9F\x93\xBB")},  // four bytes, valid
+        {"\xED\xA0\x80", QStringLiteral("í\u00A0€")},                  // a surrogate
+        {"\xC0\xAF", QStringLiteral("À¯")},                             // overlong "/"
+        {"\xE0\x80\xAF", QStringLiteral("à€¯")},                        // overlong "/"
+        {"\xF4\x90\x80\x80", QStringLiteral("ô\u0090€€")},              // above U+10FFFF
+        {"\xC3", QStringLiteral("Ã")},                                  // cut short
+        {"\xEF\xBB\xBF" "A", QStringLiteral("A")},
+    };
+    for (const auto& f : faelle) EXPECT_EQ(TextDekodieren(f.roh), f.text) << f.roh.toHex().constData();
+}
