@@ -25,6 +25,7 @@
 #include "main/frmInfo.h"
 #include "varspeed/frmVarSpeed.h"
 #include "main/frmMain.h"
+#include "main/Uebung.h"
 #include "results/frmAuswertung.h"
 
 using namespace tastolin;
@@ -77,6 +78,9 @@ void BildschirmfotosAnmelden(frmMain& haupt) {
     BildschirmfotoAnmelden(QStringLiteral("frmMain-Spiel.png"), [&haupt]() -> QWidget* {
         // A board in play: two pairs found, one card open, the clock running.
         haupt.menuBuchstaben->trigger();
+        // The picture's game clock stands still while the cards are turned.
+        static std::int64_t spielMs = 1000000;
+        SpieluhrSetzen([] { return spielMs; });
         haupt.cbNeu_Click();
         const QStringList& karten = haupt.Spiel.Kartentexte;
         for (int i = 0, gefunden = 0; i < haupt.Spiel.Kartenzahl && gefunden < 2; ++i)
@@ -92,7 +96,9 @@ void BildschirmfotosAnmelden(frmMain& haupt) {
                 haupt.Bt_Click(i);
                 break;
             }
-        for (int s = 0; s < 23; ++s) haupt.Timer1_Timer();
+        // 23 seconds into the game on the game's own clock.
+        spielMs += 23000;
+        haupt.Timer1_Timer();
         return &haupt;
     });
     BildschirmfotoAnmelden(QStringLiteral("frmAuswertung.png"), []() -> QWidget* {
