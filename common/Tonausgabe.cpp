@@ -3,6 +3,9 @@
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -14,7 +17,7 @@ using namespace std::chrono_literals;
 
 // What the server holds ahead of the ear: short, so a click is heard
 // quickly, and still far more than one block.
-constexpr std::int64_t kZielLatenzUs = 30000;
+constexpr std::int64_t kZielLatenzUs = 35000;
 // A write that blocks this long means the server hangs.
 constexpr auto kHaenger = 500ms;
 // Behind the clock by more than this, the stream skips ahead.
@@ -180,6 +183,13 @@ void Tonausgabe::Trennen() {
 }
 
 void Tonausgabe::Lauf() {
+    // Real-time priority where the system grants it (as sound programs ask
+    // for): a busy machine then cannot hold the blocks back. Otherwise the
+    // thread runs as it is.
+    sched_param prio{};
+    prio.sched_priority = std::max(1, sched_get_priority_min(SCHED_FIFO) + 4);
+    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &prio);
+
     std::vector<std::int16_t> block(static_cast<std::size_t>(kBlockFrames));
     bool jeVersucht = false;
     auto letzterVersuch = Uhr::now();
