@@ -73,7 +73,8 @@ QString ErfuelltText(double fehler, int zeichen) {
 }
 
 void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Statistikanzeige& a, double minuten,
-                        int zeichen, const QString& tempo, const QString& lektion) {
+                        int zeichen, const QString& tempo, const QString& lektion,
+                        std::optional<int> gezaehlteFehler) {
     a.lblDauerG->setText(ZeitAddieren(a.lblDauerG->text(), minuten));
     if (a.lblGZei->text().isEmpty()) a.lblGZei->setText(QStringLiteral("0"));
     bool ok = false;
@@ -95,8 +96,10 @@ void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Sta
     w.tempo = tempo;
     w.lektion = LektionsFeld(art, lektion);
 
-    const auto antwort = Dialoge().Eingabe(fenster, QStringLiteral("Bitte geben Sie die Anzahl Ihrer Fehler ein."),
-                                           art.fehlerTitel, QStringLiteral("0"));
+    const auto antwort = gezaehlteFehler
+                             ? std::optional<QString>(QString::number(*gezaehlteFehler))
+                             : Dialoge().Eingabe(fenster, QStringLiteral("Bitte geben Sie die Anzahl Ihrer Fehler ein."),
+                                                 art.fehlerTitel, QStringLiteral("0"));
     if (!antwort || antwort->isEmpty()) {
         w.fehler = QStringLiteral("n.a.");
         a.lblFehler->clear();

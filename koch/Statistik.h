@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QToolButton>
 #include <QWidget>
+#include <optional>
 
 #include "common/Plattform.h"
 
@@ -59,9 +60,10 @@ struct Statistikanzeige {
 // After a run with statistics on: adds to the totals, creates the file with
 // its header if needed, asks for the error count and appends the line.
 // Throws Laufzeitfehler; the totals stay increased then and no line is
-// written.
+// written. With `gezaehlteFehler` (a checked typed copy) nothing is asked.
 void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Statistikanzeige& a, double minuten,
-                        int zeichen, const QString& tempo, const QString& lektion);
+                        int zeichen, const QString& tempo, const QString& lektion,
+                        std::optional<int> gezaehlteFehler = std::nullopt);
 
 // The totals, results and statistics buttons under a trainer's text box.
 QGridLayout* StatistikRaster(QWidget* fenster, const Statistikanzeige& a, QLabel* lblBpM, QPushButton* btStatistik,
