@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <cmath>
@@ -15,6 +16,8 @@
 #include "common/Dialoge.h"
 #include "common/Format.h"
 #include "koch/Lektionen.h"
+#include "koch/Statistikdiagramme.h"
+#include "koch/Zeichenstatistik.h"
 #include "koch/Uebungslauf.h"
 
 namespace tastolin {
@@ -185,10 +188,18 @@ StatistikFenster::StatistikFenster(const Trainerstatistik& art, QWidget* eltern)
     const int einzug = txtStatistik->frameWidth() + static_cast<int>(txtStatistik->document()->documentMargin());
     lblKopf->setContentsMargins(einzug, 0, 0, 0);
 
-    auto* spalte = new QVBoxLayout(this);
+    reiter = new QTabWidget(this);
+    reiter->setObjectName(QStringLiteral("reiter"));
+    auto* tabelle = new QWidget(reiter);
+    auto* spalte = new QVBoxLayout(tabelle);
     spalte->addWidget(lblKopf);
     spalte->addWidget(txtStatistik, 1);
     spalte->addWidget(btSpeichern, 0, Qt::AlignLeft);
+    reiter->addTab(tabelle, QStringLiteral("&Tabelle"));
+    diagramme = new Diagramme(reiter, this);
+    auto* aussen = new QVBoxLayout(this);
+    aussen->setContentsMargins(4, 4, 4, 4);
+    aussen->addWidget(reiter);
 
     resize(std::max(lblKopf->sizeHint().width() + 60, 480), 420);
     Form_Load();
@@ -199,12 +210,19 @@ void StatistikFenster::Form_Load() {
     geladen_ = zeilen.has_value();
     if (!zeilen) return;
     txtStatistik->setPlainText(zeilen->mid(3).join(QLatin1Char('\n')));
+    DiagrammeFuellen();
+}
+
+void StatistikFenster::DiagrammeFuellen() {
+    const auto z = ZeichenstatistikLaden(this, ZeichendateiZu(art_.datei));
+    diagramme->Fuellen(txtStatistik->toPlainText().split(QLatin1Char('\n')), z.value_or(Zeichenstatistik{}));
 }
 
 void StatistikFenster::btSpeichern_Click() {
     QStringList zeilen = StatistikKopf();
     zeilen << txtStatistik->toPlainText().split(QLatin1Char('\n'));
     TextdateiSchreiben(ImProgrammordner(art_.datei), zeilen);
+    DiagrammeFuellen();
 }
 
 }  // namespace tastolin

@@ -15,7 +15,11 @@
 
 #include "common/Plattform.h"
 
+class QTabWidget;
+
 namespace tastolin {
+
+class Diagramme;
 
 struct Trainerstatistik {
     QString datei;         // "Statistik_Koch.txt", in the program folder
@@ -82,10 +86,14 @@ public:
 
     QPlainTextEdit* txtStatistik = nullptr;
     QToolButton* btSpeichern = nullptr;
+    QTabWidget* reiter = nullptr;      // "Tabelle", "Verlauf", "Zeichen"
+    Diagramme* diagramme = nullptr;
 
     void Form_Load();
     void btSpeichern_Click();
     bool Geladen() const { return geladen_; }
+    // The charts from the box's lines and the per-character file.
+    void DiagrammeFuellen();
 
 private:
     const Trainerstatistik& art_;
