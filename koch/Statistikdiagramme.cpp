@@ -104,11 +104,12 @@ QChart* VerlaufDiagramm(const std::vector<Statistikeintrag>& e) {
     auto* zpm = new QValueAxis;
     zpm->setTitleText(QStringLiteral("Z/min"));
     zpm->setRange(0, hoechstesTempo * 1.1);
-    zpm->setLabelFormat(QStringLiteral("%d"));
+    zpm->applyNiceNumbers();
+    zpm->setLabelFormat(QStringLiteral("%g"));
     auto* prozent = new QValueAxis;
     prozent->setTitleText(QStringLiteral("%"));
     prozent->setRange(0, 100);
-    prozent->setLabelFormat(QStringLiteral("%d"));
+    prozent->setLabelFormat(QStringLiteral("%g"));
     d->addAxis(zeit, Qt::AlignBottom);
     d->addAxis(zpm, Qt::AlignLeft);
     d->addAxis(prozent, Qt::AlignRight);
@@ -130,11 +131,15 @@ QChart* Balken(const QString& titel, const QString& name, const QStringList& kat
     d->addSeries(reihe);
     auto* x = new QBarCategoryAxis;
     x->append(kategorien);
+    // Many dates stand on end instead of being cut short.
+    if (kategorien.size() > 8) x->setLabelsAngle(-90);
     auto* y = new QValueAxis;
     y->setTitleText(einheit);
     double groesster = hoechstens;
     for (qreal w : werte) groesster = std::max(groesster, static_cast<double>(w));
     y->setRange(0, groesster > 0 ? groesster * (hoechstens > 0 ? 1.0 : 1.1) : 1);
+    y->applyNiceNumbers();
+    y->setLabelFormat(QStringLiteral("%g"));
     d->addAxis(x, Qt::AlignBottom);
     d->addAxis(y, Qt::AlignLeft);
     reihe->attachAxis(x);
