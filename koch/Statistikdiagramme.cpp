@@ -64,6 +64,8 @@ QChartView* Ansicht(QWidget* eltern, const char* name) {
 }
 
 void Setzen(QChartView* v, QChart* d) {
+    // The chart follows a dark window theme instead of staying a white box.
+    if (v->palette().color(QPalette::Window).lightness() < 128) d->setTheme(QChart::ChartThemeDark);
     QChart* alt = v->chart();
     v->setChart(d);
     delete alt;
