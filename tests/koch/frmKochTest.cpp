@@ -570,6 +570,27 @@ TEST_F(KochFenster, MitschriftLeerUndHinweisAufDieNaechsteLektion) {
     EXPECT_EQ(g.lblBereit->text(), "Bereit für L03");
 }
 
+// A stop press during a typed run leaves nothing to check and writes
+// nothing.
+TEST_F(KochFenster, MitschriftNachStoppOhneAuswertung) {
+    frmKoch& f = Neu();
+    f.show();
+    AuswahlSetzen(f.cbKoch, "L01: KM");
+    f.cbUZaktiv->setChecked(true);
+    f.mitschrift->cbMitschrift->setChecked(true);
+    klang->nachBild = [&](std::size_t n) {
+        if (n == 8) QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    };
+    QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    EXPECT_FALSE(f.mitschrift->Offen());
+    EXPECT_FALSE(f.mitschrift->btPruefen->isEnabled());
+    QTest::keyClicks(f.mitschrift->txtMitschrift, "km");
+    QTest::keyClick(f.mitschrift->txtMitschrift, Qt::Key_Return);
+    EXPECT_TRUE(dialoge->gefragt.empty());
+    EXPECT_FALSE(QFileInfo::exists(Pfad("Statistik_Koch.txt")));
+    EXPECT_FALSE(QFileInfo::exists(Pfad("Zeichen_Koch.csv")));
+}
+
 // Without the tick the error count is asked as ever.
 TEST_F(KochFenster, OhneMitschriftWirdGefragt) {
     frmKoch& f = Neu();
