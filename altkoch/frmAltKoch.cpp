@@ -22,6 +22,7 @@
 #include "koch/Lektionen.h"
 #include "koch/Uebungslauf.h"
 #include "koch/Vorlesen.h"
+#include "koch/Zeichenstatistik.h"
 #include "koch/Zeichenkaesten.h"
 
 namespace tastolin {
@@ -199,6 +200,8 @@ frmAltKoch::frmAltKoch(const AltKochArt& art, QWidget* eltern)
     lblFehler = Wertanzeige("lblFehler", this);
     lblProz = Wertanzeige("lblProz", this);
     lblFileSize = Wertanzeige("lblFileSize", this);
+    mitschrift = new Mitschrift(b ? QStringLiteral("MitschriftKochB") : QStringLiteral("MitschriftKochA"), art_.variante,
+                                this);
 
     // Layout.
     auto* oben = new QHBoxLayout;
@@ -226,7 +229,8 @@ frmAltKoch::frmAltKoch(const AltKochArt& art, QWidget* eltern)
     tonZeile->addWidget(cbTon);
     optionen->addLayout(tonZeile);
     optionen->addWidget(lineTon);
-    for (QCheckBox* c : {cbSichtbar, cbGVorlesen, cbEN, cbUZaktiv}) optionen->addWidget(c, 0, Qt::AlignRight);
+    for (QCheckBox* c : {cbSichtbar, cbGVorlesen, cbEN, cbUZaktiv, mitschrift->cbMitschrift})
+        optionen->addWidget(c, 0, Qt::AlignRight);
     optionen->addStretch(1);
     auto* mitte = new QHBoxLayout;
     mitte->addWidget(regler, 3);
@@ -253,6 +257,7 @@ frmAltKoch::frmAltKoch(const AltKochArt& art, QWidget* eltern)
     spalte->addWidget(rahmen);
     spalte->addLayout(mitte);
     spalte->addWidget(txtText, 1);
+    spalte->addWidget(mitschrift);
     spalte->addLayout(knoepfe);
     spalte->addLayout(statistik);
 
@@ -280,7 +285,8 @@ frmAltKoch::frmAltKoch(const AltKochArt& art, QWidget* eltern)
     std::vector<QWidget*> reihe = {cbKoch, cbAG};
     if (b) reihe.push_back(btOrdnerWaehlen);
     reihe.insert(reihe.end(), {regler->hsbSpeed, regler->hsbFreq, regler->hsbSPps, regler->hsbBAbstand,
-                               regler->hsbSpell, cbTon, cbSichtbar, cbGVorlesen, cbEN, cbUZaktiv, txtText,
+                               regler->hsbSpell, cbTon, cbSichtbar, cbGVorlesen, cbEN, cbUZaktiv,
+                               mitschrift->cbMitschrift, txtText, mitschrift->txtMitschrift, mitschrift->btPruefen,
                                cbAusgabe, cmdSpeichern, cmbCLS, btRufzeichen, cbVorlesen});
     if (b) reihe.push_back(btNurText);
     reihe.insert(reihe.end(), {btStatistik, btStatistikClear, imgLCWO});
@@ -390,6 +396,7 @@ void frmAltKoch::Form_Load() {
 void frmAltKoch::Form_Unload() {
     if (entladen_) return;
     entladen_ = true;
+    mitschrift->Verwerfen();
     Laeuft() = false;
     AusgabeKnopfRuhe();
     if (liestVor_) cbVorlesenBeenden->setChecked(true);
@@ -656,8 +663,10 @@ void frmAltKoch::cbAusgabe_Click() {
         Stoppuhr uhr;
         uhr.Start();
         const QString text = txtText->toPlainText();
+        const bool amStueck = AusgabeAmStueck;  // saving: no typed copy
         if (NurTextAusgabe()) return;
         if (ZeichenZaehlen(text) <= 0) return LaufOhneZeichenBeenden();
+        mitschrift->LaufBeginnt();
         Ausgabeziel ziel{generator_,
                          marken_,
                          [this] { return regler->hsbSpeed->value(); },
@@ -678,6 +687,17 @@ void frmAltKoch::cbAusgabe_Click() {
         Zeichenzahl = ZeichenZaehlen(txtText->toPlainText());
         lblBpM->setText(EffektivesTempo(Zeichenzahl, ms));
 
+        if (mitschrift->Aktiv() && !amStueck && !entladen_ && Zeichenzahl > 0) {
+            // The learner finishes typing and checks; read-aloud and the
+            // log follow the check.
+            AusgabeKnopfRuhe();
+            Laeuft() = false;
+            mitschrift->Warten(OhneRahmen(text), [this, minuten, zeichen = Zeichenzahl, tempo = lblBpM->text(),
+                                                  lektion = cbKoch->currentText()](const Abgleich& a) {
+                MitschriftAuswerten(a, minuten, zeichen, tempo, lektion);
+            });
+            return;
+        }
         if (cbGVorlesen->isChecked()) {
             cbVorlesen_Click();
         } else {
@@ -687,6 +707,24 @@ void frmAltKoch::cbAusgabe_Click() {
         if (!cbUZaktiv->isChecked() || entladen_ || Zeichenzahl <= 0) return;
         StatistikEintragen(this, art_.statistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, minuten, Zeichenzahl,
                            lblBpM->text(), cbKoch->currentText());
+    } catch (const Laufzeitfehler& f) {
+        FehlerMelden(this, f);
+    }
+}
+
+void frmAltKoch::MitschriftAuswerten(const Abgleich& a, double minuten, int zeichen, const QString& tempo,
+                                     const QString& lektion) {
+    Schliesswache::Aktiv aktiv(wache_);
+    Zeichenstatistik lauf;
+    lauf.AbgleichZaehlen(a);
+    ZeichenstatistikErgaenzen(this, art_.zweiterTrainer ? kZeichenKochB : kZeichenKochA, lauf);
+    try {
+        lblFehler->setText(QString::number(a.Fehler()));
+        lblProz->setText(ErfuelltText(a.Fehler(), zeichen));
+        if (cbGVorlesen->isChecked()) cbVorlesen_Click();
+        if (!cbUZaktiv->isChecked() || entladen_) return;
+        StatistikEintragen(this, art_.statistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, minuten, zeichen, tempo,
+                           lektion, a.Fehler());
     } catch (const Laufzeitfehler& f) {
         FehlerMelden(this, f);
     }

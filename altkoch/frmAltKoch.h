@@ -17,7 +17,9 @@
 #include "altkoch/Lektionsdateien.h"
 #include "common/Programmzustand.h"
 #include "engine/WavBild.h"
+#include "engine/Abgleich.h"
 #include "koch/Einstellungen.h"
+#include "koch/Mitschrift.h"
 #include "koch/Statistik.h"
 #include "koch/Tonregler.h"
 #include "koch/Zeichenkaesten.h"
@@ -85,6 +87,7 @@ public:
     QPushButton* btOrdnerWaehlen = nullptr;
     QLabel* lblDateipfad = nullptr;
     QPushButton* btNurText = nullptr;
+    Mitschrift* mitschrift = nullptr;  // typed copy and its comparison
 
     QString Lektionstext, Zeichenvorrat, Uebungstext, Gruppentext;
     QString Lektionsordner;  // with a trailing "/"
@@ -154,6 +157,9 @@ private:
     // A run with no characters to practise ends at once and says why.
     void LaufOhneZeichenBeenden();
     QString KeineZeichen() const;
+    // A run whose typed copy has been checked: counts, read-aloud, log.
+    void MitschriftAuswerten(const Abgleich& a, double minuten, int zeichen, const QString& tempo,
+                             const QString& lektion);
 
     const AltKochArt& art_;
     Morsegenerator generator_;

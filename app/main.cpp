@@ -22,6 +22,8 @@
 #include "altkoch/frmAltKoch.h"
 #include "koch/frmKoch.h"
 #include "koch/Statistik.h"
+#include "koch/Statistikdiagramme.h"
+#include "koch/Zeichenstatistik.h"
 #include "main/frmInfo.h"
 #include "varspeed/frmVarSpeed.h"
 #include "main/frmMain.h"
@@ -124,6 +126,49 @@ void BildschirmfotosAnmelden(frmMain& haupt) {
                            []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmSKochB>(); });
     BildschirmfotoAnmelden(QStringLiteral("frmVarSpeed.png"),
                            []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmVarSpeed>(); });
+    BildschirmfotoAnmelden(QStringLiteral("frmKoch-Mitschrift.png"), []() -> QWidget* {
+        // A checked typed copy: one character wrong, one missed, one extra.
+        frmKoch* f = Fensterverzeichnis::Zeigen<frmKoch>();
+        AuswahlSetzen(f->cbKoch, QStringLiteral("L05: KMURE S"));
+        f->mitschrift->cbMitschrift->setChecked(true);
+        const QString gruppen = QStringLiteral("KMURE SSKEM RRUKE EMSUK ");
+        f->txtText->setPlainText(QStringLiteral(" "));
+        f->mitschrift->txtMitschrift->setPlainText(QStringLiteral("KMURE SSKRM RUKE EMSUUK"));
+        f->mitschrift->Warten(gruppen, [](const Abgleich&) {});
+        f->mitschrift->btPruefen_Click();
+        f->lblFehler->setText(QStringLiteral("3"));
+        f->lblProz->setText(QStringLiteral("85"));
+        return f;
+    });
+    BildschirmfotoAnmelden(QStringLiteral("frmSKoch-Verlauf.png"), []() -> QWidget* {
+        frmSKoch* s = Fensterverzeichnis::Zeigen<frmSKoch>();
+        // Two weeks of practice for the charts.
+        QStringList zeilen = s->txtStatistik->toPlainText().split(QLatin1Char('\n'));
+        Statistikwerte w;
+        w.dauerGesamt = QStringLiteral("00:30:00");
+        w.zeichenGesamt = QStringLiteral("1000");
+        for (int tag = 0; tag < 14; ++tag) {
+            for (int lauf = 0; lauf < 1 + tag % 3; ++lauf) {
+                w.zeit = QDateTime(QDate(2026, 12, 7).addDays(tag), QTime(19, 10 * lauf, 0));
+                w.minuten = 2.5 + 0.5 * lauf;
+                w.zeichen = 50;
+                w.tempo = QString::number(20 + tag + lauf);
+                w.fehler = QString::number(std::max(0, 6 - tag / 2 - lauf));
+                w.lektion = tag < 7 ? QStringLiteral("L06") : QStringLiteral("L07");
+                zeilen << StatistikZeile(w);
+            }
+        }
+        s->txtStatistik->setPlainText(zeilen.join(QLatin1Char('\n')));
+        s->DiagrammeFuellen();
+        s->reiter->setCurrentIndex(1);
+        s->resize(760, 620);
+        return s;
+    });
+    BildschirmfotoAnmelden(QStringLiteral("frmSKoch-Zeichen.png"), []() -> QWidget* {
+        frmSKoch* s = Fensterverzeichnis::Zeigen<frmSKoch>();
+        s->reiter->setCurrentIndex(2);
+        return s;
+    });
     // Further windows join here, one line each, e.g.
     // BildschirmfotoAnmelden(QStringLiteral("frmKoch.png"), [] { return Fensterverzeichnis::Zeigen<frmKoch>(); });
 }
@@ -156,6 +201,22 @@ void FotoUmgebung() {
     TextdateiSchreiben(ImProgrammordner(KochStatistik().datei), log);
     TextdateiSchreiben(ImProgrammordner(StatistikA().datei), log);
     TextdateiSchreiben(ImProgrammordner(StatistikB().datei), log);
+
+    // What the per-character file holds after some typed runs.
+    Zeichenstatistik z;
+    const struct {
+        char32_t zeichen;
+        int richtig, fehlt;
+        char32_t als;
+        int falsch;
+    } werte[] = {{U'K', 48, 1, U'R', 1}, {U'M', 45, 2, U'T', 3}, {U'U', 40, 3, U'V', 7}, {U'R', 44, 2, U'K', 4},
+                 {U'E', 50, 0, 0, 0},    {U'S', 38, 4, U'H', 8}, {U'N', 46, 1, U'A', 3}};
+    for (const auto& v : werte) {
+        for (int i = 0; i < v.richtig; ++i) z.Antwort(v.zeichen, v.zeichen);
+        for (int i = 0; i < v.fehlt; ++i) z.Antwort(v.zeichen, 0);
+        for (int i = 0; i < v.falsch; ++i) z.Antwort(v.zeichen, v.als);
+    }
+    ZeichenstatistikErgaenzen(nullptr, ZeichendateiZu(KochStatistik().datei), z);
 }
 
 // Regular files of a folder and its subfolders, without the lock.

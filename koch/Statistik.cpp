@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <cmath>
@@ -16,6 +17,8 @@
 #include "common/Dialoge.h"
 #include "common/Format.h"
 #include "koch/Lektionen.h"
+#include "koch/Statistikdiagramme.h"
+#include "koch/Zeichenstatistik.h"
 #include "koch/Uebungslauf.h"
 
 namespace tastolin {
@@ -74,7 +77,8 @@ QString ErfuelltText(double fehler, int zeichen) {
 }
 
 void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Statistikanzeige& a, double minuten,
-                        int zeichen, const QString& tempo, const QString& lektion) {
+                        int zeichen, const QString& tempo, const QString& lektion,
+                        std::optional<int> gezaehlteFehler) {
     const QString dauerVorher = a.lblDauerG->text(), zeichenVorher = a.lblGZei->text();
     // Without its line in the file the run does not count: the totals go
     // back to what the file says.
@@ -104,8 +108,10 @@ void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Sta
     w.tempo = tempo;
     w.lektion = LektionsFeld(art, lektion);
 
-    const auto antwort = Dialoge().Eingabe(fenster, QStringLiteral("Bitte geben Sie die Anzahl Ihrer Fehler ein."),
-                                           art.fehlerTitel, QStringLiteral("0"));
+    const auto antwort = gezaehlteFehler
+                             ? std::optional<QString>(QString::number(*gezaehlteFehler))
+                             : Dialoge().Eingabe(fenster, QStringLiteral("Bitte geben Sie die Anzahl Ihrer Fehler ein."),
+                                                 art.fehlerTitel, QStringLiteral("0"));
     if (!antwort || antwort->isEmpty()) {
         w.fehler = QStringLiteral("n.a.");
         a.lblFehler->clear();
@@ -191,10 +197,18 @@ StatistikFenster::StatistikFenster(const Trainerstatistik& art, QWidget* eltern)
     const int einzug = txtStatistik->frameWidth() + static_cast<int>(txtStatistik->document()->documentMargin());
     lblKopf->setContentsMargins(einzug, 0, 0, 0);
 
-    auto* spalte = new QVBoxLayout(this);
+    reiter = new QTabWidget(this);
+    reiter->setObjectName(QStringLiteral("reiter"));
+    auto* tabelle = new QWidget(reiter);
+    auto* spalte = new QVBoxLayout(tabelle);
     spalte->addWidget(lblKopf);
     spalte->addWidget(txtStatistik, 1);
     spalte->addWidget(btSpeichern, 0, Qt::AlignLeft);
+    reiter->addTab(tabelle, QStringLiteral("&Tabelle"));
+    diagramme = new Diagramme(reiter, this);
+    auto* aussen = new QVBoxLayout(this);
+    aussen->setContentsMargins(4, 4, 4, 4);
+    aussen->addWidget(reiter);
 
     resize(std::max(lblKopf->sizeHint().width() + 60, 480), 420);
     Form_Load();
@@ -231,12 +245,18 @@ void StatistikFenster::Form_Load() {
     if (!zeilen) return;
     txtStatistik->setPlainText(zeilen->mid(3).join(QLatin1Char('\n')));
     txtStatistik->document()->setModified(false);
+    DiagrammeFuellen();
 }
 
 void StatistikFenster::Neu_Laden() {
     // A run logged while the viewer was open is shown; unsaved edits are
     // kept (saving asks then).
     if (!txtStatistik->document()->isModified()) Form_Load();
+}
+
+void StatistikFenster::DiagrammeFuellen() {
+    const auto z = ZeichenstatistikLaden(this, ZeichendateiZu(art_.datei));
+    diagramme->Fuellen(txtStatistik->toPlainText().split(QLatin1Char('\n')), z.value_or(Zeichenstatistik{}));
 }
 
 void StatistikFenster::btSpeichern_Click() {
@@ -262,6 +282,7 @@ void StatistikFenster::btSpeichern_Click() {
     }
     gelesen_ = DateiInhalt(pfad).value_or(QByteArray());
     txtStatistik->document()->setModified(false);
+    DiagrammeFuellen();
 }
 
 }  // namespace tastolin

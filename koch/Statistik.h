@@ -11,10 +11,15 @@
 #include <QStringList>
 #include <QToolButton>
 #include <QWidget>
+#include <optional>
 
 #include "common/Plattform.h"
 
+class QTabWidget;
+
 namespace tastolin {
+
+class Diagramme;
 
 struct Trainerstatistik {
     QString datei;         // "Statistik_Koch.txt", in the program folder
@@ -60,8 +65,10 @@ struct Statistikanzeige {
 // its header if needed, asks for the error count and appends the line.
 // Throws Laufzeitfehler; the totals stay increased then and no line is
 // written. A file that cannot be written is reported and the totals go back.
+// written. With `gezaehlteFehler` (a checked typed copy) nothing is asked.
 void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Statistikanzeige& a, double minuten,
-                        int zeichen, const QString& tempo, const QString& lektion);
+                        int zeichen, const QString& tempo, const QString& lektion,
+                        std::optional<int> gezaehlteFehler = std::nullopt);
 
 // The totals, results and statistics buttons under a trainer's text box.
 QGridLayout* StatistikRaster(QWidget* fenster, const Statistikanzeige& a, QLabel* lblBpM, QPushButton* btStatistik,
@@ -80,6 +87,8 @@ public:
 
     QPlainTextEdit* txtStatistik = nullptr;
     QToolButton* btSpeichern = nullptr;
+    QTabWidget* reiter = nullptr;      // "Tabelle", "Verlauf", "Zeichen"
+    Diagramme* diagramme = nullptr;
 
     void Form_Load();
     // When raised again: reloads unless the box holds unsaved edits.
@@ -87,6 +96,8 @@ public:
     // Saves over the file only when it still holds what was loaded.
     void btSpeichern_Click();
     bool Geladen() const { return geladen_; }
+    // The charts from the box's lines and the per-character file.
+    void DiagrammeFuellen();
 
 private:
     const Trainerstatistik& art_;

@@ -18,6 +18,8 @@
 #include "common/Programmzustand.h"
 #include "koch/Lektionen.h"
 #include "koch/Statistik.h"
+#include "koch/Statistikauswertung.h"
+#include "koch/Zeichenstatistik.h"
 #include "koch/Uebungslauf.h"
 #include "koch/Vorlesen.h"
 #include "koch/Zeichenkaesten.h"
@@ -92,6 +94,13 @@ frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
     lblFehler = Wertanzeige("lblFehler", this);
     lblProz = Wertanzeige("lblProz", this);
     lblFileSize = Wertanzeige("lblFileSize", this);
+    lblBereit = new QLabel(this);
+    lblBereit->setObjectName(QStringLiteral("lblBereit"));
+    lblBereit->setToolTip(QStringLiteral("Die letzten drei Läufe dieser Lektion erreichten 90 % oder mehr"));
+    QFont fett = lblBereit->font();
+    fett.setBold(true);
+    lblBereit->setFont(fett);
+    mitschrift = new Mitschrift(QStringLiteral("MitschriftKoch"), Variante::Koch, this);
 
     // Layout.
     auto* oben = new QHBoxLayout;
@@ -101,6 +110,7 @@ frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
     gruppenText->setBuddy(cbAG);
     oben->addWidget(lektionText);
     oben->addWidget(cbKoch);
+    oben->addWidget(lblBereit);
     oben->addSpacing(24);
     oben->addWidget(gruppenText);
     oben->addWidget(cbAG);
@@ -112,7 +122,8 @@ frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
     rahmenLayout->addWidget(kaesten);
 
     auto* optionen = new QVBoxLayout;
-    for (QCheckBox* c : {cbSichtbar, cbGVorlesen, cbEN, cbUZaktiv}) optionen->addWidget(c, 0, Qt::AlignRight);
+    for (QCheckBox* c : {cbSichtbar, cbGVorlesen, cbEN, cbUZaktiv, mitschrift->cbMitschrift})
+        optionen->addWidget(c, 0, Qt::AlignRight);
     optionen->addStretch(1);
     auto* mitte = new QHBoxLayout;
     mitte->addWidget(regler, 3);
@@ -132,11 +143,15 @@ frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
     spalte->addWidget(rahmen);
     spalte->addLayout(mitte);
     spalte->addWidget(txtText, 1);
+    spalte->addWidget(mitschrift);
     spalte->addLayout(knoepfe);
     spalte->addLayout(statistik);
 
     // Handlers.
-    connect(cbKoch, &QComboBox::currentTextChanged, this, [this] { cbKoch_Click(); });
+    connect(cbKoch, &QComboBox::currentTextChanged, this, [this] {
+        cbKoch_Click();
+        HinweisAktualisieren();
+    });
     kaesten->HandlerVerbinden(this);
     connect(regler, &Tonregler::validieren, this, [this] { TonAktualisieren(); });
     connect(txtText, &QPlainTextEdit::textChanged, this, [this] { txtText_Change(); });
@@ -149,7 +164,8 @@ frmKoch::frmKoch(QWidget* eltern) : QWidget(eltern) {
 
     QWidget* const reihe[] = {cbKoch, cbAG, regler->hsbSpeed, regler->hsbFreq, regler->hsbSPps,
                                     regler->hsbBAbstand, regler->hsbSpell, cbSichtbar, cbGVorlesen, cbEN,
-                                    cbUZaktiv, txtText, cbAusgabe, cmdSpeichern, cmbCLS, cbVorlesen,
+                                    cbUZaktiv, mitschrift->cbMitschrift, txtText, mitschrift->txtMitschrift,
+                                    mitschrift->btPruefen, cbAusgabe, cmdSpeichern, cmbCLS, cbVorlesen,
                                     btStatistik, btStatistikClear};
     for (std::size_t i = 1; i < std::size(reihe); ++i)
         setTabOrder(reihe[i - 1], reihe[i]);
@@ -185,11 +201,18 @@ void frmKoch::Form_Load() {
     EreignisseVerarbeiten();
     generator_.WavBild.assign(1, 0);
     if (!einstellungen_.Lesen(ImProgrammordner(QStringLiteral("Koch.ini")))) regler->Rueckfall();
+    HinweisAktualisieren();
+}
+
+void frmKoch::HinweisAktualisieren() {
+    const auto zeilen = TextdateiLesen(ImProgrammordner(KochStatistik().datei));
+    lblBereit->setText(zeilen ? NaechsteLektionHinweis(StatistikLesen(*zeilen), cbKoch->currentText()) : QString());
 }
 
 void frmKoch::Form_Unload() {
     if (entladen_) return;
     entladen_ = true;
+    mitschrift->Verwerfen();
     Zustand().AusgabeLaeuft = false;
     AusgabeKnopfRuhe();
     if (liestVor_) cbVorlesenBeenden->setChecked(true);
@@ -276,6 +299,7 @@ void frmKoch::cbAusgabe_Click() {
         Zustand().AusgabeLaeuft = true;
         lblBpM->clear();
         cmbCLS_Click();
+        mitschrift->LaufBeginnt();
 
         Zeichenvorrat = cbKoch->currentText() == kBenutzerdefiniert ? kaesten->Vorrat()
                                                                     : LektionsVorrat(cbKoch->currentText());
@@ -315,6 +339,17 @@ void frmKoch::cbAusgabe_Click() {
         const double minuten = static_cast<double>(ms) / 60000.0;
         lblBpM->setText(EffektivesTempo(anzahl, ms));
 
+        if (mitschrift->Aktiv() && !Gesamtausgabe && !entladen_) {
+            // The learner finishes typing and checks; read-aloud and the
+            // log follow the check.
+            AusgabeKnopfRuhe();
+            Zustand().AusgabeLaeuft = false;
+            mitschrift->Warten(Gruppentext, [this, minuten, anzahl, tempo = lblBpM->text(),
+                                             lektion = cbKoch->currentText()](const Abgleich& a) {
+                MitschriftAuswerten(a, minuten, anzahl, tempo, lektion);
+            });
+            return;
+        }
         if (cbGVorlesen->isChecked()) {
             cbVorlesen_Click();
         } else {
@@ -324,6 +359,26 @@ void frmKoch::cbAusgabe_Click() {
         if (!cbUZaktiv->isChecked() || entladen_) return;
         StatistikEintragen(this, KochStatistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, minuten, anzahl,
                            lblBpM->text(), cbKoch->currentText());
+        HinweisAktualisieren();
+    } catch (const Laufzeitfehler& f) {
+        FehlerMelden(this, f);
+    }
+}
+
+void frmKoch::MitschriftAuswerten(const Abgleich& a, double minuten, int anzahl, const QString& tempo,
+                                  const QString& lektion) {
+    Schliesswache::Aktiv aktiv(wache_);
+    Zeichenstatistik lauf;
+    lauf.AbgleichZaehlen(a);
+    ZeichenstatistikErgaenzen(this, kZeichenKoch, lauf);
+    try {
+        lblFehler->setText(QString::number(a.Fehler()));
+        lblProz->setText(ErfuelltText(a.Fehler(), anzahl));
+        if (cbGVorlesen->isChecked()) cbVorlesen_Click();
+        if (!cbUZaktiv->isChecked() || entladen_) return;
+        StatistikEintragen(this, KochStatistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, minuten, anzahl, tempo,
+                           lektion, a.Fehler());
+        HinweisAktualisieren();
     } catch (const Laufzeitfehler& f) {
         FehlerMelden(this, f);
     }

@@ -12,7 +12,9 @@
 
 #include "common/Schliesswache.h"
 #include "engine/WavBild.h"
+#include "engine/Abgleich.h"
 #include "koch/Einstellungen.h"
+#include "koch/Mitschrift.h"
 #include "koch/Tonregler.h"
 #include "koch/Zeichenkaesten.h"
 
@@ -47,6 +49,8 @@ public:
     QLabel* lblFileSize = nullptr;
     QPushButton* btStatistik = nullptr;
     QPushButton* btStatistikClear = nullptr;
+    Mitschrift* mitschrift = nullptr;  // typed copy and its comparison
+    QLabel* lblBereit = nullptr;       // "Bereit für L13"
 
     // Practice strings of the last run.
     QString Zeichenvorrat, Uebungstext, Gruppentext, Ausgabetext;
@@ -72,6 +76,8 @@ public:
     void btStatistik_Click();
     void btStatistikClear_Click();
     void TonAktualisieren();
+    // The next-lesson hint from the statistics file.
+    void HinweisAktualisieren();
 
     // Proposed base name of a saved exercise.
     QString SpeicherName() const;
@@ -84,6 +90,9 @@ private:
     void EinstellungenAufbauen();
     void AusgabeKnopfRuhe();
     void TextSichtbar(bool sichtbar);
+    // A run whose typed copy has been checked: counts, read-aloud, log.
+    void MitschriftAuswerten(const Abgleich& a, double minuten, int anzahl, const QString& tempo,
+                             const QString& lektion);
 
     Morsegenerator generator_{Variante::Koch};
     Aenderungsmarken marken_;

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
 #include "common/Dialoge.h"
 #include "common/Format.h"
@@ -349,6 +350,7 @@ void frmVarSpeed::Form_Unload() {
     Timer1->stop();
     uebt_ = false;
     zeichenGegeben_ = false;
+    ZeichenSichern();
     cbStart->setText(kStartRuhe);
     if (liestVor_) cbVorlesenBeenden->setChecked(true);
     einstellungen_.Schreiben(ImProgrammordner(QStringLiteral("Einzelzeichen.ini")));
@@ -420,6 +422,7 @@ void frmVarSpeed::cbSichtbar_Click() {
 
 void frmVarSpeed::txtHoertext_Change() {
     const QString t = txtHoertext->text();
+    if (uebt_ && zeichenGegeben_ && !antwortMs_ && !t.isEmpty()) antwortMs_ = uhr_.Millisekunden() - gegebenMs_;
     const QString a = AntwortZeichen(t);
     if (a == t) return;
     txtHoertext->setText(a);
@@ -467,6 +470,7 @@ void frmVarSpeed::Starten() {
     lblZpM->clear();
     btVorlesen->hide();
     GegebeneZeichen.clear();
+    zeichenLauf_ = Zeichenstatistik{};
     gegebenZaehler_ = 0;
     gruppenPosition_ = 1;
 
@@ -522,6 +526,7 @@ void frmVarSpeed::Stoppen() {
     Klang().Abbrechen();
     const std::int64_t ms = uhr_.Millisekunden();
     const int gesamt = ordinal_;
+    ZeichenSichern();
     // Under a second there is no sensible speed (and nothing to divide by).
     lblZpM->setText(ms >= 1000 ? ZahlFormat((gesamt + 2) / (static_cast<double>(ms) / 60000.0), "#0") : QString());
 
@@ -601,6 +606,9 @@ void frmVarSpeed::Takt() {
         }
         ++ordinal_;
         const QString antwort = AntwortZeichen(txtHoertext->text());
+        const char32_t gegeben = txtAusgabe->text().toUcs4().value(0);
+        zeichenLauf_.Antwort(gegeben, antwort.toUcs4().value(0));
+        if (antwortMs_) zeichenLauf_.Antwortzeit(gegeben, *antwortMs_);
         if (!antwort.isEmpty() && antwort == txtAusgabe->text()) {
             if (!cbZpmConst->isChecked()) ++zpm_;
             ++richtige_;
@@ -646,7 +654,15 @@ void frmVarSpeed::Takt() {
         }
         if (Rendern(zeichen)) zeichenMarke_ = Klang().Einreihen(generator_.WavBild);
     }
+    gegebenMs_ = uhr_.Millisekunden();
+    antwortMs_.reset();
     zeichenGegeben_ = true;
+}
+
+void frmVarSpeed::ZeichenSichern() {
+    if (zeichenLauf_.Leer()) return;
+    const Zeichenstatistik lauf = std::exchange(zeichenLauf_, Zeichenstatistik{});
+    ZeichenstatistikErgaenzen(this, kZeichenEinzelzeichen, lauf);
 }
 
 bool frmVarSpeed::LimitErreicht() {

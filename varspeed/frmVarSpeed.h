@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "common/Klang.h"
 
@@ -22,6 +23,7 @@
 #include "koch/Tonregler.h"
 #include "koch/Uebungslauf.h"
 #include "koch/Zeichenkaesten.h"
+#include "koch/Zeichenstatistik.h"
 
 namespace tastolin {
 
@@ -104,6 +106,8 @@ private:
     void GehaltenenTaktPruefen();
     void Takt();
     bool LimitErreicht();
+    // The judged answers of this drill go into the per-character file.
+    void ZeichenSichern();
 
     Morsegenerator generator_{Variante::Einzelzeichen};
     Aenderungsmarken marken_;
@@ -133,6 +137,9 @@ private:
     bool taktWartet_ = false;
     QTimer* taktWarten_ = nullptr;
     Klangmarke zeichenMarke_;
+    Zeichenstatistik zeichenLauf_;
+    std::int64_t gegebenMs_ = 0;              // when the character was given
+    std::optional<std::int64_t> antwortMs_;  // first key of its answer after that
     bool liestVor_ = false;
     Schliesswache wache_{*this};
     bool entladen_ = false;

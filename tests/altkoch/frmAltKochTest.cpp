@@ -12,6 +12,7 @@
 #include "altkoch/frmAltKoch.h"
 #include "common/Dateien.h"
 #include "koch/Lektionen.h"
+#include "koch/Zeichenstatistik.h"
 
 using namespace tastolin;
 using test::Ohne;
@@ -935,4 +936,39 @@ TEST_F(AltKochFenster, Bildschirmfotos) {
         s->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A typed run in trainers A and B: the copy is checked with Enter, the
+// counted errors fill the log line, each trainer has its own per-character
+// file and its own tick.
+TEST_F(AltKochFenster, GetippteMitschriftInAundB) {
+    for (bool b : {false, true}) {
+        SCOPED_TRACE(b ? "B" : "A");
+        frmAltKoch& f = b ? B() : A();
+        f.show();
+        f.kaesten->cbB[10]->setChecked(true);  // K
+        f.kaesten->cbB[12]->setChecked(true);  // M
+        f.cbAG->setCurrentText("2");
+        f.cbUZaktiv->setChecked(true);
+        QTest::mouseClick(f.mitschrift->cbMitschrift, Qt::LeftButton);
+        QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+        ASSERT_TRUE(f.mitschrift->Offen());
+        // Both groups without the blank between them, and one character
+        // too many at the end.
+        QTest::keyClicks(f.mitschrift->txtMitschrift, f.Gruppentext.simplified().remove(' ').toLower() + "k");
+        QTest::keyClick(f.mitschrift->txtMitschrift, Qt::Key_Enter);
+        EXPECT_TRUE(dialoge->gefragt.empty());
+        EXPECT_EQ(f.lblFehler->text(), "1");
+        EXPECT_EQ(f.lblProz->text(), "90");
+        const QStringList zeilen = Datei(b ? "Statistik_KochB.txt" : "Statistik_KochA.txt");
+        ASSERT_EQ(zeilen.size(), 4);
+        EXPECT_TRUE(zeilen[3].endsWith("|     1| 10,0|   ben.|")) << zeilen[3].toStdString();
+        const auto z = ZeichenstatistikLaden(&f, b ? kZeichenKochB : kZeichenKochA);
+        ASSERT_TRUE(z.has_value());
+        qint64 richtig = 0;
+        for (const auto& [c, w] : z->zeichen) richtig += w.richtig;
+        EXPECT_EQ(richtig, 10);
+        f.close();
+    }
+    EXPECT_EQ(Datei("Lernhilfen.ini"), (QStringList{"MitschriftKochA=1", "MitschriftKochB=1"}));
 }

@@ -9,6 +9,7 @@
 #include "KochUmgebung.h"
 #include "common/Dateien.h"
 #include "koch/Statistik.h"
+#include "koch/Zeichenstatistik.h"
 #include "koch/frmKoch.h"
 
 using namespace tastolin;
@@ -588,6 +589,125 @@ TEST_F(KochFenster, UebergrosseStatistikdatei) {
     EXPECT_TRUE(dialoge->gefragt[0].text.contains("zu groß")) << dialoge->gefragt[0].text.toStdString();
     s->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A typed run in the window: what is typed during the output and after it is
+// checked with Enter, the counted errors go into the window and the log,
+// and the per-character file learns which character was taken for which.
+TEST_F(KochFenster, GetippteMitschriftZaehltDieFehler) {
+    frmKoch& f = Neu();
+    f.show();
+    AuswahlSetzen(f.cbKoch, "L01: KM");
+    f.cbAG->setEditText("2");
+    f.cbUZaktiv->setChecked(true);
+    QTest::mouseClick(f.mitschrift->cbMitschrift, Qt::LeftButton);
+    ASSERT_TRUE(f.mitschrift->cbMitschrift->isChecked());
+    EXPECT_TRUE(f.mitschrift->isVisible());
+
+    // The first group while the output still sounds.
+    klang->nachBild = [&](std::size_t n) {
+        if (n == 20) QTest::keyClicks(f.mitschrift->txtMitschrift, f.Gruppentext.left(5).toLower());
+    };
+    QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    klang->nachBild = nullptr;
+    EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe als Ton");
+    EXPECT_TRUE(f.mitschrift->Offen());
+    EXPECT_FALSE(QFileInfo::exists(Pfad("Statistik_Koch.txt")));  // not before the check
+    EXPECT_EQ(f.mitschrift->txtMitschrift->toPlainText(), f.Gruppentext.left(5));
+
+    // The second group after it, its third character wrong, then Enter.
+    QString zweite = f.Gruppentext.mid(6, 5);
+    zweite[2] = zweite[2] == 'K' ? QChar('M') : QChar('K');
+    QTest::keyClick(f.mitschrift->txtMitschrift, Qt::Key_Space);
+    QTest::keyClicks(f.mitschrift->txtMitschrift, zweite);
+    QTest::keyClick(f.mitschrift->txtMitschrift, Qt::Key_Return);
+
+    EXPECT_FALSE(f.mitschrift->Offen());
+    EXPECT_TRUE(dialoge->gefragt.empty());  // no error-count question
+    EXPECT_EQ(f.lblFehler->text(), "1");
+    EXPECT_EQ(f.lblProz->text(), "90");
+    const QStringList zeilen = Datei("Statistik_Koch.txt");
+    ASSERT_EQ(zeilen.size(), 4);
+    EXPECT_TRUE(zeilen[3].endsWith("|     1| 10,0|    L01|")) << zeilen[3].toStdString();
+    EXPECT_TRUE(f.mitschrift->txtVergleich->isVisible());
+    EXPECT_TRUE(f.mitschrift->txtVergleich->toHtml().contains("#ff8080"));
+
+    const auto z = ZeichenstatistikLaden(&f, kZeichenKoch);
+    ASSERT_TRUE(z.has_value());
+    const char32_t gesendet = f.Gruppentext[8].unicode(), getippt = zweite[2].unicode();
+    qint64 summe = 0;
+    for (const auto& [c, w] : z->zeichen) summe += w.gesendet;
+    EXPECT_EQ(summe, 10);
+    EXPECT_EQ(z->zeichen.at(gesendet).verwechselt.at(getippt), 1);
+    EXPECT_EQ(Datei("Lernhilfen.ini"), QStringList{"MitschriftKoch=1"});
+}
+
+// Nothing typed: every character missed. Three clean runs of a lesson bring
+// the next-lesson hint; the tick survives a new window.
+TEST_F(KochFenster, MitschriftLeerUndHinweisAufDieNaechsteLektion) {
+    {
+        frmKoch& f = Neu();
+        f.show();
+        AuswahlSetzen(f.cbKoch, "L02: KMU");
+        f.cbAG->setEditText("1");
+        f.cbUZaktiv->setChecked(true);
+        f.mitschrift->cbMitschrift->setChecked(true);
+        QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+        QTest::keyClick(f.mitschrift->txtMitschrift, Qt::Key_Return);
+        EXPECT_EQ(f.lblFehler->text(), "5");
+        EXPECT_EQ(f.lblProz->text(), "0");
+        EXPECT_TRUE(f.lblBereit->text().isEmpty());
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+            QTest::keyClicks(f.mitschrift->txtMitschrift, f.Gruppentext);
+            QTest::mouseClick(f.mitschrift->btPruefen, Qt::LeftButton);
+            EXPECT_EQ(f.lblFehler->text(), "0");
+            EXPECT_EQ(f.lblBereit->text(), i < 2 ? "" : "Bereit für L03");
+        }
+        EXPECT_TRUE(dialoge->gefragt.empty());
+        AuswahlSetzen(f.cbKoch, "L01: KM");
+        EXPECT_TRUE(f.lblBereit->text().isEmpty());
+        f.close();
+    }
+    fenster.reset();
+    frmKoch& g = Neu();
+    EXPECT_TRUE(g.mitschrift->cbMitschrift->isChecked());
+    AuswahlSetzen(g.cbKoch, "L02: KMU");
+    EXPECT_EQ(g.lblBereit->text(), "Bereit für L03");
+}
+
+// A stop press during a typed run leaves nothing to check and writes
+// nothing.
+TEST_F(KochFenster, MitschriftNachStoppOhneAuswertung) {
+    frmKoch& f = Neu();
+    f.show();
+    AuswahlSetzen(f.cbKoch, "L01: KM");
+    f.cbUZaktiv->setChecked(true);
+    f.mitschrift->cbMitschrift->setChecked(true);
+    klang->nachBild = [&](std::size_t n) {
+        if (n == 8) QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    };
+    QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    EXPECT_FALSE(f.mitschrift->Offen());
+    EXPECT_FALSE(f.mitschrift->btPruefen->isEnabled());
+    QTest::keyClicks(f.mitschrift->txtMitschrift, "km");
+    QTest::keyClick(f.mitschrift->txtMitschrift, Qt::Key_Return);
+    EXPECT_TRUE(dialoge->gefragt.empty());
+    EXPECT_FALSE(QFileInfo::exists(Pfad("Statistik_Koch.txt")));
+    EXPECT_FALSE(QFileInfo::exists(Pfad("Zeichen_Koch.csv")));
+}
+
+// Without the tick the error count is asked as ever.
+TEST_F(KochFenster, OhneMitschriftWirdGefragt) {
+    frmKoch& f = Neu();
+    AuswahlSetzen(f.cbKoch, "L01: KM");
+    f.cbUZaktiv->setChecked(true);
+    dialoge->eingaben = {QString("2")};
+    f.cbAusgabe_Click();
+    EXPECT_FALSE(f.mitschrift->Offen());
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    EXPECT_EQ(dialoge->gefragt[0].art, SkriptDialoge::Frage::Eingabe);
+    EXPECT_FALSE(QFileInfo::exists(Pfad("Zeichen_Koch.csv")));
 }
 
 // Pictures of the windows for a look by eye: TASTOLIN_BILDER=<folder>.

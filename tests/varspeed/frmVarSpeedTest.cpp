@@ -11,6 +11,7 @@
 
 #include "../koch/KochUmgebung.h"
 #include "common/Dateien.h"
+#include "koch/Zeichenstatistik.h"
 #include "varspeed/Drill.h"
 #include "varspeed/frmVarSpeed.h"
 
@@ -725,6 +726,52 @@ TEST_F(VarSpeedFenster, Bildschirmfoto) {
     f.cbStart_Click();
     QApplication::processEvents();
     EXPECT_TRUE(f.grab().save(ziel + "/frmVarSpeed.png"));
+}
+
+// Each judged answer goes into the per-character file when the drill stops:
+// right, taken for another character, missed, and the time from the
+// character to the first key of its answer.
+TEST_F(VarSpeedFenster, ZeichenstatistikDerAntworten) {
+    frmVarSpeed& f = Uebung();
+    f.show();
+    Starten(f);
+    f.Timer1_Timer();
+    const auto antworte = [&](std::int64_t ms, bool richtig) {
+        uhrMs += ms;
+        const QString z = f.txtAusgabe->text();
+        const QString a = richtig ? z : (z == "K" ? "M" : "K");
+        QTest::keyClick(f.txtHoertext, a.toLower().at(0).toLatin1());
+        f.Timer1_Timer();
+        return std::pair{z.toUcs4().value(0), a.toUcs4().value(0)};
+    };
+    const auto [erstes, e1] = antworte(400, true);
+    const auto [zweites, als] = antworte(700, false);
+    const char32_t drittes = f.txtAusgabe->text().toUcs4().value(0);
+    f.Timer1_Timer();  // no answer
+    EXPECT_FALSE(QFileInfo::exists(Pfad(kZeichenEinzelzeichen)));
+    f.cbStart_Click();
+
+    const auto z = ZeichenstatistikLaden(&f, kZeichenEinzelzeichen);
+    ASSERT_TRUE(z.has_value());
+    Zeichenstatistik soll;
+    soll.Antwort(erstes, erstes);
+    soll.Antwortzeit(erstes, 400);
+    soll.Antwort(zweites, als);
+    soll.Antwortzeit(zweites, 700);
+    soll.Antwort(drittes, 0);
+    EXPECT_EQ(z->zeichen, soll.zeichen);
+    EXPECT_TRUE(dialoge->gefragt.empty());
+
+    // A second drill adds to the file.
+    Starten(f);
+    f.Timer1_Timer();
+    antworte(300, true);
+    f.cbStart_Click();
+    const auto zwei = ZeichenstatistikLaden(&f, kZeichenEinzelzeichen);
+    ASSERT_TRUE(zwei.has_value());
+    qint64 gesendet = 0;
+    for (const auto& [c, w] : zwei->zeichen) gesendet += w.gesendet;
+    EXPECT_EQ(gesendet, 4);
 }
 
 namespace {

@@ -1,0 +1,18 @@
+// Settings of the learning aids, in a file of their own ("Lernhilfen.ini",
+// lines "Schlüssel=Wert") so the positional settings files keep their
+// format.
+#pragma once
+
+#include <QString>
+
+namespace tastolin {
+
+inline const QString kLernhilfenDatei = QStringLiteral("Lernhilfen.ini");
+
+// The stored value, or `vorgabe` when the file, the key or a readable value
+// is missing.
+bool LernhilfeLesen(const QString& schluessel, bool vorgabe);
+// Sets one key and keeps the other lines. False when it could not be written.
+bool LernhilfeSchreiben(const QString& schluessel, bool wert);
+
+}  // namespace tastolin

@@ -1,0 +1,61 @@
+// Typed copy for the Koch trainers: the check box "Mitschrift tippen", the
+// answer box the learner types into during and after a run, and the
+// comparison of typed copy and sent groups with the errors marked.
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QWidget>
+#include <functional>
+
+#include "engine/Abgleich.h"
+#include "engine/Morsecode.h"
+
+namespace tastolin {
+
+// The two lines, sent above typed, as HTML: a wrong character red, a missed
+// one yellow (a "_" in the typed line), an extra one blue (a "·" in the sent
+// line). Column for column, so the groups stand over each other.
+QString VergleichHtml(const Abgleich& a);
+
+class Mitschrift : public QWidget {
+    Q_OBJECT
+public:
+    // `schluessel`: the key of the check box in the learning-aid settings.
+    Mitschrift(const QString& schluessel, Variante v, QWidget* eltern);
+
+    QCheckBox* cbMitschrift = nullptr;     // for the trainer's option column
+    QPlainTextEdit* txtMitschrift = nullptr;
+    QPushButton* btPruefen = nullptr;
+    QTextEdit* txtVergleich = nullptr;
+    QLabel* lblVergleich = nullptr;
+
+    bool Aktiv() const { return cbMitschrift->isChecked(); }
+    // A run has ended and waits for its copy to be checked.
+    bool Offen() const { return static_cast<bool>(fertig_); }
+    const Abgleich& Letzter() const { return letzter_; }
+
+    // A run starts: empty box and comparison, focus on the box.
+    void LaufBeginnt();
+    // The output has ended; `fertig` runs with the alignment once the
+    // learner checks (button or Enter).
+    void Warten(const QString& gesendet, std::function<void(const Abgleich&)> fertig);
+    // A stopped run or a closing window: nothing is checked.
+    void Verwerfen();
+    void btPruefen_Click();
+    void cbMitschrift_Click();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QString schluessel_;
+    QString gesendet_;
+    std::function<void(const Abgleich&)> fertig_;
+    Abgleich letzter_;
+};
+
+}  // namespace tastolin

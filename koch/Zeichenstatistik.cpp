@@ -1,0 +1,283 @@
+#include "koch/Zeichenstatistik.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <set>
+
+#include "common/Dateien.h"
+#include "common/Dialoge.h"
+#include "common/Format.h"
+#include "common/Plattform.h"
+
+namespace tastolin {
+
+qint64 Zeichenwerte::Verwechslungen() const {
+    qint64 n = 0;
+    for (const auto& [als, anzahl] : verwechselt) n += anzahl;
+    return n;
+}
+
+std::optional<double> Zeichenwerte::Trefferquote() const {
+    if (gesendet <= 0) return std::nullopt;
+    return 100.0 * static_cast<double>(richtig) / static_cast<double>(gesendet);
+}
+
+void Zeichenstatistik::Antwort(char32_t gesendet, char32_t getippt) {
+    if (gesendet == 0 || gesendet == U' ') return;
+    Zeichenwerte& w = zeichen[gesendet];
+    ++w.gesendet;
+    if (getippt == 0 || getippt == U' ') ++w.ausgelassen;
+    else if (getippt == gesendet) ++w.richtig;
+    else ++w.verwechselt[getippt];
+}
+
+void Zeichenstatistik::Antwortzeit(char32_t gesendet, qint64 ms) {
+    if (gesendet == 0 || gesendet == U' ' || ms < 0) return;
+    Zeichenwerte& w = zeichen[gesendet];
+    w.antwortMs += ms;
+    ++w.antworten;
+}
+
+void Zeichenstatistik::AbgleichZaehlen(const Abgleich& a) {
+    for (const auto& s : a.schritte) {
+        switch (s.art) {
+        case Abgleichart::Richtig:
+        case Abgleichart::Falsch: Antwort(s.gesendet, s.getippt); break;
+        case Abgleichart::Fehlt: Antwort(s.gesendet, 0); break;
+        case Abgleichart::Zuviel:
+        case Abgleichart::Trennung: break;
+        }
+    }
+}
+
+void Zeichenstatistik::Hinzufuegen(const Zeichenstatistik& lauf) {
+    for (const auto& [z, l] : lauf.zeichen) {
+        Zeichenwerte& w = zeichen[z];
+        w.gesendet += l.gesendet;
+        w.richtig += l.richtig;
+        w.ausgelassen += l.ausgelassen;
+        for (const auto& [als, n] : l.verwechselt) w.verwechselt[als] += n;
+        w.antwortMs += l.antwortMs;
+        w.antworten += l.antworten;
+    }
+}
+
+QString ZeichenstatistikKopf() {
+    return QStringLiteral("Zeichen,Gesendet,Richtig,Ausgelassen,Verwechselt mit,Antwortzeit ms,Antworten");
+}
+
+namespace {
+
+QString Zeichen(char32_t c) { return QString::fromUcs4(&c, 1); }
+
+QString CsvFeld(const QString& f) {
+    if (!f.contains(QLatin1Char(',')) && !f.contains(QLatin1Char('"')) && f.trimmed() == f) return f;
+    QString q = f;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// One line of comma-separated fields, quotes doubled inside quoted fields.
+std::optional<QStringList> CsvTeilen(const QString& zeile) {
+    QStringList felder;
+    QString feld;
+    bool zitat = false, warZitat = false;
+    for (qsizetype i = 0; i < zeile.size(); ++i) {
+        const QChar c = zeile[i];
+        if (zitat) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < zeile.size() && zeile[i + 1] == QLatin1Char('"')) {
+                    feld += c;
+                    ++i;
+                } else {
+                    zitat = false;
+                }
+            } else {
+                feld += c;
+            }
+        } else if (c == QLatin1Char(',')) {
+            felder << feld;
+            feld.clear();
+            warZitat = false;
+        } else if (c == QLatin1Char('"')) {
+            if (!feld.isEmpty() || warZitat) return std::nullopt;
+            zitat = warZitat = true;
+        } else {
+            if (warZitat) return std::nullopt;  // text after a closing quote
+            feld += c;
+        }
+    }
+    if (zitat) return std::nullopt;
+    felder << feld;
+    return felder;
+}
+
+std::optional<qint64> Anzahl(const QString& t) {
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (!ok || n < 0 || t.isEmpty() || !t.at(0).isDigit()) return std::nullopt;
+    return n;
+}
+
+std::optional<char32_t> EinZeichen(const QString& t) {
+    const QList<uint> u = t.toUcs4();
+    if (u.size() != 1 || u[0] == U' ') return std::nullopt;
+    return static_cast<char32_t>(u[0]);
+}
+
+// "M:3 R:1": the character, a colon, the count; pairs separated by blanks.
+std::optional<std::map<char32_t, qint64>> VerwechslungenLesen(const QString& t) {
+    std::map<char32_t, qint64> r;
+    const QList<uint> u = t.toUcs4();
+    qsizetype i = 0;
+    while (i < u.size()) {
+        const char32_t als = u[i++];
+        if (als == U' ' || i >= u.size() || u[i] != U':') return std::nullopt;
+        ++i;
+        QString zahl;
+        while (i < u.size() && u[i] != U' ') {
+            const char32_t c = u[i++];
+            zahl += QString::fromUcs4(&c, 1);
+        }
+        const auto n = Anzahl(zahl);
+        if (!n || *n == 0 || r.count(als)) return std::nullopt;
+        r[als] = *n;
+        if (i < u.size()) {
+            ++i;  // the blank
+            if (i >= u.size()) return std::nullopt;
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+QStringList Zeichenstatistik::CsvZeilen() const {
+    QStringList zeilen{ZeichenstatistikKopf()};
+    for (const auto& [z, w] : zeichen) {
+        QStringList v;
+        for (const auto& [als, n] : w.verwechselt) v << Zeichen(als) + QLatin1Char(':') + QString::number(n);
+        zeilen << QStringList{CsvFeld(Zeichen(z)),         QString::number(w.gesendet),
+                              QString::number(w.richtig),  QString::number(w.ausgelassen),
+                              CsvFeld(v.join(QLatin1Char(' '))), QString::number(w.antwortMs),
+                              QString::number(w.antworten)}
+                      .join(QLatin1Char(','));
+    }
+    return zeilen;
+}
+
+std::optional<Zeichenstatistik> Zeichenstatistik::AusCsv(const QStringList& zeilen, int* fehlerZeile) {
+    auto kaputt = [fehlerZeile](qsizetype zeile) -> std::optional<Zeichenstatistik> {
+        if (fehlerZeile) *fehlerZeile = static_cast<int>(zeile + 1);
+        return std::nullopt;
+    };
+    if (zeilen.isEmpty() || zeilen[0] != ZeichenstatistikKopf()) return kaputt(0);
+    Zeichenstatistik s;
+    for (qsizetype i = 1; i < zeilen.size(); ++i) {
+        if (zeilen[i].isEmpty()) continue;
+        const auto felder = CsvTeilen(zeilen[i]);
+        if (!felder || felder->size() != 7) return kaputt(i);
+        const auto z = EinZeichen(felder->at(0));
+        const auto gesendet = Anzahl(felder->at(1)), richtig = Anzahl(felder->at(2)),
+                   ausgelassen = Anzahl(felder->at(3)), ms = Anzahl(felder->at(5)), antworten = Anzahl(felder->at(6));
+        const auto verwechselt = VerwechslungenLesen(felder->at(4));
+        if (!z || !gesendet || !richtig || !ausgelassen || !ms || !antworten || !verwechselt) return kaputt(i);
+        if (s.zeichen.count(*z)) return kaputt(i);
+        Zeichenwerte w;
+        w.gesendet = *gesendet;
+        w.richtig = *richtig;
+        w.ausgelassen = *ausgelassen;
+        w.verwechselt = *verwechselt;
+        w.antwortMs = *ms;
+        w.antworten = *antworten;
+        // More outcomes than sendings cannot come from this program.
+        if (w.richtig > w.gesendet || w.ausgelassen > w.gesendet - w.richtig ||
+            w.Verwechslungen() > w.gesendet - w.richtig - w.ausgelassen)
+            return kaputt(i);
+        s.zeichen[*z] = w;
+    }
+    return s;
+}
+
+namespace {
+
+enum class Lesestand { Fehlt, Unlesbar, Kaputt, Gut };
+
+Lesestand Lesen(const QString& pfad, Zeichenstatistik& s, int& fehlerZeile) {
+    if (!QFileInfo::exists(pfad)) return Lesestand::Fehlt;
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly)) return Lesestand::Unlesbar;
+    const QByteArray roh = f.readAll();
+    if (f.error() != QFileDevice::NoError) return Lesestand::Unlesbar;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(roh);
+    if (utf8.hasError()) {
+        fehlerZeile = 0;
+        return Lesestand::Kaputt;
+    }
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList zeilen = text.split(QLatin1Char('\n'));
+    if (!zeilen.isEmpty() && zeilen.last().isEmpty()) zeilen.removeLast();
+    const auto gelesen = Zeichenstatistik::AusCsv(zeilen, &fehlerZeile);
+    if (!gelesen) return Lesestand::Kaputt;
+    s = *gelesen;
+    return Lesestand::Gut;
+}
+
+void Melden(QWidget* fenster, const QString& text) {
+    Dialoge().Meldung(fenster, text, Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
+}
+
+}  // namespace
+
+QString ZeichendateiZu(const QString& statistikdatei) {
+    QString name = statistikdatei;
+    if (name.startsWith(QLatin1String("Statistik_"))) name = QStringLiteral("Zeichen_") + name.mid(10);
+    if (name.endsWith(QLatin1String(".txt"))) name.chop(4);
+    return name + QStringLiteral(".csv");
+}
+
+std::optional<Zeichenstatistik> ZeichenstatistikLaden(QWidget* fenster, const QString& name) {
+    const QString pfad = ImProgrammordner(name);
+    Zeichenstatistik s;
+    int zeile = 0;
+    switch (Lesen(pfad, s, zeile)) {
+    case Lesestand::Fehlt: return Zeichenstatistik{};
+    case Lesestand::Gut: return s;
+    case Lesestand::Unlesbar:
+        Melden(fenster, QStringLiteral("Die Zeichenstatistik „%1“ kann nicht gelesen werden.").arg(name));
+        return std::nullopt;
+    case Lesestand::Kaputt: break;
+    }
+    // Kept for a look by hand; the statistics start anew.
+    QString basis = name;
+    if (basis.endsWith(QLatin1String(".csv"))) basis.chop(4);
+    const QString beiseite =
+        basis + QStringLiteral("_beschädigt_") + Zeitstempel(QDateTime::currentDateTime()) + QStringLiteral(".csv");
+    const QString wo = zeile > 0 ? QStringLiteral(" (Zeile %1)").arg(zeile) : QStringLiteral(" (keine UTF-8-Datei)");
+    if (!QFile::rename(pfad, ImProgrammordner(beiseite))) {
+        Melden(fenster, QStringLiteral("Die Zeichenstatistik „%1“ ist beschädigt%2 und konnte nicht umbenannt "
+                                       "werden. Sie bleibt unverändert.")
+                            .arg(name, wo));
+        return std::nullopt;
+    }
+    Melden(fenster, QStringLiteral("Die Zeichenstatistik „%1“ ist beschädigt%2. Sie wurde als „%3“ beiseitegelegt; "
+                                   "die Zählung beginnt neu.")
+                        .arg(name, wo, beiseite));
+    return Zeichenstatistik{};
+}
+
+bool ZeichenstatistikErgaenzen(QWidget* fenster, const QString& name, const Zeichenstatistik& lauf) {
+    if (lauf.Leer()) return true;
+    auto s = ZeichenstatistikLaden(fenster, name);
+    if (!s) return false;
+    s->Hinzufuegen(lauf);
+    if (TextdateiSchreiben(ImProgrammordner(name), s->CsvZeilen())) return true;
+    Melden(fenster, QStringLiteral("Die Zeichenstatistik „%1“ konnte nicht geschrieben werden.").arg(name));
+    return false;
+}
+
+}  // namespace tastolin

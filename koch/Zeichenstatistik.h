@@ -1,0 +1,69 @@
+// What each character did: how often it was sent, copied right, missed,
+// taken for which other character, and (single-character drill) how long
+// the answers took. One CSV file per trainer in the program folder.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <map>
+#include <optional>
+
+#include "engine/Abgleich.h"
+
+class QWidget;
+
+namespace tastolin {
+
+struct Zeichenwerte {
+    qint64 gesendet = 0;
+    qint64 richtig = 0;
+    qint64 ausgelassen = 0;
+    std::map<char32_t, qint64> verwechselt;  // typed in its place, how often
+    qint64 antwortMs = 0;                    // total answer time
+    qint64 antworten = 0;                    // answers with a time
+
+    qint64 Verwechslungen() const;
+    // Share copied right in percent; nothing before the first sending.
+    std::optional<double> Trefferquote() const;
+    bool operator==(const Zeichenwerte&) const = default;
+};
+
+class Zeichenstatistik {
+public:
+    std::map<char32_t, Zeichenwerte> zeichen;
+
+    // One judged character: typed `getippt` (0: nothing) for `gesendet`.
+    void Antwort(char32_t gesendet, char32_t getippt);
+    void Antwortzeit(char32_t gesendet, qint64 ms);
+    // Every sent character of an aligned typed copy.
+    void AbgleichZaehlen(const Abgleich& a);
+    void Hinzufuegen(const Zeichenstatistik& lauf);
+    bool Leer() const { return zeichen.empty(); }
+
+    QStringList CsvZeilen() const;
+    // Nothing for a damaged text; `fehlerZeile` names the first bad line
+    // (1-based).
+    static std::optional<Zeichenstatistik> AusCsv(const QStringList& zeilen, int* fehlerZeile = nullptr);
+};
+
+QString ZeichenstatistikKopf();
+
+// File names beside the statistics files.
+inline const QString kZeichenKoch = QStringLiteral("Zeichen_Koch.csv");
+inline const QString kZeichenKochA = QStringLiteral("Zeichen_KochA.csv");
+inline const QString kZeichenKochB = QStringLiteral("Zeichen_KochB.csv");
+inline const QString kZeichenEinzelzeichen = QStringLiteral("Zeichen_Einzelzeichen.csv");
+
+// The file beside a statistics log: "Statistik_KochA.txt" → "Zeichen_KochA.csv".
+QString ZeichendateiZu(const QString& statistikdatei);
+
+// The file in the program folder. A missing file is an empty statistics; a
+// damaged one is reported, renamed aside and counts as empty; an unreadable
+// one is reported and gives nothing.
+std::optional<Zeichenstatistik> ZeichenstatistikLaden(QWidget* fenster, const QString& name);
+// Adds a run to the file (temporary file and rename). False, after a
+// message, when it could not be written.
+bool ZeichenstatistikErgaenzen(QWidget* fenster, const QString& name, const Zeichenstatistik& lauf);
+
+}  // namespace tastolin

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "KochUmgebung.h"
+#include "koch/Statistik.h"
+#include "koch/Statistikauswertung.h"
+
+using namespace tastolin;
+
+namespace {
+
+// A log line as the trainer writes it.
+QString Zeile(const QString& lektion, const QString& fehler, int zeichen = 50) {
+    Statistikwerte w;
+    w.zeit = QDateTime(QDate(2026, 12, 5), QTime(11, 22, 12));
+    w.dauerGesamt = "00:12:30";
+    w.zeichenGesamt = "350";
+    w.minuten = 2.53;
+    w.zeichen = zeichen;
+    w.tempo = "20";
+    w.fehler = fehler;
+    w.lektion = lektion;
+    return StatistikZeile(w);
+}
+
+}  // namespace
+
+TEST(Statistikauswertung, ZeileLesen) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto e = StatistikzeileLesen(Zeile("L05", "3"));
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->datum, QDate(2026, 12, 5));
+    EXPECT_DOUBLE_EQ(e->minuten, 2.53);
+    EXPECT_EQ(e->zeichen, 50);
+    EXPECT_DOUBLE_EQ(*e->tempo, 20);
+    EXPECT_DOUBLE_EQ(*e->fehlerProzent, 6.0);
+    EXPECT_DOUBLE_EQ(*e->Erfuellt(), 94.0);
+    EXPECT_EQ(e->lektion, "L05");
+
+    EXPECT_FALSE(StatistikzeileLesen(Zeile("L05", "n.a."))->fehlerProzent.has_value());
+    for (const QString& kaputt : {QString(), StatistikKopf()[0], StatistikKopf()[2], QString("eins|"),
+                                  Zeile("L05", "3").replace("05.12.2026", "35.12.2026"),
+                                  Zeile("L05", "3").replace("2,53", "x,53"), Zeile("L05", "3").chopped(1)}) {
+        SCOPED_TRACE(kaputt.toStdString());
+        EXPECT_FALSE(StatistikzeileLesen(kaputt).has_value());
+    }
+}
+
+TEST(Statistikauswertung, BereitFuerDieNaechsteLektion) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Fall {
+        const char* name;
+        QStringList zeilen;
+        QString lektion;
+        QString hinweis;
+    } faelle[] = {
+        {"drei Läufe mit 90 % und mehr", {Zeile("L12", "0"), Zeile("L12", "5"), Zeile("L12", "2")},
+         "L12: KMURE SNAPT LW", "Bereit für L13"},
+        {"genau 90 %", {Zeile("L12", "5"), Zeile("L12", "5"), Zeile("L12", "5")}, "L12: KMURE SNAPT LW",
+         "Bereit für L13"},
+        {"nur zwei Läufe", {Zeile("L12", "0"), Zeile("L12", "0")}, "L12: KMURE SNAPT LW", ""},
+        {"einer knapp darunter", {Zeile("L12", "0"), Zeile("L12", "6", 59), Zeile("L12", "0")},
+         "L12: KMURE SNAPT LW", ""},
+        {"der letzte darunter", {Zeile("L12", "0"), Zeile("L12", "0"), Zeile("L12", "0"), Zeile("L12", "9")},
+         "L12: KMURE SNAPT LW", ""},
+        {"ein alter schlechter Lauf zählt nicht",
+         {Zeile("L12", "20"), Zeile("L12", "1"), Zeile("L12", "1"), Zeile("L12", "1")}, "L12: KMURE SNAPT LW",
+         "Bereit für L13"},
+        {"andere Lektionen dazwischen",
+         {Zeile("L12", "1"), Zeile("L11", "40"), Zeile("L12", "1"), Zeile("ben.", "40"), Zeile("L12", "1")},
+         "L12: KMURE SNAPT LW", "Bereit für L13"},
+        {"ohne Fehlerzahl übergangen",
+         {Zeile("L12", "1"), Zeile("L12", "1"), Zeile("L12", "n.a."), Zeile("L12", "1")}, "L12: KMURE SNAPT LW",
+         "Bereit für L13"},
+        {"beschädigte Zeilen übergangen", {Zeile("L03", "0"), "Unsinn|", Zeile("L03", "0"), "", Zeile("L03", "0")},
+         "L03: KMUR", "Bereit für L04"},
+        {"nach der letzten Lektion", {Zeile("L40", "0"), Zeile("L40", "0"), Zeile("L40", "0")},
+         "L40: KMURE SNAPT LWI.J Z=FOY ,VG5/ Q92H3 8B?47 C1D60 X", ""},
+        {"benutzerdefiniert", {Zeile("ben.", "0"), Zeile("ben.", "0"), Zeile("ben.", "0")}, "benutzerdefiniert", ""},
+        {"leere Datei", {}, "L01: KM", ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(NaechsteLektionHinweis(StatistikLesen(f.zeilen), f.lektion), f.hinweis);
+    }
+}
