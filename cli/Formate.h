@@ -1,0 +1,51 @@
+// Sound files by extension: WAV as the image is, FLAC, Ogg Vorbis, Opus and
+// MP3 through libsndfile. Written under a temporary name and renamed at the
+// end, so a failure leaves no partial file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tastolin {
+
+enum class Tonformat { Wav, Flac, Ogg, Opus, Mp3 };
+
+// By the file name's extension, case ignored; anything else is WAV.
+Tonformat TonformatFuer(const std::string& pfad);
+const char* FormatName(Tonformat f);
+
+// The rate a format is written at: lossless formats keep the image's rate;
+// Opus runs at 48000, MP3 and Vorbis at least at 22050 (players handle the
+// low MPEG 2.5 rates badly, and Vorbis' low-rate modes sound poor).
+int Zielrate(Tonformat f, int abtastrate);
+
+struct Tonangaben {
+    std::string titel;                   // the lesson, or the file's name
+    std::string kuenstler = "Tastolin";
+};
+
+class Tonschreiber {
+public:
+    Tonschreiber(const std::string& ziel, Tonformat f, int abtastrate, const Tonangaben& angaben);
+    ~Tonschreiber();
+    Tonschreiber(const Tonschreiber&) = delete;
+    Tonschreiber& operator=(const Tonschreiber&) = delete;
+
+    bool Offen() const;
+    const std::string& Fehlertext() const { return fehler_; }
+    // The WAV image as the renderer streams it, header first. WAV keeps
+    // every byte; the other formats take the samples behind the header.
+    bool Bild(const std::uint8_t* p, std::size_t n);
+    // Flushes, closes and renames into place.
+    bool Abschliessen();
+
+private:
+    struct Innen;
+    std::unique_ptr<Innen> d_;
+    std::string fehler_;
+    bool Samples(const std::int16_t* s, std::size_t n, bool ende);
+};
+
+}  // namespace tastolin
