@@ -43,7 +43,7 @@ int Zielrate(Tonformat f, int abtastrate) {
     switch (f) {
         case Tonformat::Opus: return 48000;
         case Tonformat::Mp3:
-        case Tonformat::Ogg: return std::max(abtastrate, 22050);
+        case Tonformat::Ogg: return 22050;
         default: return abtastrate;
     }
 }
@@ -130,8 +130,9 @@ Tonschreiber::Tonschreiber(const std::string& ziel, Tonformat f, int abtastrate,
     // Resampling overshoot must clip, not wrap.
     sf_command(d_->snd, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     if (f != Tonformat::Flac) {
-        // Pure tones need little: a middle setting keeps files small and fast.
-        double stufe = 0.5;
+        // Keyed tones need few bits (about 32 kbit/s for Opus, less for
+        // MP3); high settings only make encoding slower and files larger.
+        double stufe = 0.9;
         sf_command(d_->snd, SFC_SET_COMPRESSION_LEVEL, &stufe, sizeof stufe);
     }
     if (!angaben.titel.empty()) sf_set_string(d_->snd, SF_STR_TITLE, angaben.titel.c_str());

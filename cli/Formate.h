@@ -17,8 +17,9 @@ Tonformat TonformatFuer(const std::string& pfad);
 const char* FormatName(Tonformat f);
 
 // The rate a format is written at: lossless formats keep the image's rate;
-// Opus runs at 48000, MP3 and Vorbis at least at 22050 (players handle the
-// low MPEG 2.5 rates badly, and Vorbis' low-rate modes sound poor).
+// Opus runs at its native 48000, MP3 and Vorbis at 22050: players handle
+// the low MPEG 2.5 rates badly, Vorbis' low-rate modes sound poor, and
+// 44100 doubles the encoding time for tones far below 11 kHz.
 int Zielrate(Tonformat f, int abtastrate);
 
 struct Tonangaben {

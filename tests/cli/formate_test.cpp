@@ -46,11 +46,12 @@ TEST(CliFormat, NachEndung) {
         {"b.Mp3", Tonformat::Mp3},   {"c.d/a.oga", Tonformat::Ogg},
     };
     for (const auto& f : faelle) EXPECT_EQ(TonformatFuer(f.name), f.f) << f.name;
-    // Codec rates: lossless keeps, Opus 48 kHz, MP3 and Vorbis from 22050.
+    // Codec rates: lossless keeps, Opus 48 kHz, MP3 and Vorbis 22050.
     EXPECT_EQ(Zielrate(Tonformat::Flac, 8000), 8000);
+    EXPECT_EQ(Zielrate(Tonformat::Flac, 44100), 44100);
     EXPECT_EQ(Zielrate(Tonformat::Opus, 22050), 48000);
     EXPECT_EQ(Zielrate(Tonformat::Mp3, 8000), 22050);
-    EXPECT_EQ(Zielrate(Tonformat::Mp3, 44100), 44100);
+    EXPECT_EQ(Zielrate(Tonformat::Mp3, 44100), 22050);
     EXPECT_EQ(Zielrate(Tonformat::Ogg, 11025), 22050);
 }
 
