@@ -41,7 +41,10 @@ const char* FormatName(Tonformat f) {
 
 int Zielrate(Tonformat f, int abtastrate) {
     switch (f) {
-        case Tonformat::Opus: return 48000;
+        case Tonformat::Opus:
+            for (int r : {8000, 12000, 16000, 24000})
+                if (r >= abtastrate) return r;
+            return 48000;
         case Tonformat::Mp3:
         case Tonformat::Ogg: return 22050;
         default: return abtastrate;

@@ -17,9 +17,11 @@ Tonformat TonformatFuer(const std::string& pfad);
 const char* FormatName(Tonformat f);
 
 // The rate a format is written at: lossless formats keep the image's rate;
-// Opus runs at its native 48000, MP3 and Vorbis at 22050: players handle
-// the low MPEG 2.5 rates badly, Vorbis' low-rate modes sound poor, and
-// 44100 doubles the encoding time for tones far below 11 kHz.
+// Opus takes the lowest of its rates that holds the image's whole band
+// (8000 stays, 22050 becomes 24000), which also keeps it fast; MP3 and
+// Vorbis run at 22050: players handle the low MPEG 2.5 rates badly,
+// Vorbis' low-rate modes sound poor, and 44100 doubles the encoding time
+// for tones far below 11 kHz.
 int Zielrate(Tonformat f, int abtastrate);
 
 struct Tonangaben {

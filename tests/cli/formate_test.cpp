@@ -46,10 +46,14 @@ TEST(CliFormat, NachEndung) {
         {"b.Mp3", Tonformat::Mp3},   {"c.d/a.oga", Tonformat::Ogg},
     };
     for (const auto& f : faelle) EXPECT_EQ(TonformatFuer(f.name), f.f) << f.name;
-    // Codec rates: lossless keeps, Opus 48 kHz, MP3 and Vorbis 22050.
+    // Codec rates: lossless keeps, Opus the next of its own rates, MP3 and
+    // Vorbis 22050.
     EXPECT_EQ(Zielrate(Tonformat::Flac, 8000), 8000);
     EXPECT_EQ(Zielrate(Tonformat::Flac, 44100), 44100);
-    EXPECT_EQ(Zielrate(Tonformat::Opus, 22050), 48000);
+    EXPECT_EQ(Zielrate(Tonformat::Opus, 8000), 8000);
+    EXPECT_EQ(Zielrate(Tonformat::Opus, 11025), 12000);
+    EXPECT_EQ(Zielrate(Tonformat::Opus, 22050), 24000);
+    EXPECT_EQ(Zielrate(Tonformat::Opus, 44100), 48000);
     EXPECT_EQ(Zielrate(Tonformat::Mp3, 8000), 22050);
     EXPECT_EQ(Zielrate(Tonformat::Mp3, 44100), 22050);
     EXPECT_EQ(Zielrate(Tonformat::Ogg, 11025), 22050);
@@ -60,7 +64,7 @@ TEST(CliFormat, GeschriebenUndZurueckgelesen) {
     struct Fall {
         const char* endung;
         int major, subtyp;
-        int rahmen;  // tolerance in frames at the codec's rate: one codec frame
+        int rahmen;  // tolerance: one codec frame, in frames at 48000 (Opus: 20 ms)
     } faelle[] = {
         {"flac", SF_FORMAT_FLAC, SF_FORMAT_PCM_16, 0},
         {"ogg", SF_FORMAT_OGG, SF_FORMAT_VORBIS, 2048},
@@ -92,7 +96,8 @@ TEST(CliFormat, GeschriebenUndZurueckgelesen) {
                 continue;
             }
             const double soll = static_cast<double>(referenz.samples.size()) * zielrate / rate;
-            EXPECT_NEAR(static_cast<double>(g.samples.size()), soll, f.rahmen) << f.endung << " " << rate;
+            const int toleranz = f.subtyp == SF_FORMAT_OPUS ? f.rahmen * zielrate / 48000 : f.rahmen;
+            EXPECT_NEAR(static_cast<double>(g.samples.size()), soll, toleranz) << f.endung << " " << rate;
             // Still the tone: the loudest sample near the image's peak.
             short spitze = 0;
             for (short s : g.samples) spitze = std::max<short>(spitze, static_cast<short>(std::abs(s)));
