@@ -287,10 +287,21 @@ TEST(CliLektionDateien, UnbekannteNamenNennenVorhandene) {
         EXPECT_EQ(r.rc, 2) << f.lektion;
         for (const char* n : f.genannt) EXPECT_NE(r.fehler.find(n), std::string::npos) << f.lektion << "\n" << r.fehler;
     }
-    // A fixed lesson text takes no group count.
-    const auto r = Starten("--lesson a:L12_01_Koch --groups 5 -o " + (ordner() / "x.wav").string(), kDaten);
-    EXPECT_EQ(r.rc, 2);
-    EXPECT_NE(r.fehler.find("festen Text"), std::string::npos) << r.fehler;
+    // A fixed lesson text takes no group count; the answer text needs a
+    // name of its own; numbered lessons need a file name or folder.
+    struct Verboten {
+        std::string args, fehler;
+    } verboten[] = {
+        {"--lesson a:L12_01_Koch --groups 5 -o " + (ordner() / "x.wav").string(), "festen Text"},
+        {"--lesson a:L12_01_Koch --count 2 -o " + (ordner() / "x.wav").string(), "festen Text"},
+        {"--lesson koch:L12 -o " + (ordner() / "x.txt").string(), ".txt"},
+        {"--lesson koch:L12 --count 2 -o -", "Ordner"},
+    };
+    for (const auto& v : verboten) {
+        const auto r = Starten(v.args, kDaten);
+        EXPECT_EQ(r.rc, 2) << v.args;
+        EXPECT_NE(r.fehler.find(v.fehler), std::string::npos) << r.fehler;
+    }
     EXPECT_TRUE(ordner.Dateien().empty());
 }
 
