@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/Formate.h"
+#include "common/Tonformate.h"
 #include "cli/Lektion.h"
 #include "common/Zufall.h"
 #include "engine/WavBild.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cli/Formate.h"
+#include "common/Tonformate.h"
 #include "cli/Kommandozeile.h"
 
 namespace tastolin {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "CliAufruf.h"
-#include "cli/Formate.h"
+#include "common/Tonformate.h"
 
 using namespace tastolin;
 using namespace cli_test;

@@ -1,4 +1,4 @@
-#include "cli/Formate.h"
+#include "common/Tonformate.h"
 
 #include <samplerate.h>
 #include <sndfile.h>
@@ -255,6 +255,21 @@ bool Tonschreiber::Abschliessen() {
         return false;
     }
     d_->temp.clear();
+    return true;
+}
+
+bool BildAlsTonSchreiben(const std::string& pfad, const std::vector<std::uint8_t>& bild, const Tonangaben& angaben,
+                         std::string& fehler) {
+    if (bild.size() < kKopfLaenge) {
+        fehler = "kein Tonbild";
+        return false;
+    }
+    const int rate = bild[24] | (bild[25] << 8) | (bild[26] << 16) | (bild[27] << 24);
+    Tonschreiber s(pfad, TonformatFuer(pfad), rate, angaben);
+    if (!s.Bild(bild.data(), bild.size()) || !s.Abschliessen()) {
+        fehler = s.Fehlertext();
+        return false;
+    }
     return true;
 }
 

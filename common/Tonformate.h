@@ -12,6 +12,10 @@ namespace tastolin {
 
 enum class Tonformat { Wav, Flac, Ogg, Opus, Mp3 };
 
+// Filter of the save dialogs that write sound ("name|pattern" pairs).
+inline constexpr const char* kTonDateifilter =
+    "Wave files|*.wav|FLAC|*.flac|Ogg Vorbis|*.ogg|Opus|*.opus|MP3|*.mp3";
+
 // By the file name's extension, case ignored; anything else is WAV.
 Tonformat TonformatFuer(const std::string& pfad);
 const char* FormatName(Tonformat f);
@@ -28,6 +32,11 @@ struct Tonangaben {
     std::string titel;                   // the lesson, or the file's name
     std::string kuenstler = "Tastolin";
 };
+
+// Writes a whole WAV image in the format of the path's extension (through
+// a temporary name). False with a message on failure.
+bool BildAlsTonSchreiben(const std::string& pfad, const std::vector<std::uint8_t>& bild, const Tonangaben& angaben,
+                         std::string& fehler);
 
 class Tonschreiber {
 public:
