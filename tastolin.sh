@@ -2,6 +2,7 @@
 # Set-up, build and start of Tastolin on Debian 12.
 #   ./tastolin.sh starten   installs what is missing, builds and starts Tastolin
 #   ./tastolin.sh testen    installs what is missing, builds and runs every test
+#   ./tastolin.sh paket     installs what is missing, builds the .deb and checks it
 # Environment: BUILD_DIR (default build), TASTOLIN_SANITIZE=1 for an
 # AddressSanitizer + UndefinedBehaviorSanitizer build.
 set -euo pipefail
@@ -12,7 +13,8 @@ PAKETE=(build-essential cmake ninja-build pkg-config
         libpulse-dev libsamplerate0-dev libsndfile1-dev
         libgtest-dev libgmock-dev libbenchmark-dev
         espeak-ng sox pulseaudio pulseaudio-utils fonts-dejavu-core
-        clang libclang-rt-14-dev)
+        clang libclang-rt-14-dev
+        dpkg-dev file lintian appstream)
 
 pakete_installieren() {
     local fehlend=()
@@ -55,8 +57,27 @@ case "${1:-}" in
         export TASTOLIN_BILDER=$bilder
         ctest --output-on-failure --timeout 600 -j "$(nproc)"
         ;;
+    paket)
+        pakete_installieren
+        bauen
+        ordner=${BUILD_DIR:-build}
+        rm -f "$ordner"/tastolin_*.deb
+        (cd "$ordner" && cpack -G DEB)
+        deb=$(ls "$ordner"/tastolin_*.deb)
+        dpkg-deb --info "$deb"
+        dpkg-deb --contents "$deb"
+        appstreamcli validate --no-net packaging/de.tastolin.Tastolin.metainfo.xml
+        # lintian refuses to run as root unless told.
+        lintian --allow-root --fail-on error "$deb"
+        # The package unpacked into an empty root runs on the system's libraries.
+        wurzel=$(mktemp -d)
+        trap 'rm -rf "$wurzel"' EXIT
+        dpkg-deb -x "$deb" "$wurzel"
+        "$wurzel"/usr/bin/tastolin-cw --help >/dev/null
+        echo "Paket: $deb"
+        ;;
     *)
-        echo "Aufruf: $0 starten | testen | pakete" >&2
+        echo "Aufruf: $0 starten | testen | paket | pakete" >&2
         exit 2
         ;;
 esac

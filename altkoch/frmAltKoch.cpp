@@ -19,6 +19,7 @@
 #include "common/Dialoge.h"
 #include "common/Klang.h"
 #include "common/Plattform.h"
+#include "common/Tonformate.h"
 #include "koch/Lektionen.h"
 #include "koch/Uebungslauf.h"
 #include "koch/Vorlesen.h"
@@ -783,15 +784,19 @@ void frmAltKoch::cmdSpeichern_Click() {
     const QString basis = SpeicherName();
     DateiDialogOptionen o;
     o.titel = QStringLiteral("Save");
-    o.filter = QStringLiteral("Wave files|*.wav");
+    o.filter = QString::fromLatin1(kTonDateifilter);
     o.standardErweiterung = QStringLiteral(".wav");
     o.dateiname = basis + QStringLiteral(".wav");
     o.ordner = Programmordner();
     const auto pfad = Dialoge().DateiSpeichern(this, o);
     if (!pfad) return fertig();
     const auto& bild = generator_.WavBild;
-    if (!DateiSchreiben(*pfad,
-                        QByteArray(reinterpret_cast<const char*>(bild.data()), static_cast<qsizetype>(bild.size())))) {
+    std::string fehler;
+    const bool gut = TonformatFuer(pfad->toStdString()) == Tonformat::Wav
+                         ? DateiSchreiben(*pfad, QByteArray(reinterpret_cast<const char*>(bild.data()),
+                                                            static_cast<qsizetype>(bild.size())))
+                         : BildAlsTonSchreiben(pfad->toStdString(), bild, {cbKoch->currentText().toStdString()}, fehler);
+    if (!gut) {
         SchreibfehlerMelden(this, *pfad);
         return fertig();
     }

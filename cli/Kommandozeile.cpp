@@ -28,6 +28,46 @@ constexpr Fensterwahl kFenster[] = {
     {"a", Variante::TrainerA},        {"b", Variante::TrainerB},
 };
 
+// The lesson options together: one source of text, a trainer's window.
+bool LektionPruefen(Optionen& o, bool fensterGesetzt, bool textDabei, std::string& meldung) {
+    const Lektionsoptionen& l = o.lektion;
+    if (!l.Aktiv()) {
+        if (l.gruppenGesetzt || l.anzahlGesetzt || l.saat) {
+            meldung = "--groups, --count und --seed gelten nur mit --lesson oder --pool.";
+            return false;
+        }
+        return true;
+    }
+    if (!l.lektion.empty() && !l.vorrat.empty()) {
+        meldung = "Entweder --lesson oder --pool, nicht beides.";
+        return false;
+    }
+    if (textDabei || !o.eingabe.empty()) {
+        meldung = "Eine Lektion bringt ihren Text mit: kein Text und kein -i neben --lesson oder --pool.";
+        return false;
+    }
+    if (o.extraLeerzeichen) {
+        meldung = "--extra-space gibt es nur für --window main, nicht für Lektionen.";
+        return false;
+    }
+    if (!l.vorrat.empty()) {
+        if (!fensterGesetzt) o.variante = Variante::Koch;
+        if (o.variante != Variante::Koch && o.variante != Variante::TrainerA && o.variante != Variante::TrainerB) {
+            meldung = "Gruppen aus --pool gibt es nur für --window koch, a und b.";
+            return false;
+        }
+        return true;
+    }
+    const std::string art = l.lektion.substr(0, l.lektion.find(':'));
+    const Variante v = art == "a" ? Variante::TrainerA : art == "b" ? Variante::TrainerB : Variante::Koch;
+    if (fensterGesetzt && o.variante != v) {
+        meldung = "--window passt nicht zur Lektion \"" + l.lektion + "\"; die Lektion bestimmt das Fenster.";
+        return false;
+    }
+    o.variante = v;
+    return true;
+}
+
 }  // namespace
 
 std::string Hilfetext() {
@@ -50,8 +90,23 @@ std::string Hilfetext() {
            "  --extra-space    zusätzliches Leerzeichen hinter jedem Zeichen, nur main\n"
            "  -i DATEI         Text aus einer Datei lesen (\"-\" für die Standardeingabe);\n"
            "                   ihre Zeilen werden mit einem Leerzeichen verbunden\n"
-           "  -o DATEI         WAV-Datei schreiben (\"-\" für die Standardausgabe);\n"
-           "                   ohne -o wird der Text abgespielt\n"
+           "  -o DATEI         Tondatei schreiben (\"-\" für die Standardausgabe, dann WAV);\n"
+           "                   das Format folgt der Endung: .wav, .flac, .ogg (Vorbis),\n"
+           "                   .opus, .mp3; ohne -o wird der Text abgespielt\n"
+           "\n"
+           "Lektionen (statt eines Textes), gezogen und gerahmt wie in den Trainern:\n"
+           "  --lesson koch:L12  eine Lektion des Koch-Trainers (L01 bis L40)\n"
+           "  --lesson a:NAME  eine Lektion von Trainer A aus seinem Lektionsordner\n"
+           "  --lesson b:NAME  eine Lektion von Trainer B\n"
+           "  --pool ZEICHEN   Gruppen aus diesen Zeichen (Fenster koch, a oder b)\n"
+           "  --groups N       Anzahl der Fünfergruppen, 1 bis 6553 (Vorgabe 10)\n"
+           "  --seed N         Startwert des Zufalls: gleiche Zahl, gleiche Gruppen\n"
+           "  --count N        N Lektionen schreiben, nummeriert: L12_01.wav, L12_02.wav …\n"
+           "                   Neben jede Tondatei kommt der Text als .txt (CR LF).\n"
+           "                   Ist -o ein Ordner, heißen die Dateien wie die Lektion.\n"
+           "                   Ohne -o wird die Lektion abgespielt und danach ihr Text\n"
+           "                   ausgegeben.\n"
+           "\n"
            "  --               Ende der Optionen (der Text darf mit \"-\" beginnen)\n"
            "  --help           diese Hilfe\n"
            "\n"
@@ -60,14 +115,14 @@ std::string Hilfetext() {
            "< = KN, = = BT, > = VE.\n"
            "\n"
            "Rückgabewerte: 0 gut, 1 Datei nicht les- oder schreibbar oder Text zu lang\n"
-           "für eine WAV-Datei (über 4 GiB), 2 falsche Option, falscher Wert, leerer\n"
-           "Text oder Text ohne morsbares Zeichen (eine vorhandene Datei bleibt dann,\n"
-           "wie sie ist).\n";
+           "für eine WAV-Datei (über 4 GiB), 2 falsche Option, falscher Wert, unbekannte\n"
+           "Lektion, leerer Text oder Text ohne morsbares Zeichen (eine vorhandene Datei\n"
+           "bleibt dann, wie sie ist).\n";
 }
 
 Auswertung Auswerten(int argc, const char* const* argv, Optionen& o, std::string& meldung) {
     std::vector<std::string> woerter;
-    bool rateGesetzt = false, abstandGesetzt = false, nurText = false;
+    bool rateGesetzt = false, abstandGesetzt = false, nurText = false, fensterGesetzt = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (nurText || a.empty() || a == "-" || a[0] != '-') {
@@ -93,7 +148,7 @@ Auswertung Auswerten(int argc, const char* const* argv, Optionen& o, std::string
             wertDabei = true;
         }
         const bool kennt = name == "--window" || name == "--speed" || name == "--tone" || name == "--rate" ||
-                           name == "--spacing" || name == "-i" || name == "-o";
+                           name == "--spacing" || name == "-i" || name == "-o" || IstLektionsoption(name);
         if (!kennt) {
             meldung = "Unbekannte Option \"" + a + "\".";
             return Auswertung::Fehler;
@@ -106,7 +161,10 @@ Auswertung Auswerten(int argc, const char* const* argv, Optionen& o, std::string
             wert = argv[++i];
         }
         int zahl = 0;
-        if (name == "--window") {
+        if (IstLektionsoption(name)) {
+            if (!LektionsoptionLesen(name, wert, o.lektion, meldung)) return Auswertung::Fehler;
+        } else if (name == "--window") {
+            fensterGesetzt = true;
             bool gefunden = false;
             for (const auto& f : kFenster)
                 if (wert == f.name) {
@@ -153,6 +211,7 @@ Auswertung Auswerten(int argc, const char* const* argv, Optionen& o, std::string
             (name == "-i" ? o.eingabe : o.ausgabe) = wert;
         }
     }
+    if (!LektionPruefen(o, fensterGesetzt, !woerter.empty(), meldung)) return Auswertung::Fehler;
     if (o.extraLeerzeichen && o.variante != Variante::Hauptfenster) {
         meldung = "--extra-space gibt es nur für --window main.";
         return Auswertung::Fehler;
@@ -173,7 +232,7 @@ Auswertung Auswerten(int argc, const char* const* argv, Optionen& o, std::string
         text += woerter[i];
     }
     o.text = AusUtf8(text);
-    if (o.eingabe.empty() && o.text.empty()) {
+    if (o.eingabe.empty() && o.text.empty() && !o.lektion.Aktiv()) {
         meldung = "Kein Text angegeben.";
         return Auswertung::Fehler;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/Lektion.h"
 #include "engine/WavBild.h"
 
 namespace tastolin {
@@ -19,6 +20,7 @@ struct Optionen {
     std::string eingabe;  // -i FILE
     std::string ausgabe;  // -o FILE, "-" for standard output; empty: play
     std::u32string text;  // arguments joined by single blanks
+    Lektionsoptionen lektion;
 };
 
 enum class Auswertung { Ok, Hilfe, Fehler };

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/Ausgabe.h"
+#include "cli/Fortschritt.h"
 #include "cli/Kommandozeile.h"
 #include "common/Klang.h"
 #include "engine/WavBild.h"
@@ -193,6 +195,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (a == Auswertung::Fehler) return Fehler(2, meldung + "\n(Hilfe: tastolin-cw --help)");
+    if (o.lektion.Aktiv()) return LektionenAusgeben(o, argc, argv);
 
     const Parameter& parameter = ParameterFuer(o.variante);
     Tonpuffer puffer;
@@ -234,11 +237,22 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, SignalEnde);
     std::signal(SIGTERM, SignalEnde);
     std::signal(SIGHUP, SignalEnde);
+    if (o.ausgabe != "-" && TonformatFuer(o.ausgabe) != Tonformat::Wav) {
+        const WavStrom strom(parameter, puffer, o.abtastrate, o.abstand);
+        Tonangaben angaben;
+        angaben.titel = TitelAusName(o.ausgabe);
+        const int rc = TonSchreiben(strom, sammler.Text(), laenge, o.abtastrate, o.ausgabe, angaben, meldung);
+        return rc == 0 ? 0 : Fehler(rc, meldung);
+    }
     Ausgabedatei datei(o.ausgabe);
     if (!datei.Offen()) return Fehler(1, "Kann \"" + o.ausgabe + "\" nicht schreiben: " + datei.Fehlertext());
     const WavStrom strom(parameter, puffer, o.abtastrate, o.abstand);
-    const bool gut = strom.Schreiben(sammler.Text(), laenge,
-                                     [&](const std::uint8_t* p, std::size_t n) { return datei.Schreiben(p, n); });
+    Fortschritt fortschritt(o.ausgabe, laenge);
+    const bool gut = strom.Schreiben(sammler.Text(), laenge, [&](const std::uint8_t* p, std::size_t n) {
+        fortschritt.Weiter(n);
+        return datei.Schreiben(p, n);
+    });
+    fortschritt.Ende();
     if (!gut || !datei.Abschliessen())
         return Fehler(1, "Kann \"" + o.ausgabe + "\" nicht schreiben: " + datei.Fehlertext());
     return 0;

@@ -33,6 +33,7 @@
 #include "common/Format.h"
 #include "common/Klang.h"
 #include "common/Plattform.h"
+#include "common/Tonformate.h"
 #include "common/Programmzustand.h"
 #include "main/Fortschritt.h"
 #include "main/frmInfo.h"
@@ -730,6 +731,16 @@ QString frmMain::GeoeffneterText(const QStringList& zeilen) {
 }
 
 bool frmMain::BildSchreiben(const QString& pfad) {
+    // FLAC, Ogg, Opus, MP3 by the name's extension; WAV as the image is.
+    if (TonformatFuer(pfad.toStdString()) != Tonformat::Wav) {
+        const auto& bild = Generator.WavBild;
+        const Tonangaben angaben{QFileInfo(pfad).completeBaseName().toStdString()};
+        std::string fehler;
+        return MitFortschritt(this, QStringLiteral("Die Tondatei wird gespeichert..."),
+                              [pfad, &bild, angaben, &fehler] {
+                                  return BildAlsTonSchreiben(pfad.toStdString(), bild, angaben, fehler);
+                              });
+    }
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(Generator.WavBild.data()),
                                                      static_cast<qsizetype>(Generator.WavBild.size()));
     if (Generator.WavBild.size() < kGrossesBild) return DateiSchreiben(pfad, bytes);
@@ -748,7 +759,7 @@ void frmMain::cmdSave_Click() {
     }
     DateiDialogOptionen o;
     o.titel = QStringLiteral("Save");
-    o.filter = QStringLiteral("Wave files|*.wav");
+    o.filter = QString::fromLatin1(kTonDateifilter);
     o.standardErweiterung = QStringLiteral(".wav");
     o.dateiname = DateinameVorschlag(txtText->toPlainText(), o.standardErweiterung);
     const auto pfad = Dialoge().DateiSpeichern(this, o);

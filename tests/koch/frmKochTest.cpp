@@ -341,6 +341,21 @@ TEST_F(KochFenster, GespeichertesAlleKreuztAlleBuchstabenAn) {
     EXPECT_EQ(f.cbKoch->currentText(), "benutzerdefiniert");
 }
 
+// The extension chosen in the dialog picks the format; the text goes beside
+// as before.
+TEST_F(KochFenster, UebungSpeichernAlsFlac) {
+    frmKoch& f = Neu();
+    AuswahlSetzen(f.cbKoch, "L05: KMURE S");
+    QDir().mkpath(Pfad("ablage"));
+    dialoge->dateien = {Pfad("ablage/meine.flac")};
+    f.cmdSpeichern_Click();
+    const QByteArray flac = Roh("ablage/meine.flac");
+    ASSERT_GT(flac.size(), 4);
+    EXPECT_EQ(flac.left(4), "fLaC");
+    EXPECT_EQ(Roh("ablage/Koch_L05.txt"), (f.Ausgabetext + "\r\n").toUtf8());
+    EXPECT_FALSE(QFileInfo::exists(Pfad("ablage/meine.wav")));
+}
+
 TEST_F(KochFenster, UebungSpeichernInLektion) {
     frmKoch& f = Neu();
     AuswahlSetzen(f.cbKoch, "L05: KMURE S");
@@ -353,7 +368,7 @@ TEST_F(KochFenster, UebungSpeichernInLektion) {
     EXPECT_EQ(frage.art, SkriptDialoge::Frage::Speichern);
     EXPECT_EQ(frage.optionen.dateiname, "Koch_L05.wav");
     EXPECT_EQ(frage.optionen.titel, "Save");
-    EXPECT_EQ(frage.optionen.filter, "Wave files|*.wav");
+    EXPECT_EQ(frage.optionen.filter, "Wave files|*.wav|FLAC|*.flac|Ogg Vorbis|*.ogg|Opus|*.opus|MP3|*.mp3");
     EXPECT_EQ(frage.optionen.standardErweiterung, ".wav");
 
     // Played once in one piece; that image is what the file holds.

@@ -585,7 +585,7 @@ TEST_F(Hauptfenster, SaveDialogsProposeAFileNameFromTheText) {
         EXPECT_EQ(dialoge->gefragt[0].art, SkriptDialoge::Frage::Speichern);
         EXPECT_EQ(o.dateiname, fall.wav);
         EXPECT_EQ(o.titel, "Save");
-        EXPECT_EQ(o.filter, "Wave files|*.wav");
+        EXPECT_EQ(o.filter, "Wave files|*.wav|FLAC|*.flac|Ogg Vorbis|*.ogg|Opus|*.opus|MP3|*.mp3");
         EXPECT_EQ(o.standardErweiterung, ".wav");
         EXPECT_TRUE(o.ueberschreibenFragen);
         EXPECT_TRUE(o.pfadMussExistieren);

@@ -1,0 +1,24 @@
+// Outputs of tastolin-cw beyond the plain WAV file: the formats by
+// extension and the lessons.
+#pragma once
+
+#include <string>
+
+#include "common/Tonformate.h"
+#include "cli/Kommandozeile.h"
+
+namespace tastolin {
+
+// Streams the image of an upper-cased, collected text into `ziel` in the
+// format of its extension. 0 or 1 as the exit code; a message on failure.
+int TonSchreiben(const WavStrom& strom, std::u32string_view text, std::uint64_t laenge, int abtastrate,
+                 const std::string& ziel, const Tonangaben& angaben, std::string& meldung);
+
+// --lesson / --pool: draws, renders and writes (or plays) the lessons.
+int LektionenAusgeben(const Optionen& o, int& argc, char** argv);
+
+// Title tag of a plain text output: the file's name without folder and
+// extension.
+std::string TitelAusName(const std::string& pfad);
+
+}  // namespace tastolin
