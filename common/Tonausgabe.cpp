@@ -113,7 +113,7 @@ bool Tonausgabe::Beenden(std::chrono::milliseconds warten) {
 
 void Tonausgabe::Wecken() {
     {
-        std::lock_guard<std::mutex> lock(weckM_);
+        std::lock_guard<PiMutex> lock(weckM_);
         geweckt_ = true;
     }
     weckCv_.notify_all();
@@ -125,13 +125,13 @@ std::string Tonausgabe::Fehler() const {
 }
 
 void Tonausgabe::Veroeffentlichen(std::int64_t position) {
-    std::lock_guard<std::mutex> lock(uhrM_);
+    std::lock_guard<PiMutex> lock(uhrM_);
     pubPosition_ = position;
     pubZeit_ = Uhr::now();
 }
 
 std::int64_t Tonausgabe::Hochgerechnet(Uhr::time_point jetzt) const {
-    std::lock_guard<std::mutex> lock(uhrM_);
+    std::lock_guard<PiMutex> lock(uhrM_);
     return pubPosition_ + Frames(jetzt - pubZeit_);
 }
 
@@ -204,7 +204,7 @@ void Tonausgabe::Lauf() {
         if (gebraucht) zuletztGebraucht = jetzt;
         bool geweckt = false;
         {
-            std::lock_guard<std::mutex> lock(weckM_);
+            std::lock_guard<PiMutex> lock(weckM_);
             std::swap(geweckt, geweckt_);
         }
         if (senke_ && !verbunden_ && (!jeVersucht || gebraucht || geweckt) &&
@@ -250,7 +250,7 @@ void Tonausgabe::Lauf() {
                 stilleFrames = mischer_.Gemischt();
                 faellig = stilleZeit;
             }
-            std::unique_lock<std::mutex> lock(weckM_);
+            std::unique_lock<PiMutex> lock(weckM_);
             weckCv_.wait_until(lock, faellig, [this] { return ende_.load(); });
             lock.unlock();
             Veroeffentlichen(gemischt);

@@ -78,13 +78,13 @@ private:
     Tonmischer& mischer_;
     std::unique_ptr<Senke> senke_;
 
-    mutable std::mutex uhrM_;
+    mutable PiMutex uhrM_;
     std::int64_t pubPosition_ = 0;
     Uhr::time_point pubZeit_;
     mutable std::atomic<std::int64_t> zuletzt_{0};
 
-    std::mutex weckM_;
-    std::condition_variable weckCv_;
+    PiMutex weckM_;
+    std::condition_variable_any weckCv_;
     bool geweckt_ = false;
 
     std::atomic<bool> ende_{false};

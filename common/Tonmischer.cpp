@@ -5,6 +5,16 @@
 
 namespace tastolin {
 
+PiMutex::PiMutex() {
+    pthread_mutexattr_t a;
+    pthread_mutexattr_init(&a);
+    pthread_mutexattr_setprotocol(&a, PTHREAD_PRIO_INHERIT);
+    pthread_mutex_init(&m_, &a);
+    pthread_mutexattr_destroy(&a);
+}
+
+PiMutex::~PiMutex() { pthread_mutex_destroy(&m_); }
+
 std::int64_t AusgabeFrames(std::int64_t frames, int rate) {
     if (rate <= 0) return 0;
     if (rate == kAusgabeRate) return frames;
@@ -12,7 +22,7 @@ std::int64_t AusgabeFrames(std::int64_t frames, int rate) {
 }
 
 Klangmarke Tonmischer::BildAnhaengen(Samples samples, int quelleRate, std::int64_t quelleFrames) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     const bool leer = warteEnde_ <= gemischt_;
     if (leer || quelleRate != folgeRate_) {
         folgeRate_ = quelleRate;
@@ -31,7 +41,7 @@ Klangmarke Tonmischer::BildAnhaengen(Samples samples, int quelleRate, std::int64
 }
 
 Klangmarke Tonmischer::StimmeStarten(std::shared_ptr<const Samples> samples) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     Stueck s;
     s.anfang = gemischt_;
     s.ende = gemischt_ + static_cast<std::int64_t>(samples ? samples->size() : 0);
@@ -41,7 +51,7 @@ Klangmarke Tonmischer::StimmeStarten(std::shared_ptr<const Samples> samples) {
 }
 
 void Tonmischer::Abbrechen() {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     const std::int64_t fadeEnde = gemischt_ + kAusblendFrames;
     std::deque<Stueck> bleiben;
     for (Stueck& s : stuecke_) {
@@ -58,7 +68,7 @@ void Tonmischer::Abbrechen() {
 }
 
 void Tonmischer::Mischen(std::int16_t* ziel, std::int64_t n) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     auto& summe = summe_;
     summe.assign(static_cast<std::size_t>(n), 0);
     const std::int64_t von = gemischt_, bis = gemischt_ + n;
@@ -84,7 +94,7 @@ void Tonmischer::Mischen(std::int16_t* ziel, std::int64_t n) {
 }
 
 void Tonmischer::Ueberspringen(std::int64_t bis) {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     if (bis <= gemischt_) return;
     gemischt_ = bis;
     Aufraeumen();
@@ -96,24 +106,24 @@ void Tonmischer::Aufraeumen() {
 }
 
 std::int64_t Tonmischer::Gemischt() const {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     return gemischt_;
 }
 
 std::int64_t Tonmischer::WarteEnde() const {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     return warteEnde_;
 }
 
 std::int64_t Tonmischer::KlangEnde() const {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     std::int64_t e = warteEnde_;
     for (const Stueck& s : stuecke_) e = std::max(e, s.ende);
     return e;
 }
 
 std::uint64_t Tonmischer::AbbruchNr() const {
-    std::lock_guard<std::mutex> lock(m_);
+    std::lock_guard<PiMutex> lock(m_);
     return abbruch_;
 }
 

@@ -8,9 +8,26 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <vector>
 
 namespace tastolin {
+
+// A mutex with priority inheritance: the window thread holding it runs at
+// the output thread's real-time priority until it lets go, so a busy
+// machine cannot stall the output behind it.
+class PiMutex {
+public:
+    PiMutex();
+    ~PiMutex();
+    PiMutex(const PiMutex&) = delete;
+    PiMutex& operator=(const PiMutex&) = delete;
+    void lock() { pthread_mutex_lock(&m_); }
+    void unlock() { pthread_mutex_unlock(&m_); }
+
+private:
+    pthread_mutex_t m_;
+};
 
 inline constexpr int kAusgabeRate = 44100;
 // A stop ends the sound with a fade this long instead of a click (5 ms).
@@ -61,7 +78,7 @@ private:
     };
     void Aufraeumen();
 
-    mutable std::mutex m_;
+    mutable PiMutex m_;
     std::deque<Stueck> stuecke_;
     std::vector<std::int32_t> summe_;  // images in stream order, voices in start order
     std::int64_t gemischt_ = 0;
