@@ -790,16 +790,7 @@ void frmAltKoch::cmdSpeichern_Click() {
     o.ordner = Programmordner();
     const auto pfad = Dialoge().DateiSpeichern(this, o);
     if (!pfad) return fertig();
-    const auto& bild = generator_.WavBild;
-    std::string fehler;
-    const bool gut = TonformatFuer(pfad->toStdString()) == Tonformat::Wav
-                         ? DateiSchreiben(*pfad, QByteArray(reinterpret_cast<const char*>(bild.data()),
-                                                            static_cast<qsizetype>(bild.size())))
-                         : BildAlsTonSchreiben(pfad->toStdString(), bild, {cbKoch->currentText().toStdString()}, fehler);
-    if (!gut) {
-        SchreibfehlerMelden(this, *pfad);
-        return fertig();
-    }
+    if (!UebungSpeichern(this, *pfad, generator_.WavBild, cbKoch->currentText())) return fertig();
     // The text goes beside the sound, into the folder chosen in the dialog.
     const QString txt = QFileInfo(*pfad).absolutePath() + QLatin1Char('/') + basis + QStringLiteral(".txt");
     if (!TextdateiSchreiben(txt, {text})) SchreibfehlerMelden(this, txt);

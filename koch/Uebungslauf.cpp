@@ -7,10 +7,12 @@
 #include <QPalette>
 #include <cmath>
 
+#include "common/Dateien.h"
 #include "common/Dialoge.h"
 #include "common/Klang.h"
 #include "common/Plattform.h"
 #include "common/Format.h"
+#include "common/Tonformate.h"
 
 namespace tastolin {
 
@@ -74,6 +76,17 @@ void Stoppuhr::UhrSetzen(std::function<std::int64_t()> msUhr) { uhr() = std::mov
 QString EffektivesTempo(int zeichen, std::int64_t ms) {
     if (ms < 1000) return {};
     return ZahlFormat(zeichen / (static_cast<double>(ms) / 60000.0), "#");
+}
+
+bool UebungSpeichern(QWidget* fenster, const QString& pfad, const std::vector<std::uint8_t>& bild,
+                     const QString& lektion) {
+    std::string fehler;
+    const bool gut = TonformatFuer(pfad.toStdString()) == Tonformat::Wav
+                         ? DateiSchreiben(pfad, QByteArray(reinterpret_cast<const char*>(bild.data()),
+                                                           static_cast<qsizetype>(bild.size())))
+                         : BildAlsTonSchreiben(pfad.toStdString(), bild, {lektion.toStdString()}, fehler);
+    if (!gut) SchreibfehlerMelden(fenster, pfad);
+    return gut;
 }
 
 std::vector<std::uint8_t> StilleBild(int abtastrate, std::uint64_t bytes) {

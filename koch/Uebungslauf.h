@@ -46,6 +46,12 @@ private:
 // (no sensible speed, and no division by zero).
 QString EffektivesTempo(int zeichen, std::int64_t millisekunden);
 
+// Writes an exercise's image in the format its file name asks for (WAV as
+// it is, FLAC, Ogg, Opus, MP3 tagged with the lesson); says so when it
+// fails.
+bool UebungSpeichern(QWidget* fenster, const QString& pfad, const std::vector<std::uint8_t>& bild,
+                     const QString& lektion);
+
 // A WAV image of silence with the given number of data bytes.
 std::vector<std::uint8_t> StilleBild(int abtastrate, std::uint64_t bytes);
 
