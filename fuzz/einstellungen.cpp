@@ -24,9 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) 
         return true;
     }();
     (void)bereit;
-    static frmKoch koch;
-    static frmVarSpeed einzel;
-    static frmSKoch statistik;
+    // Kept to the end of the process and never destroyed: window
+    // destructors at exit (charts among them) would run after Qt's own
+    // clean-up.
+    static frmKoch& koch = *new frmKoch;
+    static frmVarSpeed& einzel = *new frmVarSpeed;
+    static frmSKoch& statistik = *new frmSKoch;
     switch (daten[0] % 5) {
         case 0:
             koch.Einstellungen().Lesen(fuzz::Ablegen(QStringLiteral("Koch.ini"), daten + 1, n - 1));
