@@ -23,6 +23,7 @@ std::int64_t AusgabeFrames(std::int64_t frames, int rate) {
 
 Klangmarke Tonmischer::BildAnhaengen(Samples samples, int quelleRate, std::int64_t quelleFrames) {
     std::lock_guard<PiMutex> lock(m_);
+    Aufraeumen();
     const bool leer = warteEnde_ <= gemischt_;
     if (leer || quelleRate != folgeRate_) {
         folgeRate_ = quelleRate;
@@ -42,6 +43,7 @@ Klangmarke Tonmischer::BildAnhaengen(Samples samples, int quelleRate, std::int64
 
 Klangmarke Tonmischer::StimmeStarten(std::shared_ptr<const Samples> samples) {
     std::lock_guard<PiMutex> lock(m_);
+    Aufraeumen();
     Stueck s;
     s.anfang = gemischt_;
     s.ende = gemischt_ + static_cast<std::int64_t>(samples ? samples->size() : 0);
@@ -90,14 +92,16 @@ void Tonmischer::Mischen(std::int16_t* ziel, std::int64_t n) {
     for (std::int64_t i = 0; i < n; ++i)
         ziel[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(summe[static_cast<std::size_t>(i)], -32768, 32767));
     gemischt_ = bis;
-    Aufraeumen();
+    // Nothing is freed here: the output thread never waits on the
+    // allocator. Finished pieces go when the window thread adds the next.
 }
 
 void Tonmischer::Ueberspringen(std::int64_t bis) {
     std::lock_guard<PiMutex> lock(m_);
     if (bis <= gemischt_) return;
     gemischt_ = bis;
-    Aufraeumen();
+    // Nothing is freed here: the output thread never waits on the
+    // allocator. Finished pieces go when the window thread adds the next.
 }
 
 void Tonmischer::Aufraeumen() {

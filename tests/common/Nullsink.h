@@ -19,6 +19,15 @@
 
 namespace tastolin::nullsink {
 
+// Sanitizer builds run the sound scenarios for their memory checks. Their
+// allocator takes locks of its own, which can hold the real-time output
+// thread back; exact timing of what is heard is judged in the normal build.
+#ifdef TASTOLIN_SANITIZE_BUILD
+inline constexpr bool kZeitGenau = false;
+#else
+inline constexpr bool kZeitGenau = true;
+#endif
+
 constexpr int kRate = 44100;
 constexpr int kZpm = 100;
 constexpr int kFrequenz = 700;

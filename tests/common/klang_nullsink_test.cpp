@@ -57,6 +57,7 @@ void KlangNullsink::Lueckenlos(const QStringList& tokens) {
     EXPECT_EQ(Wert(l.werte, "ausgefallen"), QStringLiteral("0")) << l.fehler.toStdString();
     // Synchronous: the calls together last as long as the sound.
     EXPECT_GE(Wert(l.werte, "dauer_ms").toDouble(), sollMs - 50);
+    if (!kZeitGenau) return;
 
     const auto ist = Einsaetze(gehoert);
     ASSERT_EQ(ist.size(), sollEinsatz.size()) << "gehörte Töne: " << ist.size();
@@ -93,6 +94,7 @@ TEST_F(KlangNullsink, DateiImHintergrund) {
     const auto gehoert = AufnahmeBeenden();
     ASSERT_TRUE(l.beendet) << "klang_spieler hängt";
     ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    if (!kZeitGenau) return;
     const auto ist = Einsaetze(gehoert);
     ASSERT_EQ(ist.size(), sollEinsatz.size());
     for (std::size_t k = 1; k < ist.size(); ++k)
@@ -128,6 +130,7 @@ TEST_F(KlangNullsink, NachEinerPauseFehltKeinAnfang) {
     ASSERT_EQ(Wert(l.werte, "dienst"), QStringLiteral("ton")) << l.fehler.toStdString();
     // Each image is waited for even when it starts on an idle output.
     EXPECT_GE(Wert(l.werte, "dauer_ms").toDouble(), sollMs - 50);
+    if (!kZeitGenau) return;
 
     const auto ist = Einsaetze(gehoert);
     ASSERT_EQ(ist.size(), sollEinsatz.size());
@@ -154,7 +157,9 @@ TEST_F(KlangNullsink, AbtastratenwechselSpieltBeideTeile) {
     ASSERT_TRUE(l.beendet) << "klang_spieler hängt";
     ASSERT_EQ(Wert(l.werte, "dienst"), QStringLiteral("ton")) << l.fehler.toStdString();
     EXPECT_EQ(Wert(l.werte, "ausgefallen"), QStringLiteral("0")) << l.fehler.toStdString();
-    EXPECT_EQ(Einsaetze(gehoert).size(), sollAnzahl);
+    if (kZeitGenau) {
+        EXPECT_EQ(Einsaetze(gehoert).size(), sollAnzahl);
+    }
 }
 
 // The server dies mid-image: playback falls back to silence, keeps the

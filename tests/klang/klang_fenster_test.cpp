@@ -43,6 +43,7 @@ TEST_F(FensterNullsink, KochLaufMitAngehaltenemFensterHaeltJedenEinsatz) {
     Gelaufen(l);
     EXPECT_EQ(Wert(l.werte, "stroeme"), QStringLiteral("1"));
     EXPECT_EQ(Wert(l.werte, "ausgefallen"), QStringLiteral("0"));
+    if (!kZeitGenau) return;
 
     Morsegenerator g(Variante::Koch);
     g.Abtastrate = Wert(l.werte, "abtastrate").toInt();
@@ -88,6 +89,7 @@ TEST_F(FensterNullsink, DieselbeStimmprobeZwanzigMalVollstaendig) {
                             QString::number(kTonMs + kStilleMs)});
     const auto gehoert = AufnahmeBeenden();
     Gelaufen(l);
+    if (!kZeitGenau) return;
     const auto ist = Einsaetze(gehoert);
     ASSERT_EQ(ist.size(), 20u);
     for (std::size_t k = 0; k < ist.size(); ++k) {
@@ -109,6 +111,7 @@ TEST_F(FensterNullsink, WiedergabeStoppEndetSofortOhneWiederholung) {
     EXPECT_EQ(Wert(l.werte, "wieder"), QStringLiteral("0"));
     EXPECT_EQ(Wert(l.werte, "knopf"), QStringLiteral("Wiedergabe in CW"));
     EXPECT_LT(Wert(l.werte, "zurueck_ms").toInt(), 200);
+    if (!kZeitGenau) return;
     const auto einsatz = Einsaetze(gehoert);
     ASSERT_FALSE(einsatz.empty());
     // Heard from the first tone: everything the ear had reached at the click
