@@ -41,13 +41,6 @@ void FehlerMelden(QWidget* fenster, const Laufzeitfehler& f) {
     Dialoge().Meldung(fenster, FehlerText(f), QStringLiteral("Fehler"), Knoepfe::Ok, Symbol::Kritisch);
 }
 
-void KnopfLaeuft(QAbstractButton* knopf, bool laeuft) {
-    Stopptaste(knopf, laeuft);
-    // A style sheet, because not every style paints a palette button colour;
-    // dark text keeps the caption readable on light red in dark themes too.
-    knopf->setStyleSheet(laeuft ? QStringLiteral("background-color: rgb(255, 128, 128); color: black;") : QString());
-}
-
 void Stoppuhr::Start() { start_ = Jetzt(); }
 std::int64_t Stoppuhr::Millisekunden() const { return Jetzt() - start_; }
 void Stoppuhr::UhrSetzen(std::function<std::int64_t()> msUhr) { uhr() = std::move(msUhr); }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/Bedienung.h"
 #include "engine/WavBild.h"
 #include "koch/Laufzeitfehler.h"
 
@@ -17,10 +18,6 @@ namespace tastolin {
 
 void FehlerMelden(QWidget* fenster, const Laufzeitfehler& f);
 QString FehlerText(const Laufzeitfehler& f);
-
-// Light red while running, the palette's button colour otherwise; a
-// running button's clicks stop playback at once.
-void KnopfLaeuft(QAbstractButton* knopf, bool laeuft);
 
 // Listening time from a monotonic clock. Tests drive the clock.
 class Stoppuhr {

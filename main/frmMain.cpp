@@ -657,17 +657,8 @@ Renderergebnis frmMain::TonAktualisieren(bool melden) {
 }
 
 void frmMain::PlayKnopfLaeuft(bool laeuft) {
-    Stopptaste(cmdPlay, laeuft);
-    if (laeuft) {
-        QPalette p = cmdPlay->palette();
-        p.setColor(QPalette::Button, QColor(255, 128, 128));
-        p.setColor(QPalette::ButtonText, Qt::black);  // legible on light red in dark themes too
-        cmdPlay->setPalette(p);
-        cmdPlay->setText(kStopText);
-    } else {
-        cmdPlay->setPalette(QPalette());
-        cmdPlay->setText(kPlayText);
-    }
+    KnopfLaeuft(cmdPlay, laeuft);
+    cmdPlay->setText(laeuft ? kStopText : kPlayText);
 }
 
 void frmMain::cmdPlay_Click() {
