@@ -94,7 +94,6 @@ frmAltKoch::frmAltKoch(const Trainerart& art, QWidget* eltern) : Trainerfenster(
 
     connect(cbKoch, &QComboBox::currentTextChanged, this, [this] { cbKoch_Click(); });
     connect(cbAG, &QComboBox::currentTextChanged, this, [this] { cbAG_Change(); });
-    kaesten->HandlerVerbinden(this);
     connect(cbTon, &QCheckBox::toggled, this, [this] { cbTon_Click(); });
     connect(cbSichtbar, &QCheckBox::toggled, this, [this] { cbSichtbar_Click(); });
     connect(imgLCWO, &QToolButton::clicked, this, [this] { imgLCWO_Click(); });
@@ -112,16 +111,8 @@ frmAltKoch::~frmAltKoch() = default;
 QString frmAltKoch::Standardordner() const { return ImProgrammordner(QLatin1String(Art().ordner)) + QLatin1Char('/'); }
 
 void frmAltKoch::EinstellungenAufbauen() {
-    auto& e = EinstellungenBearbeiten();
-    auto regler5 = [&] {
-        e.Leiste(regler->hsbFreq)
-            .Leiste(regler->hsbSpeed)
-            .Leiste(regler->hsbSPps)
-            .Leiste(regler->hsbSpell)
-            .Leiste(regler->hsbBAbstand)
-            .Auswahl(cbAG)
-            .Kasten(cbSichtbar)
-            .Kasten(cbGVorlesen)
+    auto regler = [this] {
+        ReglerZeilen()
             .Eigenes(
                 [this](PositionsLeser& l) {
                     QString t;
@@ -134,16 +125,14 @@ void frmAltKoch::EinstellungenAufbauen() {
             .Kasten(cbUZaktiv)
             .Beschriftung(lblGZei, QStringLiteral("0"));
     };
-    auto alle = [&] { e.Kasten(kaesten->cbAB).Kasten(kaesten->cbAZ).Kasten(kaesten->cbAS); };
-    auto einzeln = [&] { e.Kaesten(kaesten->cbB).Kaesten(kaesten->cbZ).Kaesten(kaesten->cbS); };
     if (!Art().ordnerWaehlbar) {
-        regler5();
-        alle();
-        einzeln();
+        regler();
+        AlleZeilen();
+        KastenZeilen();
         return;
     }
-    einzeln();
-    e.Eigenes(
+    // Trainer B's file starts with the boxes and holds its lesson folder.
+    KastenZeilen().Eigenes(
         [this](PositionsLeser& l) {
             QString t;
             if (!l.Text(t)) return false;
@@ -151,8 +140,8 @@ void frmAltKoch::EinstellungenAufbauen() {
             return true;
         },
         [this](PositionsSchreiber& s) { s.Text(Lektionsordner); });
-    regler5();
-    alle();
+    regler();
+    AlleZeilen();
 }
 
 void frmAltKoch::Form_Load() {
@@ -264,9 +253,6 @@ void frmAltKoch::KastenGeklickt(Kastengruppe g, int index) {
     box->setChecked(true);
 }
 
-void frmAltKoch::cbB_Click(int index) { KastenGeklickt(Kastengruppe::Buchstaben, index); }
-void frmAltKoch::cbZ_Click(int index) { KastenGeklickt(Kastengruppe::Ziffern, index); }
-void frmAltKoch::cbS_Click(int index) { KastenGeklickt(Kastengruppe::Satzzeichen, index); }
 
 void frmAltKoch::AlleGeklickt(Kastengruppe g) {
     if ((Art().ladenSperrt && laden_) || lektionswechsel_) return;
@@ -283,9 +269,6 @@ void frmAltKoch::AlleGeklickt(Kastengruppe g) {
     kaesten->GruppeSetzen(g, an);
 }
 
-void frmAltKoch::cbAB_Click() { AlleGeklickt(Kastengruppe::Buchstaben); }
-void frmAltKoch::cbAZ_Click() { AlleGeklickt(Kastengruppe::Ziffern); }
-void frmAltKoch::cbAS_Click() { AlleGeklickt(Kastengruppe::Satzzeichen); }
 
 void frmAltKoch::cbAG_Change() {
     if (Art().gruppenzahlHeisstBenutzerdefiniert || !Lektionsbetrieb) AuswahlSetzen(cbKoch, kBenutzerdefiniert);

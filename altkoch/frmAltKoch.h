@@ -42,12 +42,6 @@ public:
     void Form_Load();
     void cbKoch_Click();
     void LektionstextLaden();
-    void cbB_Click(int index);
-    void cbZ_Click(int index);
-    void cbS_Click(int index);
-    void cbAB_Click();
-    void cbAZ_Click();
-    void cbAS_Click();
     void cbAG_Change();
     void cbTon_Click();
     void cbSichtbar_Click();
@@ -67,6 +61,8 @@ public:
 
 protected:
     frmAltKoch(const Trainerart& art, QWidget* eltern);
+    void KastenGeklickt(Kastengruppe g, int index) override;
+    void AlleGeklickt(Kastengruppe g) override;
     bool TextVorbereiten() override;
     QString Vorlesetext() override;
     bool NurTextAusgabe() const override;
@@ -77,8 +73,6 @@ private:
     void LektionslisteFuellen(const QString& ordner);
     void Sichtbarkeiten();
     void AllesAbwaehlen();
-    void KastenGeklickt(Kastengruppe g, int index);
-    void AlleGeklickt(Kastengruppe g);
     // The run's text from the lesson kind; false when nothing is to practise.
     bool LauftextBauen();
 

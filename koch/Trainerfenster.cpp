@@ -117,6 +117,7 @@ Trainerfenster::Trainerfenster(const Trainerart& art, QWidget* eltern)
     }
     mitschrift = new Mitschrift(QString::fromUtf8(art.mitschrift), art.variante, this);
 
+    kaesten->HandlerVerbinden(this);
     connect(regler, &Tonregler::validieren, this, [this] { TonAktualisieren(); });
     connect(Bildfeld(), &QPlainTextEdit::textChanged, this, [this] { marken_.text = true; });
     connect(cmbCLS, &QPushButton::clicked, this, [this] { cmbCLS_Click(); });
@@ -199,6 +200,25 @@ void Trainerfenster::Anordnen(const Zusaetze& z) {
     reihe.insert(reihe.end(), {btStatistik, btStatistikClear});
     reihe.insert(reihe.end(), z.obenRechts.begin(), z.obenRechts.end());
     for (std::size_t i = 1; i < reihe.size(); ++i) setTabOrder(reihe[i - 1], reihe[i]);
+}
+
+Einstellungsliste& Trainerfenster::ReglerZeilen() {
+    return einstellungen_.Leiste(regler->hsbFreq)
+        .Leiste(regler->hsbSpeed)
+        .Leiste(regler->hsbSPps)
+        .Leiste(regler->hsbSpell)
+        .Leiste(regler->hsbBAbstand)
+        .Auswahl(cbAG)
+        .Kasten(cbSichtbar)
+        .Kasten(cbGVorlesen);
+}
+
+Einstellungsliste& Trainerfenster::KastenZeilen() {
+    return einstellungen_.Kaesten(kaesten->cbB).Kaesten(kaesten->cbZ).Kaesten(kaesten->cbS);
+}
+
+Einstellungsliste& Trainerfenster::AlleZeilen() {
+    return einstellungen_.Kasten(kaesten->cbAB).Kasten(kaesten->cbAZ).Kasten(kaesten->cbAS);
 }
 
 void Trainerfenster::Form_Unload() {

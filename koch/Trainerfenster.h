@@ -72,6 +72,13 @@ public:
     const Einstellungsliste& Einstellungen() const { return einstellungen_; }
     bool& Laeuft() const { return Zustand().*art_.laeuft; }
 
+    // The character boxes: a box of a row, or a row's "all" box.
+    void cbB_Click(int index) { KastenGeklickt(Kastengruppe::Buchstaben, index); }
+    void cbZ_Click(int index) { KastenGeklickt(Kastengruppe::Ziffern, index); }
+    void cbS_Click(int index) { KastenGeklickt(Kastengruppe::Satzzeichen, index); }
+    void cbAB_Click() { AlleGeklickt(Kastengruppe::Buchstaben); }
+    void cbAZ_Click() { AlleGeklickt(Kastengruppe::Ziffern); }
+    void cbAS_Click() { AlleGeklickt(Kastengruppe::Satzzeichen); }
     void cbAusgabe_Click();
     void cmdSpeichern_Click();
     void cbVorlesen_Click();
@@ -102,6 +109,14 @@ protected:
     };
     // Lays out the rows and the tab order, shared controls and additions.
     void Anordnen(const Zusaetze& z);
+
+    virtual void KastenGeklickt(Kastengruppe g, int index) = 0;
+    virtual void AlleGeklickt(Kastengruppe g) = 0;
+    // Settings lines the trainers share: the five bars, the group count and
+    // the two run options; the boxes of the three rows; the "all" boxes.
+    Einstellungsliste& ReglerZeilen();
+    Einstellungsliste& KastenZeilen();
+    Einstellungsliste& AlleZeilen();
 
     // Prepares the run's text in txtText; false when the run ends before
     // its output (the trainer has ended it as it should).

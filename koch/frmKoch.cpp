@@ -15,7 +15,6 @@ frmKoch::frmKoch(QWidget* eltern) : Trainerfenster(TrainerKoch(), eltern) {
         cbKoch_Click();
         HinweisAktualisieren();
     });
-    kaesten->HandlerVerbinden(this);
     EinstellungenAufbauen();
     Form_Load();
 }
@@ -23,21 +22,9 @@ frmKoch::frmKoch(QWidget* eltern) : Trainerfenster(TrainerKoch(), eltern) {
 frmKoch::~frmKoch() = default;
 
 void frmKoch::EinstellungenAufbauen() {
-    EinstellungenBearbeiten()
-        .Kaesten(kaesten->cbB)
-        .Kaesten(kaesten->cbZ)
-        .Kaesten(kaesten->cbS)
-        .Leiste(regler->hsbFreq)
-        .Leiste(regler->hsbSpeed)
-        .Leiste(regler->hsbSPps)
-        .Leiste(regler->hsbSpell)
-        .Leiste(regler->hsbBAbstand)
-        .Auswahl(cbAG)
-        .Kasten(cbSichtbar)
-        .Kasten(cbGVorlesen)
-        .Kasten(kaesten->cbAB)
-        .Kasten(kaesten->cbAZ)
-        .Kasten(kaesten->cbAS)
+    KastenZeilen();
+    ReglerZeilen();
+    AlleZeilen()
         .Auswahl(cbKoch)
         .Beschriftung(lblDauerG, QStringLiteral("00:00:00"))
         .Kasten(cbUZaktiv)
@@ -59,14 +46,11 @@ void frmKoch::cbKoch_Click() {
     }
 }
 
-void frmKoch::cbB_Click(int) {
+void frmKoch::KastenGeklickt(Kastengruppe, int) {
     if (!lektionWirdGesetzt_) AuswahlSetzen(cbKoch, kBenutzerdefiniert);
 }
-void frmKoch::cbZ_Click(int index) { cbB_Click(index); }
-void frmKoch::cbS_Click(int index) { cbB_Click(index); }
-void frmKoch::cbAB_Click() { kaesten->GruppeSetzen(Kastengruppe::Buchstaben, kaesten->cbAB->isChecked()); }
-void frmKoch::cbAZ_Click() { kaesten->GruppeSetzen(Kastengruppe::Ziffern, kaesten->cbAZ->isChecked()); }
-void frmKoch::cbAS_Click() { kaesten->GruppeSetzen(Kastengruppe::Satzzeichen, kaesten->cbAS->isChecked()); }
+
+void frmKoch::AlleGeklickt(Kastengruppe g) { kaesten->GruppeSetzen(g, kaesten->Alle(g)->isChecked()); }
 
 void frmKoch::txtText_Change() { Marken().text = true; }
 

@@ -19,16 +19,12 @@ public:
 
     void Form_Load();
     void cbKoch_Click();
-    void cbB_Click(int index);
-    void cbZ_Click(int index);
-    void cbS_Click(int index);
-    void cbAB_Click();
-    void cbAZ_Click();
-    void cbAS_Click();
     void txtText_Change();
     void btStatistik_Click() override;
 
 protected:
+    void KastenGeklickt(Kastengruppe g, int index) override;
+    void AlleGeklickt(Kastengruppe g) override;
     bool TextVorbereiten() override;
     QString Vorlesetext() override;
 

@@ -455,16 +455,7 @@ TEST_F(AltKochFenster, EinstellungenVonA) {
     {
         frmAltKoch& f = A();
         EXPECT_EQ(f.Einstellungen().Zeilen(), 78);
-        f.kaesten->cbB[2]->setChecked(true);
-        f.kaesten->cbS[21]->setChecked(true);
-        f.regler->hsbSpeed->setValue(60);
-        f.regler->hsbSPps->setValue(2);
-        f.regler->hsbFreq->setValue(900);
-        f.regler->hsbSpell->setValue(25);
-        f.regler->hsbBAbstand->setValue(15);
-        f.cbAG->setCurrentText("30");
-        f.cbUZaktiv->setChecked(true);
-        f.lblDauerG->setText("26:03:15");
+        test::EinstellungenVerstellen(f);
         f.lblGZei->clear();
         f.close();
     }

@@ -238,17 +238,8 @@ TEST_F(KochFenster, RueckfallBeiTempo100BleibtBei8000) {
 TEST_F(KochFenster, EinstellungenHinUndZurueck) {
     {
         frmKoch& f = Neu();
-        f.kaesten->cbB[2]->setChecked(true);
-        f.kaesten->cbS[21]->setChecked(true);
-        f.regler->hsbSpeed->setValue(60);
-        f.regler->hsbSPps->setValue(2);
-        f.regler->hsbFreq->setValue(900);
-        f.regler->hsbSpell->setValue(25);
-        f.regler->hsbBAbstand->setValue(15);
-        f.cbAG->setEditText("30");
+        test::EinstellungenVerstellen(f);
         f.cbSichtbar->setChecked(true);
-        f.cbUZaktiv->setChecked(true);
-        f.lblDauerG->setText("26:03:15");
         f.lblGZei->setText("1234");
         f.close();
     }
