@@ -71,18 +71,4 @@ private:
     bool entladen_ = false;
 };
 
-// Sets a flag for the life of a scope and puts back what it held before,
-// also when the scope is left by an exception.
-class Merker {
-public:
-    explicit Merker(bool& b, bool wert = true) : b_(b), vorher_(b) { b_ = wert; }
-    ~Merker() { b_ = vorher_; }
-    Merker(const Merker&) = delete;
-    Merker& operator=(const Merker&) = delete;
-
-private:
-    bool& b_;
-    bool vorher_;
-};
-
 }  // namespace tastolin

@@ -16,6 +16,7 @@
 #include "common/Format.h"
 #include "common/Klang.h"
 #include "common/Plattform.h"
+#include "common/Programmzustand.h"
 #include "koch/Lektionen.h"
 #include "koch/Vorlesen.h"
 #include "varspeed/Drill.h"
