@@ -3,6 +3,7 @@
 #include "common/Schreiber.h"
 #include "engine/Textdatei.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -134,6 +135,13 @@ bool ZeilenAnhaengen(const QString& pfad, const QStringList& zeilen) {
     }
     FehlergrundSetzen(gut ? std::string() : Fehlergrund(fehler));
     return gut;
+}
+
+void TemporaereDateienAufraeumen(const QString& ordner) {
+    AlteTemporaereDateienEntfernen(QFile::encodeName(ordner).toStdString());
+    const QDir d(ordner);
+    for (const QString& unter : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        AlteTemporaereDateienEntfernen(QFile::encodeName(d.filePath(unter)).toStdString());
 }
 
 qint64 DateiLaenge(const QString& pfad) {

@@ -46,6 +46,11 @@ bool ZeilenAnhaengen(const QString& pfad, const QStringList& zeilen);
 QString LetzterSchreibfehler();
 
 
+// Removes the writer's temporary files a killed run left in the program
+// folder and its direct subfolders. Call only while holding the folder
+// (ProgrammordnerSperren): another instance could be writing them.
+void TemporaereDateienAufraeumen(const QString& ordner);
+
 // Length of a file in bytes, or -1 when it cannot be read.
 qint64 DateiLaenge(const QString& pfad);
 
