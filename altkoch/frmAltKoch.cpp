@@ -14,6 +14,7 @@
 
 #include "altkoch/AltStatistik.h"
 #include "altkoch/Rufzeichen.h"
+#include "altkoch/Uebungstext.h"
 #include "common/Bedienung.h"
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
@@ -46,50 +47,6 @@ struct Sperre {
 };
 }  // namespace
 
-const AltKochArt& TrainerA() {
-    static const AltKochArt a{"frmKochA",
-                              "Tastolin als Alternative A zur Methode nach Koch",
-                              "Morsetexte_AltKochA",
-                              "KochA.ini",
-                              &StatistikA,
-                              Variante::TrainerA,
-                              &Programmzustand::AusgabeLaeuftA,
-                              "VVVV* ",
-                              " +   ",
-                              QLatin1Char('0'),
-                              false};
-    return a;
-}
-
-const AltKochArt& TrainerB() {
-    static const AltKochArt b{"frmKochB",
-                              "Tastolin als Alternative B zur Methode nach Koch",
-                              "Morsetexte_AltKochB",
-                              "KochB.ini",
-                              &StatistikB,
-                              Variante::TrainerB,
-                              &Programmzustand::AusgabeLaeuftB,
-                              "VVV * ",
-                              "+",
-                              QChar(0x00D8),
-                              true};
-    return b;
-}
-
-const Trainerstatistik& StatistikA() {
-    static const Trainerstatistik s{QStringLiteral("Statistik_KochA.txt"),
-                                    QStringLiteral("Statistik für alternativen Koch-Trainer"),
-                                    QStringLiteral("Alternativer Koch-Trainer"), 6};
-    return s;
-}
-
-const Trainerstatistik& StatistikB() {
-    static const Trainerstatistik s{QStringLiteral("Statistik_KochB.txt"),
-                                    QStringLiteral("Statistik für alternativen Koch-Trainer"),
-                                    QStringLiteral("Alternativer Koch-Trainer"), 6};
-    return s;
-}
-
 QString Kursadresse() {
     const QString eigene = qEnvironmentVariable("TASTOLIN_KURSADRESSE");
     return eigene.isEmpty() ? QStringLiteral("https://lcwo.net/") : eigene;
@@ -98,11 +55,11 @@ QString Kursadresse() {
 frmKochA::frmKochA(QWidget* eltern) : frmAltKoch(TrainerA(), eltern) {}
 frmKochB::frmKochB(QWidget* eltern) : frmAltKoch(TrainerB(), eltern) {}
 
-frmAltKoch::frmAltKoch(const AltKochArt& art, QWidget* eltern)
+frmAltKoch::frmAltKoch(const Trainerart& art, QWidget* eltern)
     : QWidget(eltern), art_(art), generator_(art.variante) {
     setObjectName(QLatin1String(art.fenstername));
     setWindowTitle(QString::fromUtf8(art.titel));
-    const bool b = art.zweiterTrainer;
+    const bool b = art.ordnerWaehlbar;
 
     cbKoch = new QComboBox(this);
     cbKoch->setObjectName(QStringLiteral("cbKoch"));
@@ -326,7 +283,7 @@ void frmAltKoch::EinstellungenAufbauen() {
     };
     auto alle = [&] { e.Kasten(kaesten->cbAB).Kasten(kaesten->cbAZ).Kasten(kaesten->cbAS); };
     auto einzeln = [&] { e.Kaesten(kaesten->cbB).Kaesten(kaesten->cbZ).Kaesten(kaesten->cbS); };
-    if (!art_.zweiterTrainer) {
+    if (!art_.ordnerWaehlbar) {
         regler5();
         alle();
         einzeln();
@@ -349,7 +306,7 @@ void frmAltKoch::Form_Load() {
     Sperre laden(laden_);
     // Trainer B ignores the "all" boxes while its settings are read.
     std::optional<Sperre> wechsel;
-    if (art_.zweiterTrainer) wechsel.emplace(lektionswechsel_);
+    if (art_.ladenSperrt) wechsel.emplace(lektionswechsel_);
     EreignisseVerarbeiten();
     generator_.WavBild.assign(1, 0);
     {
@@ -360,18 +317,18 @@ void frmAltKoch::Form_Load() {
     regler->Rueckfall();
     Lektionsordner = Standardordner();
     Lektionsbetrieb = true;
-    if (!art_.zweiterTrainer) LektionslisteFuellen(Lektionsordner);
+    if (!art_.ordnerWaehlbar) LektionslisteFuellen(Lektionsordner);
     gespeicherteLektion_.clear();
     einstellungen_.Lesen(ImProgrammordner(QLatin1String(art_.einstellungen)));
     AusgabeAmStueck = false;
-    if (!art_.zweiterTrainer) {
+    if (!art_.ordnerWaehlbar) {
         // Boxes read after the lesson line have switched to
         // "benutzerdefiniert"; the stored lesson is chosen anew, and as a
         // lesson change it unticks them and shows its text.
         LektionslisteFuellen(Lektionsordner);
         if (!gespeicherteLektion_.isEmpty()) AuswahlSetzen(cbKoch, gespeicherteLektion_);
     }
-    if (art_.zweiterTrainer) {
+    if (art_.ordnerWaehlbar) {
         // A folder chosen earlier is not restored; the delivered one is
         // listed even without a settings file.
         const QString name = cbKoch->currentText();
@@ -457,7 +414,7 @@ void frmAltKoch::AllesAbwaehlen() {
 }
 
 void frmAltKoch::cbKoch_Click() {
-    if (art_.zweiterTrainer && laden_) return;
+    if (art_.ladenSperrt && laden_) return;
     Sperre wechsel(lektionswechsel_);
     RufzeichenVorlage = false;
     txtText->clear();
@@ -482,7 +439,7 @@ void frmAltKoch::LektionstextLaden() {
 }
 
 void frmAltKoch::KastenGeklickt(Kastengruppe g, int index) {
-    if (art_.zweiterTrainer && laden_) return;
+    if (art_.ladenSperrt && laden_) return;
     QCheckBox* box = kaesten->Kasten(g, index);
     if (!box->isChecked() || lektionswechsel_) return;
     AuswahlSetzen(cbKoch, kBenutzerdefiniert);  // from a lesson: unticks everything
@@ -494,7 +451,7 @@ void frmAltKoch::cbZ_Click(int index) { KastenGeklickt(Kastengruppe::Ziffern, in
 void frmAltKoch::cbS_Click(int index) { KastenGeklickt(Kastengruppe::Satzzeichen, index); }
 
 void frmAltKoch::AlleGeklickt(Kastengruppe g) {
-    if ((art_.zweiterTrainer && laden_) || lektionswechsel_) return;
+    if ((art_.ladenSperrt && laden_) || lektionswechsel_) return;
     QCheckBox* alle = kaesten->Alle(g);
     const bool an = alle->isChecked();
     AuswahlSetzen(cbKoch, kBenutzerdefiniert);
@@ -513,7 +470,7 @@ void frmAltKoch::cbAZ_Click() { AlleGeklickt(Kastengruppe::Ziffern); }
 void frmAltKoch::cbAS_Click() { AlleGeklickt(Kastengruppe::Satzzeichen); }
 
 void frmAltKoch::cbAG_Change() {
-    if (art_.zweiterTrainer || !Lektionsbetrieb) AuswahlSetzen(cbKoch, kBenutzerdefiniert);
+    if (art_.gruppenzahlHeisstBenutzerdefiniert || !Lektionsbetrieb) AuswahlSetzen(cbKoch, kBenutzerdefiniert);
 }
 
 void frmAltKoch::cbTon_Click() {
@@ -522,7 +479,7 @@ void frmAltKoch::cbTon_Click() {
 }
 
 void frmAltKoch::cbSichtbar_Click() {
-    if (art_.zweiterTrainer) TextSichtbar(cbSichtbar->isChecked());
+    if (art_.sichtbarSofort) TextSichtbar(cbSichtbar->isChecked());
 }
 
 void frmAltKoch::txtText1_Change() { marken_.text = true; }
@@ -542,70 +499,31 @@ void frmAltKoch::TonAktualisieren() {
     generator_.TonAktualisieren(marken_, regler->hsbSpeed->value(), regler->hsbFreq->value(), text);
 }
 
-QString frmAltKoch::Gerahmt(const QString& text) const {
-    return QLatin1String(art_.rahmenVorn) + text + QLatin1String(art_.rahmenHinten);
-}
+int frmAltKoch::ZeichenZaehlen(const QString& text) const { return tastolin::ZeichenZaehlen(art_, text); }
 
-int frmAltKoch::ZeichenZaehlen(const QString& text) const {
-    int n = 0;
-    for (QChar c : text)
-        if (!c.isSpace()) ++n;
-    if (text.startsWith(QLatin1String("VVVV*"))) n -= 6;
-    // Trainer B's own frame "VVV * … +" holds five signs.
-    else if (art_.zweiterTrainer && text.startsWith(QLatin1String("VVV *"))) n -= 5;
-    return n;
-}
-
-QString frmAltKoch::OhneRahmen(const QString& text) const {
-    if (!art_.zweiterTrainer) {
-        if (text.startsWith(QLatin1String("VVVV*")) && text.size() >= 12) return text.mid(6, text.size() - 12);
-        return text;
-    }
-    if ((text.startsWith(QLatin1String("VVVV*")) || text.startsWith(QLatin1String("VVV *"))) && text.size() >= 8)
-        return text.mid(6, text.size() - 8);
-    return text;
-}
+QString frmAltKoch::OhneRahmen(const QString& text) const { return tastolin::OhneRahmen(art_, text); }
 
 bool frmAltKoch::TextVorbereiten() {
     const Lektionsart art = LektionsartVon(cbKoch->currentText());
     if (RufzeichenVorlage) {
-        if (art_.zweiterTrainer || art != Lektionsart::QSO) txtText->setPlainText(Gerahmt(txtText->toPlainText()));
+        if (art_.lektionWieAngezeigt || art != Lektionsart::QSO)
+            txtText->setPlainText(Rahmen(art_, txtText->toPlainText()));
         RufzeichenVorlage = false;
         TextSichtbar(cbSichtbar->isChecked());
         return true;
     }
-    if (art_.zweiterTrainer && art != Lektionsart::Benutzerdefiniert) {
-        // Trainer B practises a lesson as the window shows it, edits included.
-        Lektionstext = Zeichenvorrat = Uebungstext = Gruppentext = txtText->toPlainText();
-        TextSichtbar(cbSichtbar->isChecked());
-        return true;
-    }
-    if (!art_.zweiterTrainer) cmbCLS_Click();
-    if (art == Lektionsart::Benutzerdefiniert) Zeichenvorrat = kaesten->Vorrat(art_.null);
-    if (art == Lektionsart::QSO) {
-        txtText->setPlainText(Lektionstext);
-        Zeichenvorrat = Lektionstext;
-    }
-    QString quelle = Zeichenvorrat;
-    if (art == Lektionsart::Gruppen || art == Lektionsart::QSO) quelle = QString(Lektionstext).remove(QLatin1Char(' '));
-
-    if (art == Lektionsart::Benutzerdefiniert) {
-        Uebungstext.clear();
-        if (quelle.isEmpty()) return false;
-        const int gruppen = GanzzahlLesen(cbAG->currentText());
-        if (gruppen * 5 > 32767) FehlerAusloesen(6);
-        if (gruppen < 1) FehlerAusloesen(5);
-        Uebungstext = ZeichenZiehen(quelle, gruppen * 5);
-    } else if (art == Lektionsart::Worte) {
-        Uebungstext = Lektionstext;
-    } else {
-        Uebungstext = quelle;
-    }
-    // A lesson file that could not be read has nothing to practise.
-    if (Uebungstext.trimmed().isEmpty()) return false;
-    Gruppentext = art == Lektionsart::Worte ? Uebungstext : Gruppieren(Uebungstext);
+    if (art_.leertTextfenster) cmbCLS_Click();
+    // Trainer B practises a lesson as the window shows it, edits included.
+    const bool wieAngezeigt = art_.lektionWieAngezeigt && art != Lektionsart::Benutzerdefiniert;
+    const Lauftext l = AltUebung(art_, art, wieAngezeigt ? txtText->toPlainText() : Lektionstext,
+                                 kaesten->Vorrat(art_.null), [this] { return GruppenLesen(cbAG->currentText()); });
+    if (wieAngezeigt) Lektionstext = l.text;
+    Zeichenvorrat = l.zeichenvorrat;
+    Uebungstext = l.uebungstext;
+    Gruppentext = l.gruppentext;
+    if (!l.gueltig) return false;
     TextSichtbar(cbSichtbar->isChecked());
-    if (art != Lektionsart::QSO) txtText->setPlainText(Gerahmt(Gruppentext));
+    if (!wieAngezeigt) txtText->setPlainText(l.text);
     return true;
 }
 
@@ -619,7 +537,7 @@ void frmAltKoch::LaufOffenBeenden() {
 }
 
 void frmAltKoch::cbAusgabe_Click() {
-    if (art_.zweiterTrainer) {
+    if (art_.leertBeiJedemDruck) {
         Zeichenvorrat.clear();
         Lektionstext.clear();
         Gruppentext.clear();
@@ -718,7 +636,7 @@ void frmAltKoch::MitschriftAuswerten(const Abgleich& a, double minuten, int zeic
     Schliesswache::Aktiv aktiv(wache_);
     Zeichenstatistik lauf;
     lauf.AbgleichZaehlen(a);
-    ZeichenstatistikErgaenzen(this, art_.zweiterTrainer ? kZeichenKochB : kZeichenKochA, lauf);
+    ZeichenstatistikErgaenzen(this, ZeichendateiZu(art_.statistik().datei), lauf);
     try {
         lblFehler->setText(QString::number(a.Fehler()));
         lblProz->setText(ErfuelltText(a.Fehler(), zeichen));
@@ -742,7 +660,7 @@ QString frmAltKoch::KeineZeichen() const {
     QString text = QStringLiteral("Der Übungstext enthält keine Zeichen. Es wird nichts ausgegeben, "
                                   "und Übungszeit und Statistik bleiben unverändert.");
     const QString lektion = cbKoch->currentText();
-    if (art_.zweiterTrainer && lektion != kBenutzerdefiniert && !LektionstextFuer(Lektionsordner, lektion))
+    if (art_.ordnerWaehlbar && lektion != kBenutzerdefiniert && !LektionstextFuer(Lektionsordner, lektion))
         text += QStringLiteral(" Die Lektion „%1“ liegt nicht im Lektionsordner %2; bitte wählen Sie ihren Ordner "
                                "mit „Übungsordner wählen“.")
                     .arg(lektion, QDir::toNativeSeparators(Lektionsordner));
@@ -839,7 +757,7 @@ void frmAltKoch::cbVorlesen_Click() {
     KnopfLaeuft(cbVorlesen, true);
     // Trainer A keeps a lesson's own text; everything else is read without
     // its frame.
-    if (art_.zweiterTrainer || !Lektionsbetrieb) Lektionstext = OhneRahmen(txtText->toPlainText());
+    if (!art_.vorlesenLektionstext || !Lektionsbetrieb) Lektionstext = OhneRahmen(txtText->toPlainText());
     txtText->setPlainText(Lektionstext);
 
     Vorlesequelle q;
@@ -858,14 +776,14 @@ void frmAltKoch::cbVorlesen_Click() {
 }
 
 void frmAltKoch::btStatistik_Click() {
-    if (art_.zweiterTrainer) StatistikZeigen<frmSKochB>(this, StatistikB());
+    if (&art_ == &TrainerB()) StatistikZeigen<frmSKochB>(this, StatistikB());
     else StatistikZeigen<frmSKochA>(this, StatistikA());
 }
 
 void frmAltKoch::btStatistikClear_Click() { StatistikZuruecksetzen(this, art_.statistik(), lblDauerG, lblGZei); }
 
 void frmAltKoch::btOrdnerWaehlen_Click() {
-    if (!art_.zweiterTrainer) return;
+    if (!art_.ordnerWaehlbar) return;
     DateiDialogOptionen o;
     o.titel = QStringLiteral("Beliebige Datei aus dem neuen Lektionsordner auswählen");
     o.ordner = Programmordner();
@@ -889,7 +807,7 @@ void frmAltKoch::btOrdnerWaehlen_Click() {
 }
 
 void frmAltKoch::btNurText_Click() {
-    if (!art_.zweiterTrainer || laufAktiv_) return;
+    if (!art_.nurTextKnopf || laufAktiv_) return;
     if (cbKoch->currentText() != kBenutzerdefiniert) {
         Dialoge().Meldung(this, QStringLiteral("Diese Option funktioniert nur, wenn benutzerdefiniert gewählt wurde."),
                           Programmtitel());

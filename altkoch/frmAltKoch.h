@@ -1,6 +1,6 @@
 // The alternative Koch trainers A and B: lessons from text files, the
 // practice run, callsign-like words, statistics, settings and reading aloud.
-// One window; trainer B's differences are the parameters of its AltKochArt.
+// One window; trainer B's differences are the flags of its Trainerart.
 #pragma once
 
 #include <QCheckBox>
@@ -22,27 +22,10 @@
 #include "koch/Mitschrift.h"
 #include "koch/Statistik.h"
 #include "koch/Tonregler.h"
+#include "koch/Trainerart.h"
 #include "koch/Zeichenkaesten.h"
 
 namespace tastolin {
-
-struct AltKochArt {
-    const char* fenstername;            // "frmKochA"
-    const char* titel;
-    const char* ordner;                 // lesson folder below the program folder
-    const char* einstellungen;          // "KochA.ini"
-    const Trainerstatistik& (*statistik)();
-    Variante variante;
-    bool Programmzustand::*laeuft;      // the trainer's running flag
-    const char* rahmenVorn;             // "VVVV* " / "VVV * "
-    const char* rahmenHinten;           // " +   " / "+"
-    QChar null;                         // the digit zero of the boxes
-    // Trainer B: another lesson folder may be chosen, a lesson is practised
-    // as the text window shows it, "Nur Text ausgeben".
-    bool zweiterTrainer;
-};
-const AltKochArt& TrainerA();
-const AltKochArt& TrainerB();
 
 // Address of the online course behind imgLCWO: TASTOLIN_KURSADRESSE, else
 // the LCWO home page.
@@ -53,7 +36,7 @@ class frmAltKoch : public QWidget {
 public:
     ~frmAltKoch() override;
 
-    const AltKochArt& Art() const { return art_; }
+    const Trainerart& Art() const { return art_; }
 
     QComboBox* cbKoch = nullptr;
     QComboBox* cbAG = nullptr;
@@ -136,7 +119,7 @@ public:
     QString Standardordner() const;
 
 protected:
-    frmAltKoch(const AltKochArt& art, QWidget* eltern);
+    frmAltKoch(const Trainerart& art, QWidget* eltern);
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -152,7 +135,6 @@ private:
     bool NurTextAusgabe() const;
     // Prepares the practice text; false when the run ends before its output.
     bool TextVorbereiten();
-    QString Gerahmt(const QString& text) const;
     void LaufOffenBeenden();
     // A run with no characters to practise ends at once and says why.
     void LaufOhneZeichenBeenden();
@@ -161,7 +143,7 @@ private:
     void MitschriftAuswerten(const Abgleich& a, double minuten, int zeichen, const QString& tempo,
                              const QString& lektion);
 
-    const AltKochArt& art_;
+    const Trainerart& art_;
     Morsegenerator generator_;
     Aenderungsmarken marken_;
     Einstellungsliste einstellungen_;

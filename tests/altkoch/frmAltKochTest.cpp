@@ -755,7 +755,7 @@ TEST_F(AltKochFenster, RufzeichenOhneZahl) {
     for (bool b : {false, true}) {
         frmAltKoch& f = b ? B() : A();
         SCOPED_TRACE(f.Art().fenstername);
-        const QString statistik = f.Art().zweiterTrainer ? "Statistik_KochB.txt" : "Statistik_KochA.txt";
+        const QString statistik = f.Art().statistik().datei;
         f.show();
         dialoge->gefragt.clear();
         f.kaesten->cbB[0]->setChecked(true);
@@ -787,7 +787,7 @@ TEST_F(AltKochFenster, LaufOhneZeichenZaehltNichts) {
     for (bool b : {false, true}) {
         frmAltKoch& f = b ? B() : A();
         SCOPED_TRACE(f.Art().fenstername);
-        const QString statistik = f.Art().zweiterTrainer ? "Statistik_KochB.txt" : "Statistik_KochA.txt";
+        const QString statistik = f.Art().statistik().datei;
         f.show();
         dialoge->gefragt.clear();
         klang->bilder.clear();
@@ -806,7 +806,7 @@ TEST_F(AltKochFenster, LaufOhneZeichenZaehltNichts) {
         };
         QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);  // a lesson text of blanks
         nichtsGezaehlt();
-        if (!f.Art().zweiterTrainer) {
+        if (!f.Art().lektionWieAngezeigt) {
             // Callsign words made and then removed by the user.
             QTest::mouseClick(f.btRufzeichen, Qt::LeftButton);
             f.txtText->clear();
