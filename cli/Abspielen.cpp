@@ -1,89 +1,54 @@
 #include "cli/Abspielen.h"
 
-#include <samplerate.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <thread>
+#include <string>
 
-#include "common/Tonausgabe.h"
-#include "common/Tonmischer.h"
 #include "engine/WavBild.h"
 
 namespace tastolin {
 
 namespace {
 
-struct Spieler {
-    Tonmischer mischer;
-    std::unique_ptr<Tonausgabe> ausgabe;
-    bool gemeldet = false;
-    Spieler() {
-        const char* klang = std::getenv("TASTOLIN_KLANG");
-        const bool still = klang && std::strcmp(klang, "still") == 0;
-        ausgabe = std::make_unique<Tonausgabe>(mischer, still ? nullptr : PulseSenke());
-    }
-    ~Spieler() {
-        mischer.Abbrechen();
-        if (!ausgabe->Beenden(std::chrono::seconds(2))) static_cast<void>(ausgabe.release());
-    }
-    void Melden() {
-        if (gemeldet || !ausgabe->Ausgefallen()) return;
-        gemeldet = true;
-        std::fprintf(stderr,
-                     "Keine Tonausgabe verfügbar: Die Morsezeichen werden ohne Ton, aber mit ihrer Dauer gespielt.\n");
-    }
-};
+using Abspieler = void (*)(const std::int16_t*, std::int64_t, int);
 
-Spieler& DerSpieler() {
-    static Spieler s;
-    return s;
-}
-
-// Mono 16 bit at the image's rate to the output rate (band-limited).
-Tonmischer::Samples ZurAusgaberate(const std::int16_t* s, std::int64_t frames, int rate) {
-    if (rate == kAusgabeRate) return Tonmischer::Samples(s, s + frames);
-    const std::int64_t soll = AusgabeFrames(frames, rate);
-    std::vector<float> ein(static_cast<std::size_t>(frames)), aus(static_cast<std::size_t>(soll) + 64);
-    src_short_to_float_array(s, ein.data(), static_cast<int>(frames));
-    SRC_DATA d{};
-    d.data_in = ein.data();
-    d.input_frames = static_cast<long>(frames);
-    d.data_out = aus.data();
-    d.output_frames = static_cast<long>(aus.size());
-    d.src_ratio = static_cast<double>(kAusgabeRate) / rate;
-    Tonmischer::Samples ergebnis(static_cast<std::size_t>(soll), 0);
-    if (src_simple(&d, SRC_SINC_FASTEST, 1) == 0)
-        src_float_to_short_array(aus.data(), ergebnis.data(),
-                                 static_cast<int>(std::min<std::int64_t>(soll, d.output_frames_gen)));
-    return ergebnis;
+// The module beside the program (build tree) or in its library folder
+// (installed).
+Abspieler Laden() {
+    char selbst[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", selbst, sizeof selbst - 1);
+    std::string ordner = ".";
+    if (n > 0) {
+        selbst[n] = 0;
+        ordner = selbst;
+        ordner.resize(ordner.rfind('/'));
+    }
+    for (const std::string& pfad : {ordner + "/tastolin-cw-klang.so", ordner + "/../lib/tastolin/tastolin-cw-klang.so"}) {
+        if (void* modul = ::dlopen(pfad.c_str(), RTLD_NOW | RTLD_LOCAL))
+            if (void* f = ::dlsym(modul, "TastolinCwAbspielen")) return reinterpret_cast<Abspieler>(f);
+    }
+    return nullptr;
 }
 
 }  // namespace
 
-void CliAbspielen(const std::vector<std::uint8_t>& wav) {
+bool CliAbspielen(const std::vector<std::uint8_t>& wav) {
     const auto kopf = WavKopfLesen(wav.data(), wav.size());
-    if (!kopf || kopf->kanaele != 1 || kopf->bits != 16) return;
-    const std::int64_t frames = static_cast<std::int64_t>(kopf->datenLaenge / 2);
-    if (frames <= 0) return;
-    Spieler& s = DerSpieler();
-    Tonmischer::Samples aus;
-    try {
-        aus = ZurAusgaberate(reinterpret_cast<const std::int16_t*>(wav.data() + kopf->datenAnfang), frames,
-                             kopf->abtastrate);
-    } catch (const std::bad_alloc&) {
-        aus.clear();  // silence of the same length keeps the timing
+    if (!kopf || kopf->kanaele != 1 || kopf->bits != 16 || kopf->Frames() == 0) return true;
+    static const Abspieler abspielen = Laden();
+    if (!abspielen) {
+        std::fprintf(stderr,
+                     "tastolin-cw: Die Tonausgabe (tastolin-cw-klang.so) fehlt oder lässt sich nicht laden. "
+                     "Mit -o in eine Datei schreiben.\n");
+        return false;
     }
-    const Klangmarke m = s.mischer.BildAnhaengen(std::move(aus), kopf->abtastrate, frames);
-    s.ausgabe->Wecken();
-    while (s.ausgabe->Position() < m.ende) {
-        s.Melden();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    s.Melden();
+    // The image's samples start on an even offset: 16-bit aligned.
+    abspielen(reinterpret_cast<const std::int16_t*>(wav.data() + kopf->datenAnfang),
+              static_cast<std::int64_t>(kopf->Frames()), kopf->abtastrate);
+    return true;
 }
 
 }  // namespace tastolin

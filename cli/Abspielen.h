@@ -1,6 +1,8 @@
 // Plays a WAV image through the output stream (mixer and output thread of
 // common/), without the windows' sound service: the command-line tool links
-// no GUI library.
+// no GUI library. The sound server's libraries sit in a module that is
+// loaded only here (tastolin-cw-klang.so), so writing files and --help
+// start fast.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@ namespace tastolin {
 
 // Returns once the image has been heard. TASTOLIN_KLANG=still or no sound
 // server: silent, with the same timing (the notice goes to stderr once).
-void CliAbspielen(const std::vector<std::uint8_t>& wav);
+// False (with a message) when the module cannot be loaded.
+bool CliAbspielen(const std::vector<std::uint8_t>& wav);
 
 }  // namespace tastolin

@@ -114,7 +114,7 @@ int LektionenAusgeben(const Optionen& o, int& argc, char** argv) {
                 bild.insert(bild.end(), p, p + n);
                 return true;
             });
-            CliAbspielen(bild);
+            if (!CliAbspielen(bild)) return 1;
             // What was sent, to check the copy against.
             std::cout << NachUtf8(text) << std::endl;
             continue;

@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
             bild.insert(bild.end(), p, p + n);
             return true;
         });
-        CliAbspielen(bild);
-        return 0;
+        return CliAbspielen(bild) ? 0 : 1;
     }
 
     // Every format and target through the one writer: a temporary file

@@ -316,11 +316,12 @@ TEST(TastolinStart, AlteTemporaereDateienWeg) {
     EXPECT_TRUE(fs::exists(d / "eigen.txt"));
 }
 
-// The command-line tool links no GUI library, directly or through another.
+// The command-line tool links no GUI library, directly or through another;
+// the sound server's libraries are loaded only to play.
 TEST(CliProgramm, LinktKeineOberflaeche) {
     const Lauf l = Befehl("ldd $cw || readelf -d $cw");
     ASSERT_EQ(l.rc, 0) << l.fehler;
     EXPECT_NE(l.aus.find("libQt6Core"), std::string::npos) << l.aus;
-    for (const char* bibliothek : {"Qt6Widgets", "Qt6Gui", "Qt6Charts", "Qt6OpenGL", "Qt6DBus", "libGL", "libX11"})
+    for (const char* bibliothek : {"Qt6Widgets", "Qt6Gui", "Qt6Charts", "Qt6OpenGL", "Qt6DBus", "libGL", "libX11", "libpulse"})
         EXPECT_EQ(l.aus.find(bibliothek), std::string::npos) << bibliothek << "\n" << l.aus;
 }
