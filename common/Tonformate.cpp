@@ -311,7 +311,12 @@ bool BildAlsTonSchreiben(const std::string& pfad, const std::vector<std::uint8_t
         fehler = "Kann „" + pfad + "“ nicht schreiben: Es gibt noch kein Tonbild.";
         return false;
     }
-    const int rate = bild[24] | (bild[25] << 8) | (bild[26] << 16) | (bild[27] << 24);
+    const auto kopf = WavKopfLesen(bild.data(), bild.size());
+    if (!kopf || kopf->datenAnfang != kKopfLaenge || kopf->kanaele != 1 || kopf->bits != 16) {
+        fehler = "Kann „" + pfad + "“ nicht schreiben: Das Tonbild ist beschädigt.";
+        return false;
+    }
+    const int rate = kopf->abtastrate;
     Tonschreiber s(pfad, TonformatFuer(pfad), rate, angaben);
     if (!s.Bild(bild.data(), bild.size()) || !s.Abschliessen()) {
         fehler = s.Fehlertext();

@@ -92,6 +92,27 @@ std::optional<WavKopf> WavKopfLesen(const std::uint8_t* p, std::size_t n, std::u
     return std::nullopt;
 }
 
+std::vector<std::int16_t> WavMono(const std::uint8_t* p, const WavKopf& k) {
+    const std::uint64_t frames = k.Frames();
+    std::vector<std::int16_t> mono(static_cast<std::size_t>(frames));
+    const std::uint8_t* d = p + k.datenAnfang;
+    if (k.bits == 16 && k.kanaele == 1) {
+        if (frames) std::memcpy(mono.data(), d, static_cast<std::size_t>(frames) * 2);
+        return mono;
+    }
+    const std::size_t bpf = static_cast<std::size_t>(k.BytesProFrame());
+    const std::size_t bps = static_cast<std::size_t>(k.bits / 8);
+    for (std::size_t i = 0; i < mono.size(); ++i) {
+        int summe = 0;
+        for (int c = 0; c < k.kanaele; ++c) {
+            const std::uint8_t* s = d + i * bpf + static_cast<std::size_t>(c) * bps;
+            summe += k.bits == 8 ? (s[0] - 128) * 256 : static_cast<std::int16_t>(Le16Lesen(s));
+        }
+        mono[i] = static_cast<std::int16_t>(summe / k.kanaele);
+    }
+    return mono;
+}
+
 std::string GroesseFormatieren(std::uint64_t bytes, char dezimalzeichen) {
     double d = static_cast<double>(bytes);
     int n = 0;

@@ -47,6 +47,9 @@ struct WavKopf {
 // `n` is how many bytes `p` holds: the whole file, or its first bytes
 // (then `dateiLaenge` is the whole length, for the data chunk's extent).
 std::optional<WavKopf> WavKopfLesen(const std::uint8_t* p, std::size_t n, std::uint64_t dateiLaenge = 0);
+// The samples as mono 16 bit (channels averaged, 8 bit widened). `p` holds
+// the whole file that `k` was read from.
+std::vector<std::int16_t> WavMono(const std::uint8_t* p, const WavKopf& k);
 
 // "1,50 kB", "500,00 B": pattern "#0.00" with the given decimal separator.
 std::string GroesseFormatieren(std::uint64_t bytes, char dezimalzeichen = ',');
