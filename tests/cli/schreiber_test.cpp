@@ -265,8 +265,9 @@ TEST(CliSchreiber, FlacInFifo) {
     sf_close(fa);
     sf_close(fb);
     EXPECT_EQ(a.frames, b.frames);
-    if (std::system("command -v flac >/dev/null 2>&1") == 0)
+    if (std::system("command -v flac >/dev/null 2>&1") == 0) {
         EXPECT_EQ(std::system(("flac -s -t " + Q(o() / "gelesen.flac")).c_str()), 0);
+    }
 }
 
 // Temporary names are short: a 250-byte file name still saves.

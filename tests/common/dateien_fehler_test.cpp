@@ -241,7 +241,9 @@ TEST_F(Schreibfehler, NurGewoehnlicheEigeneDateien) {
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     const bool root = ::geteuid() == 0;
     // Root: a device node of its own (the null device's numbers).
-    if (root) ASSERT_EQ(::mknod(QFile::encodeName(Pfad("geraet")).constData(), S_IFCHR | 0600, makedev(1, 3)), 0);
+    if (root) {
+        ASSERT_EQ(::mknod(QFile::encodeName(Pfad("geraet")).constData(), S_IFCHR | 0600, makedev(1, 3)), 0);
+    }
     QDir().mkpath(Pfad("ordner"));
     struct Fall {
         const char* name;
