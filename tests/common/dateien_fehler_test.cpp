@@ -16,6 +16,8 @@
 
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
+#include "common/Tonformate.h"
+#include "engine/WavBild.h"
 #include "common/Plattform.h"
 
 using namespace tastolin;
@@ -317,4 +319,33 @@ TEST_F(Schreibfehler, TemporaereNamen) {
     TemporaereDateienAufraeumen(dir.path());
     EXPECT_EQ(Dateien(), QStringList{QStringLiteral("Koch.ini.tmpAbCdEf")});
     EXPECT_FALSE(QFileInfo::exists(Pfad("unter/.tastolin-zz99ZZ")));
+}
+
+// Every sound format, with the disk filling up at the start, in the middle
+// or only at the encoder's last flush: false, the German reason, the old
+// file whole, no temporary file.
+TEST_F(Schreibfehler, TonformateVollerDatentraeger) {
+    std::vector<std::uint8_t> bild(kKopfLaenge + 2 * 22050, 0);
+    for (std::size_t i = kKopfLaenge; i < bild.size(); i += 2) bild[i + 1] = static_cast<std::uint8_t>((i / 40) % 2 ? 0x40 : 0xC0);
+    WavKopfSchreiben(bild.data(), bild.size(), 22050);
+    for (const char* endung : {"wav", "mp3", "flac", "ogg", "opus"}) {
+        const QString pfad = Pfad(QStringLiteral("x.") + QLatin1String(endung));
+        std::string fehler;
+        ASSERT_TRUE(BildAlsTonSchreiben(pfad.toStdString(), bild, {"Titel"}, fehler)) << fehler;
+        const QByteArray ganz = Roh(pfad);
+        // How many bytes the whole file takes: then fail at 0, half, and one
+        // byte short of it (the last flush).
+        for (long budget : {0L, static_cast<long>(ganz.size() / 2), static_cast<long>(ganz.size() - 1)}) {
+            ASSERT_TRUE(DateiSchreiben(pfad, "alt"));
+            SchreibfunktionSetzen(Voll);
+            platz = budget;
+            EXPECT_FALSE(BildAlsTonSchreiben(pfad.toStdString(), bild, {"Titel"}, fehler)) << endung << " " << budget;
+            SchreibfunktionSetzen(nullptr);
+            EXPECT_NE(fehler.find("Der Datenträger ist voll."), std::string::npos) << endung << " " << budget << ": " << fehler;
+            EXPECT_EQ(Roh(pfad), QByteArray("alt")) << endung << " " << budget;
+            EXPECT_EQ(Dateien(), QStringList{QStringLiteral("x.") + QLatin1String(endung)}) << endung << " " << budget;
+            EXPECT_EQ(LetzterSchreibfehler(), QStringLiteral("Der Datenträger ist voll.")) << endung;
+        }
+        QFile::remove(pfad);
+    }
 }
