@@ -203,7 +203,10 @@ int AlteTemporaereDateienEntfernen(const std::string& ordner) {
 
 // ------------------------------------------------------------ Zieldatei
 
-bool Zieldatei::Fehler(int n) { return Fehler(Fehlergrund(n)); }
+bool Zieldatei::Fehler(int n) {
+    if (fehler_.empty()) fehlernummer_ = n;
+    return Fehler(Fehlergrund(n));
+}
 
 bool Zieldatei::Fehler(const std::string& grund) {
     if (fehler_.empty()) fehler_ = grund;

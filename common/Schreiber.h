@@ -64,6 +64,8 @@ public:
     const std::string& Pfad() const { return pfad_; }
     // The German reason alone, and the whole message naming the file.
     const std::string& Grund() const { return fehler_; }
+    // The system's error number of the first failure (0: none, or not one).
+    int Fehlernummer() const { return fehlernummer_; }
     std::string Meldung() const;
 
 private:
@@ -87,6 +89,7 @@ private:
     uid_t besitzer_ = 0;
     gid_t gruppe_ = 0;
     std::string fehler_;
+    int fehlernummer_ = 0;
 };
 
 // Puts two finished files in place together: both or neither (a sound and

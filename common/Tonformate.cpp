@@ -95,17 +95,24 @@ int SfFormat(Tonformat f) {
 using Innen = Tonschreiber::Innen;
 Innen& Von(void* p) { return *static_cast<Innen*>(p); }
 
+// After a failed write the file is given up, but the encoder is told every
+// write went well: libsndfile's Vorbis encoder frees its state on close
+// only after a clean run. Its further bytes go nowhere.
+bool Verworfen(const Innen& d) { return d.schreibfehler >= 0; }
+
 sf_count_t VLaenge(void* p) {
     Innen& d = Von(p);
     if (d.imSpeicher) return static_cast<sf_count_t>(d.speicher.size());
+    if (Verworfen(d)) return d.stelle;
     struct stat st {};
     return ::fstat(d.datei->Fd(), &st) == 0 ? st.st_size : -1;
 }
 
 sf_count_t VSuchen(sf_count_t ab, int woher, void* p) {
     Innen& d = Von(p);
-    if (!d.imSpeicher) return ::lseek(d.datei->Fd(), ab, woher);
-    sf_count_t neu = woher == SEEK_SET ? ab : woher == SEEK_CUR ? d.stelle + ab : static_cast<sf_count_t>(d.speicher.size()) + ab;
+    if (!d.imSpeicher && !Verworfen(d)) return ::lseek(d.datei->Fd(), ab, woher);
+    const sf_count_t ende = d.imSpeicher ? static_cast<sf_count_t>(d.speicher.size()) : d.stelle;
+    const sf_count_t neu = woher == SEEK_SET ? ab : woher == SEEK_CUR ? d.stelle + ab : ende + ab;
     if (neu < 0) return -1;
     d.stelle = neu;
     return neu;
@@ -113,6 +120,7 @@ sf_count_t VSuchen(sf_count_t ab, int woher, void* p) {
 
 sf_count_t VLesen(void* ziel, sf_count_t n, void* p) {
     Innen& d = Von(p);
+    if (Verworfen(d)) return 0;
     if (!d.imSpeicher) return ::read(d.datei->Fd(), ziel, static_cast<std::size_t>(n));
     const sf_count_t da = std::max<sf_count_t>(0, static_cast<sf_count_t>(d.speicher.size()) - d.stelle);
     const sf_count_t k = std::min(n, da);
@@ -123,29 +131,35 @@ sf_count_t VLesen(void* ziel, sf_count_t n, void* p) {
 
 sf_count_t VSchreiben(const void* quelle, sf_count_t n, void* p) {
     Innen& d = Von(p);
-    if (d.schreibfehler >= 0) return 0;
+    if (Verworfen(d)) {
+        d.stelle += n;
+        return n;
+    }
     if (d.imSpeicher) {
         const auto ende = static_cast<std::size_t>(d.stelle + n);
         try {
             if (d.speicher.size() < ende) d.speicher.resize(ende);
         } catch (const std::bad_alloc&) {
             d.schreibfehler = ENOMEM;
-            return 0;
+            d.imSpeicher = false;
+            d.stelle += n;
+            return n;
         }
         std::memcpy(d.speicher.data() + d.stelle, quelle, static_cast<std::size_t>(n));
         d.stelle += n;
         return n;
     }
     if (!d.datei->Schreiben(quelle, static_cast<std::size_t>(n))) {
-        d.schreibfehler = errno ? errno : ENOSPC;
-        return 0;
+        d.schreibfehler = d.datei->Fehlernummer() ? d.datei->Fehlernummer() : ENOSPC;
+        d.stelle = std::max<sf_count_t>(0, ::lseek(d.datei->Fd(), 0, SEEK_CUR)) + n;
+        return n;
     }
     return n;
 }
 
 sf_count_t VWo(void* p) {
     Innen& d = Von(p);
-    return d.imSpeicher ? d.stelle : ::lseek(d.datei->Fd(), 0, SEEK_CUR);
+    return d.imSpeicher || Verworfen(d) ? d.stelle : ::lseek(d.datei->Fd(), 0, SEEK_CUR);
 }
 
 SF_VIRTUAL_IO kVirtuell{VLaenge, VSuchen, VLesen, VSchreiben, VWo};
