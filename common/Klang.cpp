@@ -1,5 +1,6 @@
 #include "common/Klang.h"
 
+#include <malloc.h>
 #include <samplerate.h>
 #include <sndfile.h>
 
@@ -39,8 +40,9 @@ std::uint16_t Lesen16(const std::vector<std::uint8_t>& b, std::size_t i) {
 
 constexpr int kTaktMs = 2;
 // Synchronous playback returns when this much of the image is still to be
-// mixed, so an image queued right after it follows without a gap.
-constexpr std::int64_t kReserveFrames = kAusgabeRate / 50;  // 20 ms
+// heard beyond the first frame a new image can take, so an image queued
+// right after it follows without a gap.
+constexpr std::int64_t kReserveFrames = Tonausgabe::kMargeFrames + kAusgabeRate / 50;  // 50 ms
 // Voice samples kept decoded in memory.
 constexpr int kMaxProben = 256;
 
@@ -243,6 +245,11 @@ struct Tondienst::Innen {
 };
 
 Tondienst::Tondienst(bool still) : d_(std::make_unique<Innen>()) {
+    // Images of a long text are tens of megabytes: such blocks come
+    // straight from the system and go back to it once heard, instead of
+    // staying in the heap (a fixed threshold; the adaptive one would grow
+    // with the first image freed).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     d_->ausgabe = std::make_unique<Tonausgabe>(d_->mischer, still ? nullptr : PulseSenke());
 }
 
@@ -295,7 +302,8 @@ Klangmarke Tondienst::Einreihen(const std::vector<std::uint8_t>& wav) {
     } catch (const std::bad_alloc&) {
         aus.clear();  // too big to hold: silence of the same length keeps the timing
     }
-    const Klangmarke m = d_->mischer.BildAnhaengen(std::move(aus), f->abtastrate, frames);
+    d_->mischer.Aufraeumen(Position());
+    const Klangmarke m = d_->mischer.BildAnhaengen(std::move(aus), f->abtastrate, frames, d_->ausgabe->Fruehestens());
     d_->ausgabe->Wecken();
     return m;
 }
@@ -317,13 +325,18 @@ void Tondienst::Warten(const Klangmarke& m) {
     KlangWarten([this, m] {
         Zustand();
         if (m.abbruch != d_->mischer.AbbruchNr()) return true;
-        return Position() >= m.ende || d_->mischer.Gemischt() + kReserveFrames >= m.ende;
+        return Position() + kReserveFrames >= m.ende;
     });
+    d_->mischer.Aufraeumen(Position());
 }
 
 void Tondienst::BildSpielen(const std::vector<std::uint8_t>& wav) { Warten(Einreihen(wav)); }
 
-void Tondienst::Abbrechen() { d_->mischer.Abbrechen(); }
+void Tondienst::Abbrechen() {
+    // What is heard now fades; the queue in the server is written again.
+    d_->mischer.Abbrechen(d_->ausgabe->Fruehestens());
+    d_->ausgabe->Wecken();
+}
 
 void Tondienst::Leeren() {
     const std::int64_t ende = d_->mischer.KlangEnde();
@@ -369,7 +382,8 @@ void Tondienst::DateiStarten(const QString& pfad) {
         it = d_->proben.insert(schluessel, p);
     }
     if (!it->samples || it->samples->empty()) return;
-    d_->mischer.StimmeStarten(it->samples);
+    d_->mischer.Aufraeumen(Position());
+    d_->mischer.StimmeStarten(it->samples, d_->ausgabe->Fruehestens());
     d_->ausgabe->Wecken();
 }
 

@@ -215,7 +215,7 @@ TEST(KlangStill, MarkenInDerReihenfolgeUndNachStoppGehoert) {
     EXPECT_FALSE(still.Gehoert(b));
     still.Abbrechen();
     EXPECT_TRUE(still.Gehoert(b));
-    EXPECT_LT(still.VorausMs(), 20);  // at most the block being mixed
+    EXPECT_LT(still.VorausMs(), 35);  // at most the short way from the ear to where a stop cuts
 }
 
 // No sound server: the timing stays, the notice comes once, in a window.
