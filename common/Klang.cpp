@@ -270,6 +270,7 @@ std::int64_t Tondienst::Position() const { return d_->ausgabe->Position(); }
 bool Tondienst::Ausgefallen() const { return d_->ausgabe->Ausgefallen(); }
 bool Tondienst::Verbunden() const { return d_->ausgabe->Verbunden(); }
 int Tondienst::Stroeme() const { return d_->ausgabe->Stroeme(); }
+std::string Tondienst::Echtzeit() const { return d_->ausgabe->Echtzeit(); }
 
 Klangmarke Tondienst::Einreihen(const std::vector<std::uint8_t>& wav) {
     Zustand();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/Tonmischer.h"
@@ -90,6 +91,8 @@ public:
     bool Ausgefallen() const;
     bool Verbunden() const;
     int Stroeme() const;
+    // How the output thread got real-time priority ("fifo", "rtkit", "").
+    std::string Echtzeit() const;
 
 private:
     struct Innen;

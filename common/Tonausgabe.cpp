@@ -37,6 +37,9 @@ constexpr auto kWiederversuch = 1s;
 constexpr auto kLeerlauf = 3s;
 constexpr auto kZeitabfrage = 100ms;
 constexpr int kPrioritaet = 5;
+// A sound queued this shortly before a new stream is ready still starts
+// whole on it.
+constexpr std::int64_t kNachholFrames = kAusgabeRate / 4;
 // rtkit grants real-time only to processes whose CPU time at real-time
 // priority is limited (its default upper bound).
 constexpr rlim_t kRtZeitUs = 200000;
@@ -364,8 +367,12 @@ bool Tonausgabe::Verbinden() {
     verbunden_ = true;
     ausgefallen_ = false;
     gestartet_ = false;
-    // Stream frame 0 is the frame heard now; new sounds sit after it.
-    basis_ = Position();
+    // Stream frame 0 is the frame heard now, or the start of a sound queued
+    // while the stream was being opened (a busy machine can take longer
+    // than the margin): nothing has been heard from the new stream yet, so
+    // the sound starts whole and the clock waits for it.
+    const std::int64_t jetzt = Position();
+    basis_ = std::min(jetzt, mischer_.ErsterAnfang(jetzt - kNachholFrames));
     mischer_.Neubeginn(basis_);
     return true;
 }

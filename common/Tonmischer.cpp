@@ -142,6 +142,14 @@ void Tonmischer::Aufraeumen(std::int64_t gehoert) {
     stuecke_ = std::move(bleiben);
 }
 
+std::int64_t Tonmischer::ErsterAnfang(std::int64_t ab) const {
+    std::lock_guard<PiMutex> lock(m_);
+    std::int64_t erster = INT64_MAX;
+    for (const Stueck& s : stuecke_)
+        if (s.anfang >= ab) erster = std::min(erster, s.anfang);
+    return erster;
+}
+
 std::size_t Tonmischer::Stuecke() const {
     std::lock_guard<PiMutex> lock(m_);
     return stuecke_.size();

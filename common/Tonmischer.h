@@ -76,6 +76,8 @@ public:
     std::int64_t KlangEnde() const;    // end of everything queued, voices too
     std::uint64_t AbbruchNr() const;
     std::size_t Stuecke() const;
+    // The earliest start at or after `ab` of a queued piece (INT64_MAX: none).
+    std::int64_t ErsterAnfang(std::int64_t ab) const;
     // Moves the stream on without mixing (output thread, after a stall or
     // on a new stream): what should have sounded meanwhile is dropped.
     void Ueberspringen(std::int64_t bis);

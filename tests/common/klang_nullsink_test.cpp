@@ -15,6 +15,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "Nullsink.h"
 #include "common/Klang.h"
@@ -25,19 +27,66 @@ namespace {
 
 using namespace nullsink;
 
-Lauf Spielen(const QProcessEnvironment& env, const QStringList& tokens, int grenzeMs = 60000) {
+// The conditions each scenario is heard under: a quiet machine, and a busy
+// one (busy loops on every core) with the program lacking any right to
+// real-time priority, as a desktop user runs it.
+struct Bedingung {
+    const char* name;
+    bool last;
+    bool ohneEchtzeit;
+};
+const Bedingung kBedingungen[] = {{"ruhig", false, false}, {"belastet, ohne Echtzeitrechte", true, true}};
+
+Lauf Spielen(const QProcessEnvironment& env, const QStringList& tokens, const Bedingung& b = kBedingungen[0],
+             int grenzeMs = 60000) {
     const QStringList args{QString::number(kZpm), QString::number(kFrequenz), QString::number(kRate)};
-    return Ausfuehren(env, QStringLiteral(KLANG_SPIELER), args + tokens, grenzeMs);
+    std::optional<Last> last;
+    if (b.last) last.emplace();
+    return Ausfuehren(env, QStringLiteral(KLANG_SPIELER), args + tokens, grenzeMs, b.ohneEchtzeit);
+}
+
+// What a listener hears against the rendered sound `soll`: empty when
+// every tone is heard whole, with its first samples, and every onset lies
+// within 1 ms of its place; otherwise what is wrong.
+std::string Urteil(const std::vector<std::int16_t>& gehoert, const std::vector<std::int16_t>& soll) {
+    const auto sollEinsatz = Einsaetze(soll);
+    const auto ist = Einsaetze(gehoert);
+    std::string u;
+    if (ist.size() != sollEinsatz.size())
+        u += std::to_string(ist.size()) + " Einsätze gehört statt " + std::to_string(sollEinsatz.size()) + "; ";
+    long maxFehler = 0;
+    for (std::size_t k = 1; k < ist.size() && k < sollEinsatz.size(); ++k) {
+        const long fehler = static_cast<long>(ist[k] - ist[0]) - static_cast<long>(sollEinsatz[k] - sollEinsatz[0]);
+        maxFehler = std::max(maxFehler, std::abs(fehler));
+        if (std::abs(fehler) > kToleranz) u += "Einsatz " + std::to_string(k) + " um " + std::to_string(fehler) + " Samples verschoben; ";
+    }
+    Loecher(gehoert, ist, soll, sollEinsatz, &u);
+    for (std::size_t k = 0; k < ist.size() && k < sollEinsatz.size(); ++k)
+        for (std::size_t j = 0; j < 16; ++j)
+            if (ist[k] + j >= gehoert.size() || std::abs(gehoert[ist[k] + j] - soll[sollEinsatz[k] + j]) > 2) {
+                u += "Anfang von Ton " + std::to_string(k) + " fehlt; ";
+                break;
+            }
+    std::printf("Einsätze: %zu, größter Fehler %ld Samples (%.3f ms)\n", ist.size(), maxFehler, maxFehler * 1000.0 / kRate);
+    return u;
 }
 
 class KlangNullsink : public Nullsink {
 protected:
-    void Lueckenlos(const QStringList& tokens);
+    // Plays the images of `tokens` and judges what was heard against them
+    // played back to back.
+    std::string Lueckenlos(const QStringList& tokens, const Bedingung& b, const QProcessEnvironment& env);
+    void Lueckenlos(const QStringList& tokens) {
+        for (const Bedingung& b : kBedingungen) {
+            SCOPED_TRACE(b.name);
+            const std::string u = Lueckenlos(tokens, b, env_);
+            if (IsSkipped() || HasFatalFailure()) return;
+            EXPECT_EQ(u, "");
+        }
+    }
 };
 
-// Plays the images of `tokens` and checks they sound back to back with
-// exactly their rendered gaps.
-void KlangNullsink::Lueckenlos(const QStringList& tokens) {
+std::string KlangNullsink::Lueckenlos(const QStringList& tokens, const Bedingung& b, const QProcessEnvironment& env) {
     std::vector<std::int16_t> soll;
     double sollMs = 0;
     for (const auto& s : klangtest::SchritteRendern(tokens, kZpm, kFrequenz, kRate)) {
@@ -46,31 +95,26 @@ void KlangNullsink::Lueckenlos(const QStringList& tokens) {
         soll.insert(soll.end(), teil.begin(), teil.end());
         sollMs += BildDauerMs(s.bild);
     }
-    const auto sollEinsatz = Einsaetze(soll);
 
     AufnahmeStarten();
-    const Lauf l = Spielen(env_, tokens);
+    const Lauf l = Spielen(env, tokens, b);
     const auto gehoert = AufnahmeBeenden();
-    ASSERT_TRUE(l.beendet) << "klang_spieler hängt";
-    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
-    ASSERT_EQ(Wert(l.werte, "dienst"), QStringLiteral("ton")) << l.fehler.toStdString();
+    EXPECT_TRUE(l.beendet) << "klang_spieler hängt";
+    EXPECT_EQ(l.code, 0) << l.fehler.toStdString();
+    EXPECT_EQ(Wert(l.werte, "dienst"), QStringLiteral("ton")) << l.fehler.toStdString();
     EXPECT_EQ(Wert(l.werte, "ausgefallen"), QStringLiteral("0")) << l.fehler.toStdString();
+    if (b.ohneEchtzeit && AlsRoot()) {
+        EXPECT_EQ(Wert(l.werte, "echtzeit"), QString()) << "das Programm hatte doch Echtzeitrechte";
+    }
     // Synchronous: the calls together last as long as the sound.
     EXPECT_GE(Wert(l.werte, "dauer_ms").toDouble(), sollMs - 50);
-    if (!kZeitGenau) return;
-
-    const auto ist = Einsaetze(gehoert);
-    ASSERT_EQ(ist.size(), sollEinsatz.size()) << "gehörte Töne: " << ist.size();
-    long maxFehler = 0;
-    for (std::size_t k = 1; k < ist.size(); ++k) {
-        const long fehler = static_cast<long>(ist[k] - ist[0]) - static_cast<long>(sollEinsatz[k] - sollEinsatz[0]);
-        maxFehler = std::max(maxFehler, std::abs(fehler));
-        EXPECT_LE(std::abs(fehler), kToleranz) << "Einsatz " << k << " um " << fehler << " Samples verschoben";
+    if (!kZeitGenau || HasFailure()) return {};
+    const QString verlust = EigeneVerluste(gehoert);
+    if (!verlust.isEmpty()) {
+        [&] { GTEST_SKIP() << "Verluste der Testumgebung: " << verlust.toStdString(); }();
+        return {};
     }
-    RecordProperty("max_einsatzfehler_samples", static_cast<int>(maxFehler));
-    std::printf("Einsätze: %zu, größter Fehler %ld Samples (%.3f ms)\n", ist.size(), maxFehler,
-                maxFehler * 1000.0 / kRate);
-    AnfaengeVollstaendig(gehoert, ist, soll, sollEinsatz);
+    return Urteil(gehoert, soll);
 }
 
 TEST_F(KlangNullsink, BilderFolgenMitIhrenGerendertenLuecken) { Lueckenlos({"K", "M", "E", "K", "M", "E"}); }
@@ -78,29 +122,39 @@ TEST_F(KlangNullsink, BilderFolgenMitIhrenGerendertenLuecken) { Lueckenlos({"K",
 // An image started from a timer while another plays queues behind it.
 TEST_F(KlangNullsink, VerschachtelterAufrufSpieltDanach) { Lueckenlos({"^", "K", "M", "E"}); }
 
+// The judge hears a loss: the output drops one block of a tone on purpose.
+TEST_F(KlangNullsink, AbsichtlichVerlorenerBlockWirdGehoert) {
+    for (const char* block : {"1", "9"}) {
+        SCOPED_TRACE(block);
+        QProcessEnvironment env = env_;
+        env.insert(QStringLiteral("TASTOLIN_KLANG_LOCH"), QString::fromLatin1(block));
+        const std::string u = Lueckenlos({"K", "M", "E"}, kBedingungen[0], env);
+        if (IsSkipped() || HasFatalFailure()) return;
+        EXPECT_NE(u, "") << "ein verlorener Block blieb unbemerkt";
+    }
+}
+
 // A file started in the background is heard whole, with its own timing; a
 // missing file stays silent.
 TEST_F(KlangNullsink, DateiImHintergrund) {
     auto bild = klangtest::SchritteRendern({"K"}, kZpm, kFrequenz, kRate).at(0).bild;
-    const auto sollEinsatz = Einsaetze(Samples(bild));
     const QString datei = ordner_.path() + QStringLiteral("/K.wav");
     QFile f(datei);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(reinterpret_cast<const char*>(bild.data()), static_cast<qint64>(bild.size()));
     f.close();
 
-    AufnahmeStarten();
-    const Lauf l = Spielen(env_, {QStringLiteral("=") + datei, QStringLiteral("=/gibt/es/nicht.wav")});
-    const auto gehoert = AufnahmeBeenden();
-    ASSERT_TRUE(l.beendet) << "klang_spieler hängt";
-    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
-    if (!kZeitGenau) return;
-    const auto ist = Einsaetze(gehoert);
-    ASSERT_EQ(ist.size(), sollEinsatz.size());
-    for (std::size_t k = 1; k < ist.size(); ++k)
-        EXPECT_NEAR(static_cast<double>(ist[k] - ist[0]), static_cast<double>(sollEinsatz[k] - sollEinsatz[0]),
-                    kToleranz);
-    AnfaengeVollstaendig(gehoert, ist, Samples(bild), sollEinsatz);
+    for (const Bedingung& b : kBedingungen) {
+        SCOPED_TRACE(b.name);
+        AufnahmeStarten();
+        const Lauf l = Spielen(env_, {QStringLiteral("=") + datei, QStringLiteral("=/gibt/es/nicht.wav")}, b);
+        const auto gehoert = AufnahmeBeenden();
+        ASSERT_TRUE(l.beendet) << "klang_spieler hängt";
+        ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+        if (!kZeitGenau) return;
+        TASTOLIN_EIGENE_VERLUSTE_UEBERSPRINGEN(gehoert);
+        EXPECT_EQ(Urteil(gehoert, Samples(bild)), "");
+    }
 }
 
 // After a pause the output has run dry; the next image must still begin
@@ -123,24 +177,30 @@ TEST_F(KlangNullsink, NachEinerPauseFehltKeinAnfang) {
         for (std::size_t e : Einsaetze(teil)) sollEinsatz.push_back(basis + e);
     }
 
-    AufnahmeStarten();
-    const Lauf l = Spielen(env_, tokens);
-    const auto gehoert = AufnahmeBeenden();
-    ASSERT_TRUE(l.beendet) << "klang_spieler hängt";
-    ASSERT_EQ(Wert(l.werte, "dienst"), QStringLiteral("ton")) << l.fehler.toStdString();
-    // Each image is waited for even when it starts on an idle output.
-    EXPECT_GE(Wert(l.werte, "dauer_ms").toDouble(), sollMs - 50);
-    if (!kZeitGenau) return;
+    for (const Bedingung& b : kBedingungen) {
+        SCOPED_TRACE(b.name);
+        AufnahmeStarten();
+        const Lauf l = Spielen(env_, tokens, b);
+        const auto gehoert = AufnahmeBeenden();
+        ASSERT_TRUE(l.beendet) << "klang_spieler hängt";
+        ASSERT_EQ(Wert(l.werte, "dienst"), QStringLiteral("ton")) << l.fehler.toStdString();
+        // Each image is waited for even when it starts on an idle output.
+        EXPECT_GE(Wert(l.werte, "dauer_ms").toDouble(), sollMs - 50);
+        if (!kZeitGenau) return;
+        TASTOLIN_EIGENE_VERLUSTE_UEBERSPRINGEN(gehoert);
 
-    const auto ist = Einsaetze(gehoert);
-    ASSERT_EQ(ist.size(), sollEinsatz.size());
-    for (std::size_t b = 0; b < bildAnfang.size(); ++b) {
-        const std::size_t erster = bildAnfang[b];
-        const std::size_t ende = b + 1 < bildAnfang.size() ? bildAnfang[b + 1] : ist.size();
-        for (std::size_t k = erster + 1; k < ende; ++k)
-            EXPECT_EQ(ist[k] - ist[erster], sollEinsatz[k] - sollEinsatz[erster]) << "Bild " << b << ", Einsatz " << k;
+        const auto ist = Einsaetze(gehoert);
+        ASSERT_EQ(ist.size(), sollEinsatz.size());
+        for (std::size_t bi = 0; bi < bildAnfang.size(); ++bi) {
+            const std::size_t erster = bildAnfang[bi];
+            const std::size_t ende = bi + 1 < bildAnfang.size() ? bildAnfang[bi + 1] : ist.size();
+            for (std::size_t k = erster + 1; k < ende; ++k)
+                EXPECT_EQ(ist[k] - ist[erster], sollEinsatz[k] - sollEinsatz[erster]) << "Bild " << bi << ", Einsatz " << k;
+        }
+        AnfaengeVollstaendig(gehoert, ist, soll, sollEinsatz);
+        std::string loecher;
+        EXPECT_EQ(Loecher(gehoert, ist, soll, sollEinsatz, &loecher), 0) << loecher;
     }
-    AnfaengeVollstaendig(gehoert, ist, soll, sollEinsatz);
 }
 
 // A new sample rate is converted on the one stream; both parts are heard in
@@ -199,7 +259,7 @@ TEST(KlangOhneServer, SpieltStillMitDauer) {
     double sollMs = 0;
     for (const auto& s : klangtest::SchritteRendern(tokens, kZpm, kFrequenz, kRate)) sollMs += BildDauerMs(s.bild);
 
-    const Lauf l = Spielen(Umgebung(leer.path()), tokens, 30000);
+    const Lauf l = Spielen(Umgebung(leer.path()), tokens, kBedingungen[0], 30000);
     ASSERT_TRUE(l.beendet) << "klang_spieler hängt ohne Tonserver";
     EXPECT_EQ(l.code, 0);
     EXPECT_EQ(Wert(l.werte, "dienst"), QStringLiteral("still"));

@@ -46,8 +46,9 @@ int main(int argc, char** argv) {
     }
     dienst.Leeren();
     const auto* ton = dynamic_cast<tastolin::Tondienst*>(&dienst);
-    std::printf("dienst=%s\nausgefallen=%d\nstroeme=%d\ndauer_ms=%lld\n", ton && ton->Stroeme() > 0 ? "ton" : "still",
-                ton && ton->Ausgefallen() ? 1 : 0, ton ? ton->Stroeme() : 0, static_cast<long long>(uhr.elapsed()));
+    std::printf("dienst=%s\nausgefallen=%d\nstroeme=%d\ndauer_ms=%lld\nechtzeit=%s\n",
+                ton && ton->Stroeme() > 0 ? "ton" : "still", ton && ton->Ausgefallen() ? 1 : 0, ton ? ton->Stroeme() : 0,
+                static_cast<long long>(uhr.elapsed()), ton ? ton->Echtzeit().c_str() : "");
     std::fflush(stdout);
     return 0;
 }
