@@ -310,7 +310,7 @@ protected:
         if (log.open(QIODevice::ReadOnly)) {
             log.seek(protokollAb_);
             for (const QByteArray& zeile : log.readAll().split('\n'))
-                if (zeile.contains("verrun") || zeile.contains("Failed to push"))
+                if (zeile.contains("Failed to push") || zeile.contains("ropping"))
                     grund += QString::fromUtf8(zeile.trimmed()) + QStringLiteral("; ");
         }
         return grund;
