@@ -3,6 +3,7 @@
 // Checks that consecutive images sound with exactly their rendered gaps and
 // that no tone loses its beginning. Skipped where PulseAudio is missing.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -248,6 +249,84 @@ TEST_F(KlangNullsink, ServerWegWaehrendDerWiedergabe) {
     EXPECT_EQ(fehler.count(QStringLiteral("Keine Tonausgabe")), 1);
     // The lost part is waited silently (generous: timers, stall detection).
     EXPECT_GE(Wert(werte, "dauer_ms").toDouble(), sollMs - 500);
+}
+
+// The server hangs (stopped) mid-image: the program says so within about a
+// second, not when the server comes back, and keeps the timing.
+TEST_F(KlangNullsink, HaengenderServerWirdBaldBemerkt) {
+    const QStringList tokens{"0", "0", "0", "0"};  // 4 × 1 s
+    double sollMs = 0;
+    for (const auto& s : klangtest::SchritteRendern(tokens, kZpm, kFrequenz, kRate)) sollMs += BildDauerMs(s.bild);
+
+    QProcess p;
+    p.setProcessEnvironment(env_);
+    p.start(QStringLiteral(KLANG_SPIELER),
+            QStringList{QString::number(kZpm), QString::number(kFrequenz), QString::number(kRate)} + tokens);
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QThread::msleep(1200);
+    ASSERT_GT(pid_, 0);
+    QElapsedTimer uhr;
+    uhr.start();
+    ::kill(static_cast<pid_t>(pid_), SIGSTOP);
+    QThread::msleep(3000);
+    ::kill(static_cast<pid_t>(pid_), SIGCONT);
+    const bool beendet = p.waitForFinished(60000);
+    if (!beendet) p.kill();
+    ASSERT_TRUE(beendet) << "klang_spieler hängt mit dem Tonserver";
+    const auto werte = Werte(p.readAllStandardOutput());
+    const QString fehler = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(fehler.count(QStringLiteral("Keine Tonausgabe verfügbar")), 1) << fehler.toStdString();
+    // The notice came while the server still hung (the program started
+    // about 1.2 s before the server was stopped).
+    const double hinweisMs = Wert(werte, "hinweis_ms").toDouble();
+    EXPECT_GT(hinweisMs, 1000);
+    EXPECT_LT(hinweisMs, Wert(werte, "dauer_ms").toDouble() - uhr.elapsed() + 3000 + 1000)
+        << "der Hinweis kam erst, als der Server wieder lief";
+    EXPECT_GE(Wert(werte, "dauer_ms").toDouble(), sollMs - 500);
+}
+
+// The whole program stopped and continued (a debugger, a suspended
+// laptop): no notice, no new stream, and what was missed is not played
+// afterwards in a burst.
+TEST_F(KlangNullsink, AngehaltenesProgrammOhneHinweisUndOhneSchwall) {
+    const QStringList tokens{"0", "0", "0", "0"};  // 4 × 1 s
+    double sollMs = 0;
+    for (const auto& s : klangtest::SchritteRendern(tokens, kZpm, kFrequenz, kRate)) sollMs += BildDauerMs(s.bild);
+
+    AufnahmeStarten();
+    QProcess p;
+    p.setProcessEnvironment(env_);
+    p.start(QStringLiteral(KLANG_SPIELER),
+            QStringList{QString::number(kZpm), QString::number(kFrequenz), QString::number(kRate)} + tokens);
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QThread::msleep(1500);
+    ::kill(static_cast<pid_t>(p.processId()), SIGSTOP);
+    QThread::msleep(2500);
+    ::kill(static_cast<pid_t>(p.processId()), SIGCONT);
+    const bool beendet = p.waitForFinished(60000);
+    if (!beendet) p.kill();
+    const auto gehoert = AufnahmeBeenden();
+    ASSERT_TRUE(beendet) << "klang_spieler hängt nach dem Anhalten";
+    const auto werte = Werte(p.readAllStandardOutput());
+    const QString fehler = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(fehler.count(QStringLiteral("Keine Tonausgabe")), 0) << fehler.toStdString();
+    EXPECT_EQ(Wert(werte, "ausgefallen"), QStringLiteral("0"));
+    EXPECT_EQ(Wert(werte, "stroeme"), QStringLiteral("1"));
+    if (!kZeitGenau) return;
+    // The stopped time is heard as silence (less the queue in the server),
+    // not made up afterwards: no tone sounds more than once.
+    std::size_t laut = 0, still = 0, laengsteStille = 0;
+    for (auto v : gehoert) {
+        const bool l = std::abs(static_cast<int>(v)) > kSchwelle;
+        laut += l;
+        still = l ? 0 : still + 1;
+        laengsteStille = std::max(laengsteStille, still);
+    }
+    std::size_t sollLaut = 0;
+    for (const auto& s : klangtest::SchritteRendern(tokens, kZpm, kFrequenz, kRate))
+        for (auto v : Samples(s.bild)) sollLaut += std::abs(static_cast<int>(v)) > kSchwelle;
+    EXPECT_LE(laut, sollLaut) << "Verpasstes kam nachträglich";
+    EXPECT_GE(laengsteStille, static_cast<std::size_t>(kRate) * 3 / 2) << "die angehaltene Zeit wurde nachgespielt";
 }
 
 // No server at all: the program neither hangs nor fails; it plays silently
