@@ -7,6 +7,7 @@
 #include <pulse/operation.h>
 #include <pulse/stream.h>
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -40,6 +41,7 @@ constexpr int kPrioritaet = 5;
 // A sound queued this shortly before a new stream is ready still starts
 // whole on it.
 constexpr std::int64_t kNachholFrames = kAusgabeRate / 4;
+constexpr std::int64_t kAnlaufFrames = kAusgabeRate * 30 / 1000;
 // rtkit grants real-time only to processes whose CPU time at real-time
 // priority is limited (its default upper bound).
 constexpr rlim_t kRtZeitUs = 200000;
@@ -371,8 +373,10 @@ bool Tonausgabe::Verbinden() {
     // while the stream was being opened (a busy machine can take longer
     // than the margin): nothing has been heard from the new stream yet, so
     // the sound starts whole and the clock waits for it.
+    // The server drops the first milliseconds of a stream it starts while
+    // its sink runs: silence takes that loss.
     const std::int64_t jetzt = Position();
-    basis_ = std::min(jetzt, mischer_.ErsterAnfang(jetzt - kNachholFrames));
+    basis_ = std::min(jetzt, mischer_.ErsterAnfang(jetzt - kNachholFrames)) - kAnlaufFrames;
     mischer_.Neubeginn(basis_);
     return true;
 }
@@ -452,14 +456,19 @@ void Tonausgabe::Lauf() {
             }
             const std::int64_t g = senke_->Gehoert();
             if (g >= 0) Veroeffentlichen(basis_ + g);
-            if (!gebraucht && Uhr::now() - zuletztGebraucht > kLeerlauf) Trennen(false);
+            // Idle: the connection goes too, with the memory it holds; a new
+            // one takes a few milliseconds.
+            if (!gebraucht && Uhr::now() - zuletztGebraucht > kLeerlauf) Trennen(true);
             continue;
         }
 
         // No stream: the clock runs on the wall time and nothing is mixed,
         // so this thread may free what has been heard.
         mischer_.Neubeginn(hier);
+        const std::size_t stuecke = mischer_.Stuecke();
         mischer_.Aufraeumen(hier);
+        // What the heap keeps of freed images goes back to the system.
+        if (mischer_.Stuecke() < stuecke) malloc_trim(0);
         std::unique_lock<PiMutex> lock(weckM_);
         const auto wach = [this] { return geweckt_ || ende_.load(); };
         if (!gebraucht) weckCv_.wait(lock, wach);

@@ -89,7 +89,7 @@ public:
     static constexpr std::int64_t kTiefeFrames = kAusgabeRate * 350 / 1000;
     // How far after the frame being heard a new sound is placed: time for
     // the thread and the server to rewrite the queue.
-    static constexpr std::int64_t kMargeFrames = kAusgabeRate * 30 / 1000;
+    static constexpr std::int64_t kMargeFrames = kAusgabeRate * 20 / 1000;
     static constexpr std::int64_t kBlockFrames = 441;  // 10 ms
 
 private:

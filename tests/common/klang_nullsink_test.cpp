@@ -125,6 +125,7 @@ TEST_F(KlangNullsink, VerschachtelterAufrufSpieltDanach) { Lueckenlos({"^", "K",
 
 // The judge hears a loss: the output drops one block of a tone on purpose.
 TEST_F(KlangNullsink, AbsichtlichVerlorenerBlockWirdGehoert) {
+    if (!kZeitGenau) GTEST_SKIP() << "das Gehörte wird im Sanitizer-Bau nicht beurteilt";
     for (const char* block : {"1", "9"}) {
         SCOPED_TRACE(block);
         QProcessEnvironment env = env_;
