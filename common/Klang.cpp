@@ -40,9 +40,10 @@ std::uint16_t Lesen16(const std::vector<std::uint8_t>& b, std::size_t i) {
 
 constexpr int kTaktMs = 2;
 // Synchronous playback returns when this much of the image is still to be
-// heard beyond the first frame a new image can take, so an image queued
-// right after it follows without a gap.
-constexpr std::int64_t kReserveFrames = Tonausgabe::kMargeFrames + kAusgabeRate / 50;  // 50 ms
+// heard, so an image queued right after it follows without a gap: the
+// window thread and then the output thread, neither of them real-time on a
+// busy desktop, have 80 ms between them to get it into the server.
+constexpr std::int64_t kReserveFrames = Tonausgabe::kMargeFrames + kAusgabeRate * 80 / 1000;  // 100 ms
 // Voice samples kept decoded in memory.
 constexpr int kMaxProben = 256;
 

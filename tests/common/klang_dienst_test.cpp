@@ -78,7 +78,7 @@ TEST(KlangStill, WartetDieBilddauerUndLaesstTimerLaufen) {
     QElapsedTimer uhr;
     uhr.start();
     still.BildSpielen(Bild(2 * 13230, 44100));  // 300 ms
-    EXPECT_GE(uhr.elapsed(), 250);
+    EXPECT_GE(uhr.elapsed(), 200);  // returns up to 100 ms early, for a next image to follow
     EXPECT_LT(uhr.elapsed(), 5000);
     EXPECT_TRUE(timerLief);
 }

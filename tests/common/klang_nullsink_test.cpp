@@ -186,8 +186,10 @@ TEST_F(KlangNullsink, NachEinerPauseFehltKeinAnfang) {
         const auto gehoert = AufnahmeBeenden();
         ASSERT_TRUE(l.beendet) << "klang_spieler hängt";
         ASSERT_EQ(Wert(l.werte, "dienst"), QStringLiteral("ton")) << l.fehler.toStdString();
-        // Each image is waited for even when it starts on an idle output.
-        EXPECT_GE(Wert(l.werte, "dauer_ms").toDouble(), sollMs - 50);
+        // Each image is waited for even when it starts on an idle output
+        // (synchronous playback returns up to 100 ms early, so that a next
+        // image can follow without a gap).
+        EXPECT_GE(Wert(l.werte, "dauer_ms").toDouble(), sollMs - 50 - 2 * 100);
         if (!kZeitGenau) return;
         TASTOLIN_EIGENE_VERLUSTE_UEBERSPRINGEN(gehoert);
 
