@@ -64,7 +64,7 @@ public:
     double VorausMs() const override { return echt_->VorausMs(); }
     void Warten(const Klangmarke& m) override { echt_->Warten(m); }
     void Abbrechen() override {
-        abgebrochenBei = Ton() ? Ton()->Position() : 0;
+        abgebrochenBei = Ton() ? Ton()->Fruehestens() : 0;
         echt_->Abbrechen();
     }
     void DateiStarten(const QString& p) override { echt_->DateiStarten(p); }
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
             });
             QTest::mouseClick(haupt.cmdPlay, Qt::LeftButton);
             if (beimKlick > 0)
-                stopps.push_back((b->abgebrochenBei + Tonausgabe::kMargeFrames + kAusblendFrames - beimKlick) * 1000.0 /
+                stopps.push_back((b->abgebrochenBei + kAusblendFrames - beimKlick) * 1000.0 /
                                  kAusgabeRate);
             QTest::qWait(100);
         }

@@ -39,11 +39,11 @@ std::uint16_t Lesen16(const std::vector<std::uint8_t>& b, std::size_t i) {
 }
 
 constexpr int kTaktMs = 2;
-// Synchronous playback returns when this much of the image is still to be
-// heard, so an image queued right after it follows without a gap: the
-// window thread and then the output thread, neither of them real-time on a
-// busy desktop, have 80 ms between them to get it into the server.
-constexpr std::int64_t kReserveFrames = Tonausgabe::kMargeFrames + kAusgabeRate * 80 / 1000;  // 100 ms
+// Synchronous playback returns when the output's margin and this much of
+// the image are still to be heard, so an image queued right after it
+// follows without a gap: the window thread, not real-time on a busy
+// desktop, has 80 ms to queue it.
+constexpr std::int64_t kReserveFrames = kAusgabeRate * 80 / 1000;
 // Voice samples kept decoded in memory.
 constexpr int kMaxProben = 256;
 
@@ -272,6 +272,7 @@ bool Tondienst::Ausgefallen() const { return d_->ausgabe->Ausgefallen(); }
 bool Tondienst::Verbunden() const { return d_->ausgabe->Verbunden(); }
 int Tondienst::Stroeme() const { return d_->ausgabe->Stroeme(); }
 std::string Tondienst::Echtzeit() const { return d_->ausgabe->Echtzeit(); }
+std::int64_t Tondienst::Fruehestens() const { return d_->ausgabe->Fruehestens(); }
 
 Klangmarke Tondienst::Einreihen(const std::vector<std::uint8_t>& wav) {
     Zustand();
@@ -327,7 +328,7 @@ void Tondienst::Warten(const Klangmarke& m) {
     KlangWarten([this, m] {
         Zustand();
         if (m.abbruch != d_->mischer.AbbruchNr()) return true;
-        return Position() + kReserveFrames >= m.ende;
+        return Position() + d_->ausgabe->Marge() + kReserveFrames >= m.ende;
     });
     d_->mischer.Aufraeumen(Position());
 }

@@ -93,6 +93,8 @@ public:
     int Stroeme() const;
     // How the output thread got real-time priority ("fifo", "rtkit", "").
     std::string Echtzeit() const;
+    // Where a sound started now would begin (a little after the ear).
+    std::int64_t Fruehestens() const;
 
 private:
     struct Innen;

@@ -297,12 +297,24 @@ bool Tonausgabe::Beenden(std::chrono::milliseconds warten) {
 }
 
 void Tonausgabe::Wecken() {
+    std::int64_t keiner = 0;
+    geweckt_ns_.compare_exchange_strong(keiner, Uhr::now().time_since_epoch().count());
     {
         std::lock_guard<PiMutex> lock(weckM_);
         geweckt_ = true;
     }
     weckCv_.notify_all();
     if (senke_) senke_->Wecken();
+}
+
+void Tonausgabe::Verspaetung(Uhr::time_point jetzt) {
+    const std::int64_t t = geweckt_ns_.exchange(0);
+    if (t == 0) return;
+    // The latest 16 delays between a wake-up and this thread running; the
+    // margin covers the longest of them with room to spare.
+    spaet_[spaetNr_++ % 16] = Frames(jetzt - Uhr::time_point(Uhr::duration(t)));
+    const std::int64_t laengste = *std::max_element(std::begin(spaet_), std::end(spaet_));
+    marge_ = std::clamp(laengste * 3 / 2 + kAusgabeRate / 100, kMargeFrames, kMaxMargeFrames);
 }
 
 bool Tonausgabe::Geweckt() {
@@ -433,6 +445,7 @@ void Tonausgabe::Lauf() {
     while (!ende_) {
         const auto jetzt = Uhr::now();
         Geweckt();
+        Verspaetung(jetzt);
         const std::int64_t hier = Position();
         const std::int64_t klangEnde = mischer_.KlangEnde();
         const bool gebraucht = klangEnde > hier;
@@ -441,6 +454,7 @@ void Tonausgabe::Lauf() {
         if (senke_ && !verbunden_ && gebraucht && (!ausgefallen_ || jetzt - letzterVersuch >= kWiederversuch)) {
             letzterVersuch = jetzt;
             if (!Verbinden()) ausgefallen_ = true;
+            geweckt_ns_ = 0;  // the time to connect is not the thread's delay
         }
 
         if (verbunden_) {

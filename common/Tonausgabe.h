@@ -67,8 +67,10 @@ public:
     // The frame being heard now; never goes back.
     std::int64_t Position() const;
     // The first frame something new can still be placed at: a little after
-    // the one being heard.
-    std::int64_t Fruehestens() const { return Position() + kMargeFrames; }
+    // the one being heard, further when this thread has lately been slow to
+    // wake (a busy machine, no real-time priority).
+    std::int64_t Fruehestens() const { return Position() + marge_.load(); }
+    std::int64_t Marge() const { return marge_.load(); }
     // Frames mixed but not yet heard.
     std::int64_t Tiefe() const;
     // Something new was queued: it is written at once, a lost server may be
@@ -87,9 +89,10 @@ public:
 
     // What the server holds ahead of the ear.
     static constexpr std::int64_t kTiefeFrames = kAusgabeRate * 350 / 1000;
-    // How far after the frame being heard a new sound is placed: time for
-    // the thread and the server to rewrite the queue.
+    // How far after the frame being heard a new sound is placed at least:
+    // time for the thread and the server to rewrite the queue.
     static constexpr std::int64_t kMargeFrames = kAusgabeRate * 20 / 1000;
+    static constexpr std::int64_t kMaxMargeFrames = kAusgabeRate * 100 / 1000;
     static constexpr std::int64_t kBlockFrames = 441;  // 10 ms
 
 private:
@@ -102,6 +105,7 @@ private:
     void Veroeffentlichen(std::int64_t position);
     std::int64_t Hochgerechnet(Uhr::time_point jetzt) const;
     bool Geweckt();
+    void Verspaetung(Uhr::time_point jetzt);
 
     Tonmischer& mischer_;
     std::unique_ptr<Senke> senke_;
@@ -114,6 +118,11 @@ private:
     PiMutex weckM_;
     std::condition_variable_any weckCv_;
     bool geweckt_ = false;
+    // When the first wake-up not yet served was asked for (0: none).
+    std::atomic<std::int64_t> geweckt_ns_{0};
+    std::atomic<std::int64_t> marge_{kMargeFrames};
+    std::int64_t spaet_[16] = {};
+    int spaetNr_ = 0;
 
     // Stream frame 0 is this frame of the program's timeline.
     std::int64_t basis_ = 0;

@@ -187,9 +187,9 @@ TEST_F(KlangNullsink, NachEinerPauseFehltKeinAnfang) {
         ASSERT_TRUE(l.beendet) << "klang_spieler hängt";
         ASSERT_EQ(Wert(l.werte, "dienst"), QStringLiteral("ton")) << l.fehler.toStdString();
         // Each image is waited for even when it starts on an idle output
-        // (synchronous playback returns up to 100 ms early, so that a next
-        // image can follow without a gap).
-        EXPECT_GE(Wert(l.werte, "dauer_ms").toDouble(), sollMs - 50 - 2 * 100);
+        // (synchronous playback returns up to 180 ms early on a busy
+        // machine, so that a next image can follow without a gap).
+        EXPECT_GE(Wert(l.werte, "dauer_ms").toDouble(), sollMs - 50 - 2 * 180);
         if (!kZeitGenau) return;
         TASTOLIN_EIGENE_VERLUSTE_UEBERSPRINGEN(gehoert);
 
