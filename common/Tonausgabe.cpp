@@ -32,6 +32,7 @@ constexpr auto kRunde = 40ms;
 constexpr auto kStau = 250ms;
 // The server has not answered for this long: it hangs.
 constexpr auto kHaenger = 1s;
+constexpr int kHaengerRunden = 10;
 constexpr auto kVerbindenGrenze = 1500ms;
 constexpr auto kWiederversuch = 1s;
 // Silent this long: the stream closes so the sound card may sleep.
@@ -96,12 +97,19 @@ public:
         auto vor = Uhr::now();
         // Held up ourselves (a stopped process, a starved thread): the
         // server gets its full time to answer again.
-        if (vor - letzterAufruf_ > kStau) anfrageSeit_ = vor;
+        if (vor - letzterAufruf_ > kStau) {
+            anfrageSeit_ = vor;
+            runden_ = 0;
+        }
         if (st_ && !op_ && vor - antwort_ >= kZeitabfrage) Anfragen(vor);
         const bool gut = pa_mainloop_prepare(ml_, static_cast<int>(hoechstens.count())) >= 0 &&
                          pa_mainloop_poll(ml_) >= 0 && pa_mainloop_dispatch(ml_) >= 0;
         const auto nach = Uhr::now();
-        if (nach - vor > hoechstens + kStau) anfrageSeit_ = nach;
+        if (nach - vor > hoechstens + kStau) {
+            anfrageSeit_ = nach;
+            runden_ = 0;
+        }
+        ++runden_;
         letzterAufruf_ = nach;
         if (!gut || !ctx_ || pa_context_get_state(ctx_) != PA_CONTEXT_READY ||
             (st_ && pa_stream_get_state(st_) != PA_STREAM_READY)) {
@@ -112,7 +120,8 @@ public:
             pa_operation_unref(op_);
             op_ = nullptr;
         }
-        if (op_ && nach - anfrageSeit_ > kHaenger) {
+        // A second, and the answer could have been read many times over.
+        if (op_ && nach - anfrageSeit_ > kHaenger && runden_ >= kHaengerRunden) {
             fehler = "Der Tonserver antwortet nicht.";
             return false;
         }
@@ -218,6 +227,7 @@ private:
         if (op_ || !st_) return;
         op_ = pa_stream_update_timing_info(st_, &Pulse::Beantwortet, this);
         anfrageSeit_ = jetzt;
+        runden_ = 0;
     }
 
     static void Beantwortet(pa_stream*, int, void* selbst) { static_cast<Pulse*>(selbst)->antwort_ = Uhr::now(); }
@@ -227,6 +237,7 @@ private:
     pa_stream* st_ = nullptr;
     pa_operation* op_ = nullptr;
     Uhr::time_point anfrageSeit_{}, antwort_{}, letzterAufruf_{};
+    int runden_ = 0;  // rounds served since the question
 };
 
 // Asks rtkit (the system's broker for real-time priority, as PulseAudio
