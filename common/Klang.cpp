@@ -1,5 +1,6 @@
 #include "common/Klang.h"
 
+#include <malloc.h>
 #include <samplerate.h>
 #include <sndfile.h>
 
@@ -33,9 +34,11 @@ namespace tastolin {
 namespace {
 
 constexpr int kTaktMs = 2;
-// Synchronous playback returns when this much of the image is still to be
-// mixed, so an image queued right after it follows without a gap.
-constexpr std::int64_t kReserveFrames = kAusgabeRate / 50;  // 20 ms
+// Synchronous playback returns when the output's margin and this much of
+// the image are still to be heard, so an image queued right after it
+// follows without a gap: the window thread, not real-time on a busy
+// desktop, has 80 ms to queue it.
+constexpr std::int64_t kReserveFrames = kAusgabeRate * 80 / 1000;
 // Voice samples kept decoded in memory.
 constexpr int kMaxProben = 256;
 
@@ -235,6 +238,11 @@ struct Tondienst::Innen {
 };
 
 Tondienst::Tondienst(bool still) : d_(std::make_unique<Innen>()) {
+    // Images of a long text are tens of megabytes: such blocks come
+    // straight from the system and go back to it once heard, instead of
+    // staying in the heap (a fixed threshold; the adaptive one would grow
+    // with the first image freed).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     d_->ausgabe = std::make_unique<Tonausgabe>(d_->mischer, still ? nullptr : PulseSenke());
 }
 
@@ -255,6 +263,8 @@ std::int64_t Tondienst::Position() const { return d_->ausgabe->Position(); }
 bool Tondienst::Ausgefallen() const { return d_->ausgabe->Ausgefallen(); }
 bool Tondienst::Verbunden() const { return d_->ausgabe->Verbunden(); }
 int Tondienst::Stroeme() const { return d_->ausgabe->Stroeme(); }
+std::string Tondienst::Echtzeit() const { return d_->ausgabe->Echtzeit(); }
+std::int64_t Tondienst::Fruehestens() const { return d_->ausgabe->Fruehestens(); }
 
 Klangmarke Tondienst::Einreihen(const std::vector<std::uint8_t>& wav) {
     Zustand();
@@ -276,7 +286,8 @@ Klangmarke Tondienst::Einreihen(const std::vector<std::uint8_t>& wav) {
     } catch (const std::bad_alloc&) {
         aus.clear();  // too big to hold: silence of the same length keeps the timing
     }
-    const Klangmarke m = d_->mischer.BildAnhaengen(std::move(aus), f->abtastrate, frames);
+    d_->mischer.Aufraeumen(Position());
+    const Klangmarke m = d_->mischer.BildAnhaengen(std::move(aus), f->abtastrate, frames, d_->ausgabe->Fruehestens());
     d_->ausgabe->Wecken();
     return m;
 }
@@ -298,13 +309,18 @@ void Tondienst::Warten(const Klangmarke& m) {
     KlangWarten([this, m] {
         Zustand();
         if (m.abbruch != d_->mischer.AbbruchNr()) return true;
-        return Position() >= m.ende || d_->mischer.Gemischt() + kReserveFrames >= m.ende;
+        return Position() + d_->ausgabe->Marge() + kReserveFrames >= m.ende;
     });
+    d_->mischer.Aufraeumen(Position());
 }
 
 void Tondienst::BildSpielen(const std::vector<std::uint8_t>& wav) { Warten(Einreihen(wav)); }
 
-void Tondienst::Abbrechen() { d_->mischer.Abbrechen(); }
+void Tondienst::Abbrechen() {
+    // What is heard now fades; the queue in the server is written again.
+    d_->mischer.Abbrechen(d_->ausgabe->Fruehestens());
+    d_->ausgabe->Wecken();
+}
 
 void Tondienst::Leeren() {
     const std::int64_t ende = d_->mischer.KlangEnde();
@@ -345,7 +361,8 @@ void Tondienst::DateiStarten(const QString& pfad) {
         it = d_->proben.insert(schluessel, p);
     }
     if (!it->samples || it->samples->empty()) return;
-    d_->mischer.StimmeStarten(it->samples);
+    d_->mischer.Aufraeumen(Position());
+    d_->mischer.StimmeStarten(it->samples, d_->ausgabe->Fruehestens());
     d_->ausgabe->Wecken();
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/Tonmischer.h"
@@ -90,6 +91,10 @@ public:
     bool Ausgefallen() const;
     bool Verbunden() const;
     int Stroeme() const;
+    // How the output thread got real-time priority ("fifo", "rtkit", "").
+    std::string Echtzeit() const;
+    // Where a sound started now would begin (a little after the ear).
+    std::int64_t Fruehestens() const;
 
 private:
     struct Innen;

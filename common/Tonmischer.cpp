@@ -21,13 +21,19 @@ std::int64_t AusgabeFrames(std::int64_t frames, int rate) {
     return static_cast<std::int64_t>(std::llround(static_cast<double>(frames) * kAusgabeRate / rate));
 }
 
-Klangmarke Tonmischer::BildAnhaengen(Samples samples, int quelleRate, std::int64_t quelleFrames) {
+void Tonmischer::Neu(std::int64_t ab) {
+    // Placed where the stream holds mixed frames already: mix again there.
+    if (ab < gemischt_ && (rueckspul_ < 0 || ab < rueckspul_)) rueckspul_ = ab;
+}
+
+Klangmarke Tonmischer::BildAnhaengen(Samples samples, int quelleRate, std::int64_t quelleFrames,
+                                     std::int64_t fruehestens) {
     std::lock_guard<PiMutex> lock(m_);
-    Aufraeumen();
-    const bool leer = warteEnde_ <= gemischt_;
+    if (fruehestens < 0) fruehestens = gemischt_;
+    const bool leer = warteEnde_ <= fruehestens;
     if (leer || quelleRate != folgeRate_) {
         folgeRate_ = quelleRate;
-        folgeBasis_ = leer ? gemischt_ : warteEnde_;
+        folgeBasis_ = leer ? fruehestens : warteEnde_;
         folgeFrames_ = 0;
     }
     Stueck s;
@@ -37,34 +43,43 @@ Klangmarke Tonmischer::BildAnhaengen(Samples samples, int quelleRate, std::int64
     samples.resize(static_cast<std::size_t>(s.ende - s.anfang), 0);
     s.samples = std::make_shared<const Samples>(std::move(samples));
     warteEnde_ = s.ende;
+    Neu(s.anfang);
     stuecke_.push_back(s);
     return {s.anfang, s.ende, abbruch_};
 }
 
-Klangmarke Tonmischer::StimmeStarten(std::shared_ptr<const Samples> samples) {
+Klangmarke Tonmischer::StimmeStarten(std::shared_ptr<const Samples> samples, std::int64_t fruehestens) {
     std::lock_guard<PiMutex> lock(m_);
-    Aufraeumen();
     Stueck s;
-    s.anfang = gemischt_;
-    s.ende = gemischt_ + static_cast<std::int64_t>(samples ? samples->size() : 0);
+    s.anfang = fruehestens < 0 ? gemischt_ : fruehestens;
+    s.ende = s.anfang + static_cast<std::int64_t>(samples ? samples->size() : 0);
     s.samples = std::move(samples);
+    Neu(s.anfang);
     stuecke_.push_back(s);
     return {s.anfang, s.ende, abbruch_};
 }
 
-void Tonmischer::Abbrechen() {
+void Tonmischer::Abbrechen(std::int64_t ab) {
+    std::deque<Stueck> weg;  // freed after the lock is let go
     std::lock_guard<PiMutex> lock(m_);
-    const std::int64_t fadeEnde = gemischt_ + kAusblendFrames;
+    if (ab < 0) ab = gemischt_;
+    const std::int64_t fadeEnde = ab + kAusblendFrames;
     std::deque<Stueck> bleiben;
     for (Stueck& s : stuecke_) {
-        if (s.anfang >= gemischt_) continue;  // not begun: gone
-        if (s.ende > fadeEnde) s.ende = fadeEnde;
-        if (s.ausblendenAb < 0 || s.ausblendenAb > gemischt_) s.ausblendenAb = gemischt_;
+        if (s.anfang >= ab) {  // not begun: gone
+            weg.push_back(std::move(s));
+            continue;
+        }
+        if (s.ende > ab) {
+            if (s.ende > fadeEnde) s.ende = fadeEnde;
+            if (s.ausblendenAb < 0 || s.ausblendenAb > ab) s.ausblendenAb = ab;
+        }
         bleiben.push_back(std::move(s));
     }
     stuecke_ = std::move(bleiben);
+    Neu(ab);
     // The next image starts on an idle stream again.
-    warteEnde_ = gemischt_;
+    warteEnde_ = ab;
     folgeRate_ = 0;
     ++abbruch_;
 }
@@ -93,20 +108,51 @@ void Tonmischer::Mischen(std::int16_t* ziel, std::int64_t n) {
         ziel[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(summe[static_cast<std::size_t>(i)], -32768, 32767));
     gemischt_ = bis;
     // Nothing is freed here: the output thread never waits on the
-    // allocator. Finished pieces go when the window thread adds the next.
+    // allocator. Pieces stay until they have been heard, since the part of
+    // the stream not yet heard may have to be mixed again.
+}
+
+bool Tonmischer::Rueckspulen() {
+    std::lock_guard<PiMutex> lock(m_);
+    if (rueckspul_ < 0) return false;
+    const bool zurueck = rueckspul_ < gemischt_;
+    if (zurueck) gemischt_ = rueckspul_;
+    rueckspul_ = -1;
+    return zurueck;
 }
 
 void Tonmischer::Ueberspringen(std::int64_t bis) {
     std::lock_guard<PiMutex> lock(m_);
     if (bis <= gemischt_) return;
     gemischt_ = bis;
-    // Nothing is freed here: the output thread never waits on the
-    // allocator. Finished pieces go when the window thread adds the next.
+    if (rueckspul_ >= 0 && rueckspul_ < bis) rueckspul_ = -1;
 }
 
-void Tonmischer::Aufraeumen() {
-    stuecke_.erase(std::remove_if(stuecke_.begin(), stuecke_.end(), [this](const Stueck& s) { return s.ende <= gemischt_; }),
-                   stuecke_.end());
+void Tonmischer::Neubeginn(std::int64_t ab) {
+    std::lock_guard<PiMutex> lock(m_);
+    gemischt_ = ab;
+    rueckspul_ = -1;
+}
+
+void Tonmischer::Aufraeumen(std::int64_t gehoert) {
+    std::deque<Stueck> weg;  // freed after the lock is let go
+    std::lock_guard<PiMutex> lock(m_);
+    std::deque<Stueck> bleiben;
+    for (Stueck& s : stuecke_) (s.ende > gehoert ? bleiben : weg).push_back(std::move(s));
+    stuecke_ = std::move(bleiben);
+}
+
+std::int64_t Tonmischer::ErsterAnfang(std::int64_t ab) const {
+    std::lock_guard<PiMutex> lock(m_);
+    std::int64_t erster = INT64_MAX;
+    for (const Stueck& s : stuecke_)
+        if (s.anfang >= ab) erster = std::min(erster, s.anfang);
+    return erster;
+}
+
+std::size_t Tonmischer::Stuecke() const {
+    std::lock_guard<PiMutex> lock(m_);
+    return stuecke_.size();
 }
 
 std::int64_t Tonmischer::Gemischt() const {

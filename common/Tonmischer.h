@@ -47,27 +47,43 @@ public:
 
     // Queues an image whose samples are already at the output rate. It
     // follows the queued images without a gap; on an idle stream it starts
-    // with the next block mixed. `quelleRate`/`quelleFrames` are the
-    // image's own rate and length: consecutive images of one rate are
-    // placed where the same frames would sit in one long image, so
-    // conversion rounding never adds up. The samples are cut or padded with
-    // silence to that place.
-    Klangmarke BildAnhaengen(Samples samples, int quelleRate, std::int64_t quelleFrames);
-    // Lays a voice sample over whatever plays, from the next block mixed.
-    Klangmarke StimmeStarten(std::shared_ptr<const Samples> samples);
-    // Drops everything not yet mixed and fades out what sounds.
-    void Abbrechen();
+    // at `fruehestens` (the first frame the output can still change; -1:
+    // the next frame mixed). `quelleRate`/`quelleFrames` are the image's
+    // own rate and length: consecutive images of one rate are placed where
+    // the same frames would sit in one long image, so conversion rounding
+    // never adds up. The samples are cut or padded with silence to that
+    // place. A place already mixed is mixed again (see Rueckspulen).
+    Klangmarke BildAnhaengen(Samples samples, int quelleRate, std::int64_t quelleFrames,
+                             std::int64_t fruehestens = -1);
+    // Lays a voice sample over whatever plays, from `fruehestens`.
+    Klangmarke StimmeStarten(std::shared_ptr<const Samples> samples, std::int64_t fruehestens = -1);
+    // Drops everything from `ab` on (-1: the next frame mixed) and fades
+    // out what sounds there.
+    void Abbrechen(std::int64_t ab = -1);
+    // Frees the pieces that end before `gehoert` (window thread, or the
+    // output thread while it has no stream to feed).
+    void Aufraeumen(std::int64_t gehoert);
 
     // Output thread: the next `n` frames of the stream.
     void Mischen(std::int16_t* ziel, std::int64_t n);
+    // Output thread: when something new landed where frames were mixed
+    // already, the mixing goes back there and true is returned; the caller
+    // writes the stream again from Gemischt().
+    bool Rueckspulen();
 
     std::int64_t Gemischt() const;     // first frame not yet mixed
     std::int64_t WarteEnde() const;    // end of the queued images
     std::int64_t KlangEnde() const;    // end of everything queued, voices too
     std::uint64_t AbbruchNr() const;
-    // Moves the stream on without mixing (output thread, after a stall):
-    // what should have sounded meanwhile is dropped.
+    std::size_t Stuecke() const;
+    // The earliest start at or after `ab` of a queued piece (INT64_MAX: none).
+    std::int64_t ErsterAnfang(std::int64_t ab) const;
+    // Moves the stream on without mixing (output thread, after a stall or
+    // on a new stream): what should have sounded meanwhile is dropped.
     void Ueberspringen(std::int64_t bis);
+    // A new stream, or none: mixing starts over at `ab`; nothing written
+    // before needs writing again.
+    void Neubeginn(std::int64_t ab);
 
 private:
     struct Stueck {
@@ -76,13 +92,14 @@ private:
         std::shared_ptr<const Samples> samples;  // shared: voices played many times
         std::int64_t ausblendenAb = -1;
     };
-    void Aufraeumen();
+    void Neu(std::int64_t ab);
 
     mutable PiMutex m_;
     std::deque<Stueck> stuecke_;
     std::vector<std::int32_t> summe_;  // images in stream order, voices in start order
     std::int64_t gemischt_ = 0;
     std::int64_t warteEnde_ = 0;
+    std::int64_t rueckspul_ = -1;  // earliest frame changed after it was mixed
     std::uint64_t abbruch_ = 0;
     // The run of images of one rate that are placed as one long image.
     int folgeRate_ = 0;

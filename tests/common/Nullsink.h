@@ -10,12 +10,17 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace tastolin::nullsink {
 
@@ -52,6 +57,42 @@ inline std::vector<std::size_t> Einsaetze(const std::vector<std::int16_t>& s) {
     return e;
 }
 
+// Longest run of quiet samples inside each tone: a tone is heard whole when
+// no run is longer than a near-zero crossing of the sine (a few samples).
+constexpr std::size_t kLochSamples = 40;  // 0.9 ms
+
+// Tones heard with a hole: for tone k, the span of the expected tone from
+// its onset to its last loud sample, laid on the recording at the heard
+// onset.
+inline int Loecher(const std::vector<std::int16_t>& gehoert, const std::vector<std::size_t>& ist,
+                   const std::vector<std::int16_t>& soll, const std::vector<std::size_t>& sollEinsatz,
+                   std::string* wo = nullptr) {
+    int loecher = 0;
+    for (std::size_t k = 0; k < ist.size() && k < sollEinsatz.size(); ++k) {
+        std::size_t ende = sollEinsatz[k], ruhig = 0;
+        for (std::size_t i = sollEinsatz[k]; i < soll.size() && ruhig < kMinStille; ++i) {
+            if (std::abs(static_cast<int>(soll[i])) > kSchwelle) {
+                ende = i + 1;
+                ruhig = 0;
+            } else {
+                ++ruhig;
+            }
+        }
+        std::size_t laengste = 0;
+        ruhig = 0;
+        for (std::size_t i = 0; i < ende - sollEinsatz[k]; ++i) {
+            const std::size_t j = ist[k] + i;
+            if (j >= gehoert.size() || std::abs(static_cast<int>(gehoert[j])) <= kSchwelle) laengste = std::max(laengste, ++ruhig);
+            else ruhig = 0;
+        }
+        if (laengste > kLochSamples) {
+            ++loecher;
+            if (wo) *wo += "Ton " + std::to_string(k) + ": Loch von " + std::to_string(laengste) + " Samples; ";
+        }
+    }
+    return loecher;
+}
+
 inline std::vector<std::int16_t> Samples(const std::vector<std::uint8_t>& bild) {
     std::vector<std::int16_t> s((bild.size() - 44) / 2);
     for (std::size_t i = 0; i < s.size(); ++i)
@@ -82,6 +123,53 @@ inline void Anhalten(QProcess& p) {
     }
 }
 
+// Busy loops on every core (twice as many as there are), as a desktop
+// that is doing something else as well.
+class Last {
+public:
+    Last() {
+        const unsigned n = 2 * std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; ++i)
+            schleifen_.emplace_back([this] {
+                volatile std::uint64_t x = 0;
+                while (!ende_.load(std::memory_order_relaxed)) x = x + 1;
+            });
+    }
+    ~Last() {
+        ende_ = true;
+        for (auto& t : schleifen_) t.join();
+    }
+    Last(const Last&) = delete;
+    Last& operator=(const Last&) = delete;
+
+private:
+    std::atomic<bool> ende_{false};
+    std::vector<std::thread> schleifen_;
+};
+
+inline bool AlsRoot() { return ::geteuid() == 0; }
+
+// The program started as a normal desktop user has it: no right to raise
+// its priority (no CAP_SYS_NICE, RLIMIT_RTPRIO 0). Where that cannot be
+// arranged the program is started as it is.
+inline void OhneEchtzeit(QString& programm, QStringList& args) {
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    if (setpriv.isEmpty() || prlimit.isEmpty()) return;
+    args = QStringList{QStringLiteral("--rtprio=0:0"), setpriv, QStringLiteral("--inh-caps=-sys_nice"),
+                       QStringLiteral("--bounding-set=-sys_nice"), programm} + args;
+    programm = prlimit;
+}
+
+// The test's own server and recorder run at real-time priority where the
+// test may grant it, so a busy machine holds back the program, not them.
+inline void MitEchtzeit(QString& programm, QStringList& args, int prioritaet) {
+    const QString chrt = QStandardPaths::findExecutable(QStringLiteral("chrt"));
+    if (!AlsRoot() || chrt.isEmpty()) return;
+    args = QStringList{QStringLiteral("-f"), QString::number(prioritaet), programm} + args;
+    programm = chrt;
+}
+
 struct Lauf {
     bool beendet = false;
     int code = -1;
@@ -105,8 +193,9 @@ inline QProcessEnvironment Umgebung(const QString& ordner) {
 }
 
 // Runs a program against the server and collects its key=value lines.
-inline Lauf Ausfuehren(const QProcessEnvironment& env, const QString& programm, const QStringList& args,
-                       int grenzeMs = 60000) {
+inline Lauf Ausfuehren(const QProcessEnvironment& env, QString programm, QStringList args, int grenzeMs = 60000,
+                       bool ohneEchtzeit = false) {
+    if (ohneEchtzeit) OhneEchtzeit(programm, args);
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(programm, args);
@@ -151,10 +240,13 @@ protected:
         pa.setProcessEnvironment(env_);
         const QString socket = ordner_.path() + QStringLiteral("/pulse/native");
         QFile::remove(ordner_.path() + QStringLiteral("/pulse/pid"));
-        pa.start(pulseaudio_, {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
-                               QStringLiteral("--use-pid-file=yes"),
-                               QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
-                               QStringLiteral("--load=module-null-sink sink_name=nullsink rate=44100 channels=1")});
+        QString programm = pulseaudio_;
+        QStringList args{QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
+                         QStringLiteral("--use-pid-file=yes"), QStringLiteral("--log-target=file:") + Serverprotokoll(),
+                         QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket,
+                         QStringLiteral("--load=module-null-sink sink_name=nullsink rate=44100 channels=1")};
+        MitEchtzeit(programm, args, 40);
+        pa.start(programm, args);
         ASSERT_TRUE(pa.waitForFinished(15000)) << "pulseaudio startet nicht";
         ASSERT_EQ(pa.exitCode(), 0) << pa.readAllStandardError().toStdString();
         gestartet_ = true;
@@ -163,8 +255,11 @@ protected:
         // A low-latency client keeps the null sink from sleeping in 2 s blocks.
         wach_.setProcessEnvironment(env_);
         wach_.setStandardOutputFile(QProcess::nullDevice());
-        wach_.start(parec_, {QStringLiteral("-d"), QStringLiteral("nullsink.monitor"), QStringLiteral("--raw"),
-                             QStringLiteral("--latency-msec=10")});
+        QString rec = parec_;
+        QStringList recArgs{QStringLiteral("-d"), QStringLiteral("nullsink.monitor"), QStringLiteral("--raw"),
+                            QStringLiteral("--latency-msec=10")};
+        MitEchtzeit(rec, recArgs, 30);
+        wach_.start(rec, recArgs);
         ASSERT_TRUE(wach_.waitForStarted(5000));
     }
 
@@ -187,15 +282,43 @@ protected:
     void AufnahmeStarten() {
         aufnahme_.setProcessEnvironment(env_);
         aufnahme_.setStandardOutputFile(Aufnahmedatei());
-        aufnahme_.start(parec_, {QStringLiteral("-d"), QStringLiteral("nullsink.monitor"), QStringLiteral("--raw"),
-                                 QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
-                                 QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=5")});
+        QString programm = parec_;
+        QStringList args{QStringLiteral("-d"), QStringLiteral("nullsink.monitor"), QStringLiteral("--raw"),
+                         QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
+                         QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=5")};
+        MitEchtzeit(programm, args, 30);
+        aufnahme_.start(programm, args);
         ASSERT_TRUE(aufnahme_.waitForStarted(5000));
         QThread::msleep(300);
+        aufnahmeStart_ = std::chrono::steady_clock::now();
+        QFile log(Serverprotokoll());
+        protokollAb_ = log.size();
+    }
+
+    QString Serverprotokoll() const { return ordner_.path() + QStringLiteral("/pulse.log"); }
+
+    // Losses of the test's own machinery, not of the program: the recorder
+    // got fewer samples than the time it ran, or the server reports an
+    // overrun. Empty when none.
+    QString EigeneVerluste(const std::vector<std::int16_t>& gehoert) const {
+        QString grund;
+        const double laufMs = std::chrono::duration<double, std::milli>(aufnahmeEnde_ - aufnahmeStart_).count();
+        const double gehoertMs = static_cast<double>(gehoert.size()) * 1000.0 / kRate;
+        if (gehoertMs < laufMs - 100)
+            grund += QStringLiteral("die Aufnahme hat %1 ms für %2 ms Laufzeit; ").arg(gehoertMs, 0, 'f', 0).arg(laufMs, 0, 'f', 0);
+        QFile log(Serverprotokoll());
+        if (log.open(QIODevice::ReadOnly)) {
+            log.seek(protokollAb_);
+            for (const QByteArray& zeile : log.readAll().split('\n'))
+                if (zeile.contains("Failed to push") || zeile.contains("ropping"))
+                    grund += QString::fromUtf8(zeile.trimmed()) + QStringLiteral("; ");
+        }
+        return grund;
     }
 
     std::vector<std::int16_t> AufnahmeBeenden() {
         QThread::msleep(300);
+        aufnahmeEnde_ = std::chrono::steady_clock::now();
         Anhalten(aufnahme_);
         QFile f(Aufnahmedatei());
         std::vector<std::int16_t> s;
@@ -222,7 +345,17 @@ protected:
     bool gestartet_ = false;
     qint64 pid_ = 0;
     QProcess wach_, aufnahme_;
+    std::chrono::steady_clock::time_point aufnahmeStart_, aufnahmeEnde_;
+    qint64 protokollAb_ = 0;
 };
+
+// A judge's verdict on a recording that had losses of its own: skipped,
+// with the reason, instead of blaming the program.
+#define TASTOLIN_EIGENE_VERLUSTE_UEBERSPRINGEN(gehoert)                                                    \
+    do {                                                                                                   \
+        const QString verlust_ = EigeneVerluste(gehoert);                                                  \
+        if (!verlust_.isEmpty()) GTEST_SKIP() << "Verluste der Testumgebung: " << verlust_.toStdString(); \
+    } while (0)
 
 
 }  // namespace tastolin::nullsink

@@ -78,7 +78,7 @@ TEST(KlangStill, WartetDieBilddauerUndLaesstTimerLaufen) {
     QElapsedTimer uhr;
     uhr.start();
     still.BildSpielen(Bild(2 * 13230, 44100));  // 300 ms
-    EXPECT_GE(uhr.elapsed(), 250);
+    EXPECT_GE(uhr.elapsed(), 200);  // returns up to 100 ms early, for a next image to follow
     EXPECT_LT(uhr.elapsed(), 5000);
     EXPECT_TRUE(timerLief);
 }
@@ -215,7 +215,7 @@ TEST(KlangStill, MarkenInDerReihenfolgeUndNachStoppGehoert) {
     EXPECT_FALSE(still.Gehoert(b));
     still.Abbrechen();
     EXPECT_TRUE(still.Gehoert(b));
-    EXPECT_LT(still.VorausMs(), 20);  // at most the block being mixed
+    EXPECT_LT(still.VorausMs(), 35);  // at most the short way from the ear to where a stop cuts
 }
 
 // No sound server: the timing stays, the notice comes once, in a window.

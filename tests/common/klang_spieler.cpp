@@ -25,6 +25,13 @@ int main(int argc, char** argv) {
     QElapsedTimer uhr;
     uhr.start();
     auto& dienst = tastolin::Klang();
+    // When the notice of a missing sound output came.
+    qint64 hinweisMs = -1;
+    QTimer hinweis;
+    QObject::connect(&hinweis, &QTimer::timeout, [&] {
+        if (hinweisMs < 0 && !tastolin::KlangHinweis().isEmpty()) hinweisMs = uhr.elapsed();
+    });
+    hinweis.start(20);
     for (std::size_t i = 0; i < schritte.size(); ++i) {
         const auto& s = schritte[i];
         switch (s.art) {
@@ -46,8 +53,9 @@ int main(int argc, char** argv) {
     }
     dienst.Leeren();
     const auto* ton = dynamic_cast<tastolin::Tondienst*>(&dienst);
-    std::printf("dienst=%s\nausgefallen=%d\nstroeme=%d\ndauer_ms=%lld\n", ton && ton->Stroeme() > 0 ? "ton" : "still",
-                ton && ton->Ausgefallen() ? 1 : 0, ton ? ton->Stroeme() : 0, static_cast<long long>(uhr.elapsed()));
+    std::printf("dienst=%s\nausgefallen=%d\nstroeme=%d\ndauer_ms=%lld\nechtzeit=%s\nhinweis_ms=%lld\n",
+                ton && ton->Stroeme() > 0 ? "ton" : "still", ton && ton->Ausgefallen() ? 1 : 0, ton ? ton->Stroeme() : 0,
+                static_cast<long long>(uhr.elapsed()), ton ? ton->Echtzeit().c_str() : "", static_cast<long long>(hinweisMs));
     std::fflush(stdout);
     return 0;
 }

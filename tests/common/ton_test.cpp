@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -134,27 +137,94 @@ TEST(Umrechnung, LaengeUndEinsatzBleiben) {
     }
 }
 
-// A server that can fail to connect, and can hang in a write.
+// A sound server in memory: keeps what was written at each stream frame,
+// plays at the real pace once started, can be missing, hang or be lost.
 class Probesenke : public Senke {
 public:
     bool Oeffnen(std::string& fehler) override {
-        if (!erreichbar) fehler = "nicht da";
-        return erreichbar.load();
+        if (!erreichbar) {
+            fehler = "nicht da";
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(m);
+        gestartet = false;
+        ++geoeffnet;
+        strom.clear();
+        return true;
     }
-    bool Schreiben(const std::int16_t*, std::int64_t n) override {
-        while (haengt) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        geschrieben += n;
-        // A real server takes frames at their pace.
-        std::this_thread::sleep_for(std::chrono::microseconds(n * 1000000 / kAusgabeRate));
-        return !abgerissen;
+    bool Schreiben(std::int64_t ab, const std::int16_t* frames, std::int64_t n) override {
+        std::lock_guard<std::mutex> lock(m);
+        if (abgerissen) return false;
+        if (ab < 0) return true;
+        const std::int64_t gehoert = GehoertOhneSperre();
+        if (strom.size() < static_cast<std::size_t>(ab + n)) strom.resize(static_cast<std::size_t>(ab + n), 0);
+        for (std::int64_t i = 0; i < n; ++i) {
+            if (ab + i < gehoert) continue;  // heard already: the server drops it
+            auto& ziel = strom[static_cast<std::size_t>(ab + i)];
+            if (ziel != 0 && ziel != frames[i]) ++ueberschrieben;
+            ziel = frames[i];
+        }
+        return true;
     }
-    std::int64_t LatenzFrames() override { return 0; }
-    void Schliessen() override {}
+    void Starten() override {
+        std::lock_guard<std::mutex> lock(m);
+        gestartet = true;
+        start = std::chrono::steady_clock::now();
+    }
+    std::int64_t Gehoert() override {
+        std::lock_guard<std::mutex> lock(m);
+        return GehoertOhneSperre();
+    }
+    bool Warten(std::chrono::microseconds hoechstens, std::string& fehler) override {
+        ++runden;
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait_for(lock, hoechstens, [this] { return geweckt; });
+        geweckt = false;
+        if (abgerissen) {
+            fehler = "abgerissen";
+            return false;
+        }
+        if (haengt) {
+            fehler = "hängt";
+            return false;
+        }
+        return true;
+    }
+    void Wecken() override {
+        std::lock_guard<std::mutex> lock(m);
+        geweckt = true;
+        cv.notify_all();
+    }
+    void Schliessen(bool) override {
+        std::lock_guard<std::mutex> lock(m);
+        ++geschlossen;
+        gestartet = false;
+    }
+    std::vector<std::int16_t> Strom() {
+        std::lock_guard<std::mutex> lock(m);
+        return strom;
+    }
+
     std::atomic<bool> erreichbar{true}, haengt{false}, abgerissen{false};
-    std::atomic<std::int64_t> geschrieben{0};
+    std::atomic<int> geoeffnet{0}, geschlossen{0}, runden{0};
+    std::atomic<std::int64_t> ueberschrieben{0};
+
+private:
+    std::int64_t GehoertOhneSperre() const {
+        if (!gestartet) return 0;
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() *
+               kAusgabeRate / 1000000;
+    }
+    std::mutex m;
+    std::condition_variable cv;
+    bool geweckt = false, gestartet = false;
+    std::chrono::steady_clock::time_point start;
+    std::vector<std::int16_t> strom;
 };
 
 std::int64_t Frames(int ms) { return std::int64_t{ms} * kAusgabeRate / 1000; }
+
+void Schlafen(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 TEST(Tonausgabe, OhneServerLaeuftDieUhrMitDerZeit) {
     Tonmischer m;
@@ -162,7 +232,9 @@ TEST(Tonausgabe, OhneServerLaeuftDieUhrMitDerZeit) {
     senke->erreichbar = false;
     Tonausgabe a(m, std::move(senke));
     const auto start = a.Position();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    m.BildAnhaengen(Ton(4410), kAusgabeRate, 4410, a.Fruehestens());
+    a.Wecken();
+    Schlafen(300);
     EXPECT_TRUE(a.Ausgefallen());
     EXPECT_FALSE(a.Verbunden());
     EXPECT_EQ(a.Stroeme(), 0);
@@ -170,42 +242,122 @@ TEST(Tonausgabe, OhneServerLaeuftDieUhrMitDerZeit) {
     EXPECT_EQ(a.Fehler(), "nicht da");
 }
 
-// A server that hangs or dies never holds up the clock the windows wait on;
-// the thread reconnects once there is something to play.
+// A server that hangs or is lost never holds up the clock the windows wait
+// on; the thread reconnects once there is something to play.
 TEST(Tonausgabe, HaengenderUndAbgerissenerServer) {
     Tonmischer m;
     auto besitz = std::make_unique<Probesenke>();
     Probesenke& senke = *besitz;
     Tonausgabe a(m, std::move(besitz));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    m.BildAnhaengen(Ton(Frames(3000)), kAusgabeRate, Frames(3000), a.Fruehestens());
+    a.Wecken();
+    Schlafen(100);
     ASSERT_TRUE(a.Verbunden());
     EXPECT_EQ(a.Stroeme(), 1);
 
     senke.haengt = true;
     const auto p0 = a.Position();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Schlafen(300);
     EXPECT_GE(a.Position() - p0, Frames(250)) << "die Uhr steht mit dem Server";
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    senke.haengt = false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(a.Ausgefallen());
     EXPECT_FALSE(a.Verbunden());
+    EXPECT_EQ(a.Fehler(), "hängt");
+    senke.haengt = false;
 
     // Something to play after the retry pause: a new stream.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    m.BildAnhaengen(Ton(4410), kAusgabeRate, 4410);
+    Schlafen(1000);
+    m.BildAnhaengen(Ton(4410), kAusgabeRate, 4410, a.Fruehestens());
     a.Wecken();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Schlafen(200);
     EXPECT_TRUE(a.Verbunden());
     EXPECT_EQ(a.Stroeme(), 2);
     EXPECT_FALSE(a.Ausgefallen());
 
+    m.BildAnhaengen(Ton(Frames(2000)), kAusgabeRate, Frames(2000), a.Fruehestens());
     senke.abgerissen = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    a.Wecken();
+    Schlafen(100);
     EXPECT_TRUE(a.Ausgefallen());
     const auto p1 = a.Position();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Schlafen(200);
     EXPECT_GE(a.Position() - p1, Frames(150));
+}
+
+// The server holds a deep queue; what must sound at once (a stop, a voice)
+// is written over the part not yet heard, a little after the ear.
+TEST(Tonausgabe, TiefeWarteschlangeWirdVonVorneNeuGeschrieben) {
+    Tonmischer m;
+    auto besitz = std::make_unique<Probesenke>();
+    Probesenke& senke = *besitz;
+    Tonausgabe a(m, std::move(besitz));
+    const Klangmarke bild = m.BildAnhaengen(Ton(static_cast<std::size_t>(Frames(2000)), 8000), kAusgabeRate,
+                                            Frames(2000), a.Fruehestens());
+    a.Wecken();
+    Schlafen(300);
+    EXPECT_GE(a.Tiefe(), Frames(250)) << "zu wenig im Server";
+    // Stream frame of a timeline frame: the image's first sample marks it.
+    auto strom = senke.Strom();
+    const auto erster = std::find_if(strom.begin(), strom.end(), [](std::int16_t v) { return v != 0; });
+    ASSERT_NE(erster, strom.end());
+    const std::int64_t versatz = (erster - strom.begin()) - bild.anfang;
+    const auto im = [&](std::int64_t frame) { return strom.at(static_cast<std::size_t>(frame + versatz)); };
+
+    // A voice comes a moment after the ear, not behind the queue.
+    auto probe = std::make_shared<const Samples>(Samples(static_cast<std::size_t>(Frames(50)), 3000));
+    const auto vorher = a.Position();
+    const Klangmarke stimme = m.StimmeStarten(probe, a.Fruehestens());
+    a.Wecken();
+    EXPECT_LE(stimme.anfang - vorher, Frames(40));
+    EXPECT_LT(stimme.anfang, m.Gemischt() - Frames(200)) << "die Stimme hätte hinter der Warteschlange gewartet";
+    Schlafen(100);
+    strom = senke.Strom();
+    EXPECT_EQ(im(stimme.anfang - 1), 8000);
+    EXPECT_EQ(im(stimme.anfang), 11000);
+    EXPECT_EQ(im(stimme.ende - 1), 11000);
+    EXPECT_EQ(im(stimme.ende), 8000);
+    EXPECT_GT(senke.ueberschrieben.load(), 0);
+
+    // Stop: from a little after the ear on, everything is silence.
+    const auto stopp = a.Fruehestens();
+    m.Abbrechen(stopp);
+    a.Wecken();
+    Schlafen(150);
+    strom = senke.Strom();
+    EXPECT_EQ(im(stopp - 1), 8000);
+    EXPECT_LT(im(stopp + kAusblendFrames / 2), 8000);
+    const std::int64_t ende = static_cast<std::int64_t>(strom.size()) - versatz;
+    EXPECT_GT(ende, stopp + Frames(300));
+    for (std::int64_t f = stopp + kAusblendFrames; f < ende; ++f) ASSERT_EQ(im(f), 0) << "klingt nach dem Stopp";
+}
+
+// Silent for a few seconds, the stream closes and the thread sleeps; the
+// next sound opens a new stream at once.
+TEST(Tonausgabe, StilleSchliesstDenStromUndSchlaeft) {
+    Tonmischer m;
+    auto besitz = std::make_unique<Probesenke>();
+    Probesenke& senke = *besitz;
+    Tonausgabe a(m, std::move(besitz));
+    m.BildAnhaengen(Ton(4410), kAusgabeRate, 4410, a.Fruehestens());
+    a.Wecken();
+    Schlafen(200);
+    ASSERT_EQ(a.Stroeme(), 1);
+    Schlafen(3500);
+    EXPECT_FALSE(a.Verbunden());
+    EXPECT_GE(senke.geschlossen.load(), 1);
+    const int runden = senke.runden;
+    const auto p0 = a.Position();
+    Schlafen(1000);
+    EXPECT_EQ(senke.runden.load(), runden) << "der Ausgabefaden wacht in der Stille auf";
+    EXPECT_GE(a.Position() - p0, Frames(900)) << "die Uhr läuft auch ohne Strom";
+    EXPECT_EQ(m.Stuecke(), 0u) << "Gehörtes bleibt im Speicher";
+
+    const auto vorher = a.Position();
+    const Klangmarke k = m.BildAnhaengen(Ton(4410), kAusgabeRate, 4410, a.Fruehestens());
+    a.Wecken();
+    EXPECT_LE(k.anfang - vorher, Frames(40));
+    Schlafen(100);
+    EXPECT_TRUE(a.Verbunden());
+    EXPECT_EQ(a.Stroeme(), 2);
 }
 
 }  // namespace

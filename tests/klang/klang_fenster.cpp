@@ -40,12 +40,25 @@ void Ausgeben(const char* name, const QString& wert) {
 }
 void Ausgeben(const char* name, long long wert) { Ausgeben(name, QString::number(wert)); }
 
-Tondienst* Ton() { return dynamic_cast<Tondienst*>(&Klang()); }
+// The real service, keeping where each queued image sits in the stream.
+class Beobachter : public Tondienst {
+public:
+    using Tondienst::Tondienst;
+    Klangmarke Einreihen(const std::vector<std::uint8_t>& wav) override {
+        const Klangmarke m = Tondienst::Einreihen(wav);
+        marken.push_back(m);
+        return m;
+    }
+    std::vector<Klangmarke> marken;
+};
+
+Beobachter* Ton() { return dynamic_cast<Beobachter*>(&Klang()); }
 
 void KlangAusgeben() {
     Tondienst* t = Ton();
     Ausgeben("stroeme", t ? t->Stroeme() : 0);
     Ausgeben("ausgefallen", t && t->Ausgefallen() ? 1 : 0);
+    Ausgeben("echtzeit", t ? QString::fromStdString(t->Echtzeit()) : QString());
 }
 
 bool WartenAuf(const std::function<bool()>& b, int ms) { return QTest::qWaitFor(b, ms); }
@@ -84,7 +97,7 @@ int WerkbankStopp() {
     f->WerkbankansichtZeigen();
     f->txtText->setPlainText(QStringLiteral("PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS"));
     f->hsbSpeed->setValue(80);
-    Tondienst* t = Ton();
+    Beobachter* t = Ton();
     std::int64_t beimStart = 0, beimStopp = 0;
     QElapsedTimer uhr;
     bool weitereBilder = false;
@@ -99,6 +112,9 @@ int WerkbankStopp() {
     // Nothing may play again after the stop.
     QTimer::singleShot(0, [&] { weitereBilder = f->WiedergabeLaeuft; });
     QTest::qWait(1500);
+    // From where the image sits in the stream (a busy machine takes a while
+    // to render it after the click).
+    if (t && !t->marken.empty()) beimStart = t->marken.front().anfang;
     Ausgeben("gespielt_ms", (beimStopp - beimStart) * 1000 / kAusgabeRate);
     Ausgeben("zurueck_ms", zurueck);
     Ausgeben("wieder", weitereBilder || f->WiedergabeLaeuft ? 1 : 0);
@@ -256,6 +272,7 @@ int main(int argc, char** argv) {
     ProgrammordnerSetzen(ordner.path());
     DatenAussaeen(QCoreApplication::applicationDirPath(), ordner.path());
     DialogeSetzen(std::make_unique<SkriptDialoge>());
+    KlangSetzen(std::make_unique<Beobachter>(qEnvironmentVariable("TASTOLIN_KLANG") == QLatin1String("still")));
     QElapsedTimer uhr;
     uhr.start();
     const QString s = args[1];

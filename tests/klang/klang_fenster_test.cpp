@@ -4,9 +4,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "../common/Nullsink.h"
+#include "common/Klang.h"
 #include "engine/WavBild.h"
 
 namespace tastolin {
@@ -16,10 +18,24 @@ using namespace nullsink;
 
 constexpr long kEinMs = kRate / 1000;
 
+// A quiet machine, and a busy one (busy loops on every core) on which the
+// program has no right to real-time priority, as for a desktop user.
+struct Bedingung {
+    const char* name;
+    bool belastet;
+};
+const Bedingung kBedingungen[] = {{"ruhig", false}, {"belastet, ohne Echtzeitrechte", true}};
+
 class FensterNullsink : public Nullsink {
 protected:
-    Lauf Fenster(const QStringList& args, int grenzeMs = 120000) {
-        return Ausfuehren(env_, QStringLiteral(KLANG_FENSTER), args, grenzeMs);
+    Lauf Fenster(const QStringList& args, int grenzeMs = 120000, bool belastet = false) {
+        std::optional<Last> last;
+        if (belastet) last.emplace();
+        const Lauf l = Ausfuehren(env_, QStringLiteral(KLANG_FENSTER), args, grenzeMs, belastet);
+        if (belastet && AlsRoot()) {
+            EXPECT_EQ(Wert(l.werte, "echtzeit"), QString()) << "das Programm hatte doch Echtzeitrechte";
+        }
+        return l;
     }
     static void Gelaufen(const Lauf& l) {
         ASSERT_TRUE(l.beendet) << "klang_fenster hängt";
@@ -37,13 +53,16 @@ std::size_t LetzterKlang(const std::vector<std::int16_t>& s) {
 // A Koch run whose window thread is held up 300 ms in every second sounds
 // exactly like the whole-text image, on one stream.
 TEST_F(FensterNullsink, KochLaufMitAngehaltenemFensterHaeltJedenEinsatz) {
+  for (const Bedingung& b : kBedingungen) {
+    SCOPED_TRACE(b.name);
     AufnahmeStarten();
-    const Lauf l = Fenster({QStringLiteral("koch-stau")});
+    const Lauf l = Fenster({QStringLiteral("koch-stau")}, 120000, b.belastet);
     const auto gehoert = AufnahmeBeenden();
     Gelaufen(l);
     EXPECT_EQ(Wert(l.werte, "stroeme"), QStringLiteral("1"));
     EXPECT_EQ(Wert(l.werte, "ausgefallen"), QStringLiteral("0"));
     if (!kZeitGenau) return;
+    TASTOLIN_EIGENE_VERLUSTE_UEBERSPRINGEN(gehoert);
 
     Morsegenerator g(Variante::Koch);
     g.Abtastrate = Wert(l.werte, "abtastrate").toInt();
@@ -65,6 +84,12 @@ TEST_F(FensterNullsink, KochLaufMitAngehaltenemFensterHaeltJedenEinsatz) {
     }
     std::printf("Einsätze: %zu, größter Fehler %.1f Samples (%.3f ms), Lauf %s ms\n", ist.size(), groesster,
                 groesster * 1000.0 / kRate, Wert(l.werte, "dauer_ms").toUtf8().constData());
+    // Every tone heard whole.
+    const auto bild = Samples(g.WavBild);
+    const auto bild44 = Umrechnen(bild.data(), static_cast<std::int64_t>(bild.size()), g.Abtastrate);
+    std::string loecher;
+    EXPECT_EQ(Loecher(gehoert, ist, bild44, Einsaetze(bild44), &loecher), 0) << loecher;
+  }
 }
 
 // The same voice sample, started again as soon as it has ended, sounds
@@ -104,8 +129,10 @@ TEST_F(FensterNullsink, DieselbeStimmprobeZwanzigMalVollstaendig) {
 
 // "Wiedergabe Stop" ends the sound at once and nothing plays again.
 TEST_F(FensterNullsink, WiedergabeStoppEndetSofortOhneWiederholung) {
+  for (const Bedingung& b : kBedingungen) {
+    SCOPED_TRACE(b.name);
     AufnahmeStarten();
-    const Lauf l = Fenster({QStringLiteral("werkbank-stopp")});
+    const Lauf l = Fenster({QStringLiteral("werkbank-stopp")}, 120000, b.belastet);
     const auto gehoert = AufnahmeBeenden();
     Gelaufen(l);
     EXPECT_EQ(Wert(l.werte, "wieder"), QStringLiteral("0"));
@@ -131,6 +158,7 @@ TEST_F(FensterNullsink, WiedergabeStoppEndetSofortOhneWiederholung) {
     EXPECT_LE(gehoertBis, bisKlick + 100 * kEinMs);
     EXPECT_GE(einsatz.size(), sollDavor);
     EXPECT_LT(einsatz.size(), soll.size());
+  }
 }
 
 TEST_F(FensterNullsink, SchliessenWaehrendDesLaufsSchliesstSofort) {
