@@ -63,6 +63,10 @@ public:
     // Closes whatever is open (end of an exercise).
     void Abschliessen();
 
+    // Replaces the running estimates (ms), e.g. with ones taken from both
+    // sides of the moment when a whole log is read again.
+    void SchaetzungSetzen(double punkt, double strich, double elementLuecke);
+
     const Dekodiert& Ergebnis() const { return erg_; }
     double Punkt() const { return punkt_; }
 
@@ -70,9 +74,11 @@ public:
     std::function<void(const GetastetesZeichen&)> beiZeichen;
     std::function<void()> beiWortende;
 
-    // Thresholds in dits: mark dit/dah (between dit and dah averages),
-    // element/character gap and character/word gap.
-    static constexpr double kZeichenSchwelle = 2.0, kWortSchwelle = 5.0;
+    // Thresholds in dits between element and character gap (1 and 3) and
+    // between character and word gap (3 and 7): the geometric means, so that
+    // a gap too long and one too short are misread alike; marks are split
+    // at the geometric mean of the dit and dah estimates the same way.
+    static constexpr double kZeichenSchwelle = 1.7320508075688772, kWortSchwelle = 4.58257569495584;
 
 private:
     void ZeichenSchliessen(bool wortende);
@@ -87,7 +93,9 @@ private:
     int erstesOffenes_ = 0;
 };
 
-// Decodes a whole key log. The starting dit comes from the log itself.
+// Decodes a whole key log. The starting dit comes from the log itself; a
+// second reading classes every mark and gap against the sender's speed on
+// both sides of it, so a drifting hand is followed without lag.
 Dekodiert Dekodieren(const std::vector<Tastereignis>& ereignisse);
 
 // A starting dit estimate from the first marks of a log (ms); 0 when the log

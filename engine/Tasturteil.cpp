@@ -95,7 +95,7 @@ Tasturteil Beurteilen(const Dekodiert& d) {
     const std::vector<double> lokal = LokalePunkte(d);
     double gesamt = 0;
     int gezaehlt = 0;
-    std::vector<double> verhaeltnisse;
+    double strichSumme = 0, punktSumme = 0;  // a ratio of sums: no bias from dividing by a noisy dit
     for (std::size_t i = 0; i < d.elemente.size(); ++i) {
         const auto& e = d.elemente[i];
         Messung m;
@@ -106,7 +106,10 @@ Tasturteil Beurteilen(const Dekodiert& d) {
         m.abweichung = (m.ist - m.soll) * 100.0;
         m.anrechnung = Anrechnung(m.ist, m.soll);
         if (e.zeichen >= 0 && !d.zeichen[static_cast<std::size_t>(e.zeichen)].Lesbar()) m.anrechnung = 0;
-        if (e.strich) verhaeltnisse.push_back(m.ist);
+        if (e.strich) {
+            strichSumme += e.dauer;
+            punktSumme += m.punkt;
+        }
         gesamt += m.anrechnung;
         ++gezaehlt;
         u.elemente.push_back(m);
@@ -157,7 +160,7 @@ Tasturteil Beurteilen(const Dekodiert& d) {
         u.wpm = WpmAusZpm(u.zpm);
     }
     const bool punkteDa = std::any_of(d.elemente.begin(), d.elemente.end(), [](const auto& e) { return !e.strich; });
-    u.strichPunkt = punkteDa ? Mittel(verhaeltnisse) : 0;
+    u.strichPunkt = punkteDa && punktSumme > 0 ? strichSumme / punktSumme : 0;
     u.elementLuecke = Mittel(klassen[0]);
     u.zeichenLuecke = Mittel(klassen[1]);
     u.wortLuecke = Mittel(klassen[2]);
