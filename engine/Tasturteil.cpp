@@ -79,6 +79,12 @@ std::string JsonText(std::u32string_view t) {
     return r + "\"";
 }
 
+// Pads to a width in characters, not bytes ("ü" takes two).
+std::string Auffuellen(const std::string& s, std::size_t breite) {
+    const std::size_t n = AusUtf8(s).size();
+    return s + std::string(n < breite ? breite - n : 0, ' ');
+}
+
 const char* LueckenName(Lueckenklasse k) {
     switch (k) {
     case Lueckenklasse::Element: return "element";
@@ -189,14 +195,34 @@ std::string UrteilText(const Dekodiert& d, const Tasturteil& u) {
                       z(zm.streuung, 0).c_str(), z(zm.groessteAbweichung, 0).c_str());
         r += puffer;
     }
-    r += "\nElement  Art     Länge ms  Soll ms  Abweichung\n";
+    r += "\n    Nr  Zeichen  Art                Länge ms  Soll ms  Abweichung (in % des Punkts)\n";
+    std::vector<int> lueckeNach(d.elemente.size(), -1);
+    for (std::size_t i = 0; i < u.luecken.size(); ++i) {
+        const int v = d.luecken[static_cast<std::size_t>(u.luecken[i].index)].vorElement;
+        if (v >= 0) lueckeNach[static_cast<std::size_t>(v)] = static_cast<int>(i);
+    }
+    auto zeile = [&](const std::string& nr, const std::string& zeichen, const char* art, double ms, const Messung& m) {
+        char puffer[200];
+        std::snprintf(puffer, sizeof puffer, "%6s  %s  %s %9s %8s  %s%s %%\n", nr.c_str(),
+                      Auffuellen(zeichen, 7).c_str(), Auffuellen(art, 16).c_str(),
+                      z(ms, 1).c_str(), z(m.soll * m.punkt, 1).c_str(), m.abweichung >= 0 ? "+" : "",
+                      z(m.abweichung, 0).c_str());
+        r += puffer;
+    };
     for (const auto& m : u.elemente) {
         const auto& e = d.elemente[static_cast<std::size_t>(m.index)];
-        char puffer[128];
-        std::snprintf(puffer, sizeof puffer, "%7d  %-6s %9s %8s  %s %%\n", m.index + 1, e.strich ? "Strich" : "Punkt",
-                      z(e.dauer, 1).c_str(), z(m.soll * m.punkt, 1).c_str(),
-                      ((m.abweichung >= 0 ? "+" : "") + z(m.abweichung, 0)).c_str());
-        r += puffer;
+        std::string zeichen = "?";
+        if (e.zeichen >= 0 && d.zeichen[static_cast<std::size_t>(e.zeichen)].Lesbar())
+            zeichen = NachUtf8(std::u32string(1, d.zeichen[static_cast<std::size_t>(e.zeichen)].zeichen));
+        zeile(std::to_string(m.index + 1), zeichen, e.strich ? "Strich" : "Punkt", e.dauer, m);
+        if (const int l = lueckeNach[static_cast<std::size_t>(m.index)]; l >= 0) {
+            const auto& ml = u.luecken[static_cast<std::size_t>(l)];
+            const auto& luecke = d.luecken[static_cast<std::size_t>(ml.index)];
+            const char* art = luecke.art == Lueckenklasse::Element   ? "Elementlücke"
+                              : luecke.art == Lueckenklasse::Zeichen ? "Zeichenlücke"
+                                                                     : "Wortlücke";
+            zeile("", "", art, luecke.dauer, ml);
+        }
     }
     return r;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,33 @@ TEST(Tastdekoder, FolgtEinemLangsamerWerdendenSender) {
     const Dekodiert d = Dekodieren(log);
     EXPECT_EQ(d.text, gesendet);
     EXPECT_GT(d.elemente.back().punkt, 1.8 * d.elemente.front().punkt);
+}
+
+// A hand at its limit: every element and gap ±25 % off and the speed
+// swinging ±30 % once a minute. Marks and gaps must be split at balanced
+// thresholds, or the slow end runs characters together.
+TEST(Tastdekoder, ZitterndeHandMitTempodrift) {
+    const std::u32string text = U"CQ CQ DE DL1ABC DL1ABC PSE K = UR RST 599 5NN HR IN KOELN = NAME IS HANS HANS = "
+                                U"QSL VIA BURO ? 73 ES GUD DX";
+    for (double wpm : {5.0, 25.0, 60.0}) {
+        for (double richtung : {-1.0, 1.0}) {
+            SCOPED_TRACE(std::to_string(wpm) + (richtung > 0 ? " schneller" : " langsamer"));
+            std::mt19937_64 zufall(static_cast<std::uint64_t>(wpm * 10 + richtung));
+            std::uniform_real_distribution<double> streu(0.75, 1.25);
+            const double punkt = PunktMsAusZpm(ZpmAusWpm(wpm));
+            const auto ideal = TextTasten(text, punkt);
+            std::vector<Tastereignis> log;
+            double t = 0;
+            for (std::size_t i = 0; i < ideal.size(); ++i) {
+                if (i > 0) {
+                    const double tempo = 1 + richtung * 0.3 * std::sin(2 * 3.14159265 * t / 60000);
+                    t += (ideal[i].ms - ideal[i - 1].ms) / tempo * streu(zufall);
+                }
+                log.push_back({t, ideal[i].unten});
+            }
+            EXPECT_EQ(NachUtf8(Dekodieren(log).text), NachUtf8(text));
+        }
+    }
 }
 
 TEST(Tastdekoder, StromweiseMitRueckmeldungen) {
