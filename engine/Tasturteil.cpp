@@ -178,6 +178,7 @@ std::string UrteilText(const Dekodiert& d, const Tasturteil& u) {
     auto z = [](double v, int stellen) { return Zahl(v, stellen, true); };
     auto oder = [&](double v) { return v > 0 ? z(v, 2) : std::string("–"); };
     std::string r;
+    if (d.elemente.empty()) return "Das Tastprotokoll enthält keine Tastung.\n";
     r += "Tempo: " + z(u.wpm, 1) + " WpM (" + z(u.zpm, 0) + " Zpm), Punkt " + z(u.punktMs, 1) + " ms\n";
     r += "Strich zu Punkt: " + oder(u.strichPunkt) + " (ideal 3)\n";
     r += "Lücken Element : Zeichen : Wort = " + oder(u.elementLuecke) + " : " + oder(u.zeichenLuecke) + " : " +

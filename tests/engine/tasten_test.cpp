@@ -276,6 +276,14 @@ TEST(Tasturteil, StreuungJeZeichenUndPausen) {
         EXPECT_NE(json.find(schluessel), std::string::npos) << schluessel << " in " << json;
 }
 
+TEST(Tasturteil, LeeresProtokoll) {
+    const Dekodiert d = Dekodieren({});
+    const Tasturteil u = Beurteilen(d);
+    EXPECT_EQ(u.wertung, 0);
+    EXPECT_EQ(UrteilText(d, u), "Das Tastprotokoll enthält keine Tastung.\n");
+    EXPECT_EQ(UrteilJson(d, u).rfind("{\"text\":\"\",\"wpm\":0.00,", 0), 0u);
+}
+
 TEST(Tasten, TempoUndUmrechnung) {
     EXPECT_DOUBLE_EQ(PunktMsAusZpm(100), 50);
     EXPECT_DOUBLE_EQ(ZpmAusPunktMs(50), 100);
