@@ -255,7 +255,7 @@ Dekodiert Lesen(const std::vector<Tastereignis>& ereignisse, double start, const
         unten = e.unten;
     }
     d.Abschliessen();
-    return d.Ergebnis();
+    return d.Abgeben();
 }
 
 }  // namespace

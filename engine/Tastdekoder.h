@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Tastprotokoll.h"
@@ -68,6 +69,8 @@ public:
     void SchaetzungSetzen(double punkt, double strich, double elementLuecke);
 
     const Dekodiert& Ergebnis() const { return erg_; }
+    // Hands the result over (the decoder starts empty again).
+    Dekodiert Abgeben() { return std::exchange(erg_, Dekodiert{}); }
     double Punkt() const { return punkt_; }
 
     std::function<void(const GetastetesElement&)> beiElement;
