@@ -360,3 +360,38 @@ TEST(Tasten, ZeitpunkteSindExaktAuchBeiGrobemTakt) {
     d.Abschliessen();
     EXPECT_EQ(d.Ergebnis().text, U"M");
 }
+
+// An operator who presses the right paddle for each element (and lets go
+// within it) keys every character with every keyer; the decoder reads it.
+TEST(Tasten, JederKeyerGibtJedesZeichen) {
+    const std::u32string text = U"PARIS CQ 0123456789 ÄÖÜ ?=/";
+    for (Tastenart art : {Tastenart::Handtaste, Tastenart::IambicA, Tastenart::IambicB, Tastenart::Ultimatic,
+                          Tastenart::Bug}) {
+        SCOPED_TRACE(static_cast<int>(art));
+        Taste taste(art, 120);
+        std::vector<Tastereignis> aus;
+        taste.beiAenderung = [&](const Tastereignis& e) { aus.push_back(e); };
+        const double d = taste.PunktMs();
+        double t = 0;
+        for (char32_t c : text) {
+            if (c == U' ') {
+                t += 4 * d;
+                continue;
+            }
+            const Elemente e = ElementeAus(*CodewortSuchen(c, true));
+            for (int i = 0; i < e.anzahl; ++i) {
+                const bool strich = e.strich[static_cast<std::size_t>(i)];
+                const double laenge = strich ? 3 * d : d;
+                const bool vonHand = art == Tastenart::Handtaste || (art == Tastenart::Bug && strich);
+                const Paddel p = vonHand ? Paddel::Handtaste : strich ? Paddel::Strich : Paddel::Punkt;
+                taste.Paddeln(p, true, t);
+                taste.Paddeln(p, false, t + (vonHand ? laenge : 0.5 * d));
+                t += laenge + d;
+            }
+            t += 2 * d;
+        }
+        taste.Zeit(t);
+        EXPECT_EQ(NachUtf8(Dekodieren(aus).text), NachUtf8(text));
+        EXPECT_EQ(Beurteilen(Dekodieren(aus)).wertung, 100);
+    }
+}
