@@ -7,6 +7,7 @@
 #include "cli/Abspielen.h"
 #include "cli/Ausgabe.h"
 #include "cli/Kommandozeile.h"
+#include "cli/Tastlog.h"
 #include "engine/WavBild.h"
 
 using namespace tastolin;
@@ -21,6 +22,7 @@ int Fehler(int code, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (TastlogVerlangt(argc, argv)) return TastlogAusfuehren(argc, argv);
     Optionen o;
     std::string meldung;
     const Auswertung a = Auswerten(argc, argv, o, meldung);

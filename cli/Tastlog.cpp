@@ -1,0 +1,80 @@
+#include "cli/Tastlog.h"
+
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "engine/Morsecode.h"
+#include "engine/Tastdekoder.h"
+#include "engine/Tastprotokoll.h"
+#include "engine/Tasturteil.h"
+
+namespace tastolin {
+
+namespace {
+
+int Fehler(int code, const std::string& text) {
+    std::cerr << "tastolin-cw: " << text << "\n";
+    return code;
+}
+
+}  // namespace
+
+bool TastlogVerlangt(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--") return false;  // the text may say anything
+        if (a == "--tastlog" || a.rfind("--tastlog=", 0) == 0) return true;
+    }
+    return false;
+}
+
+int TastlogAusfuehren(int argc, const char* const* argv) {
+    std::string pfad;
+    bool json = false, datei = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--json") json = true;
+        else if (a == "--tastlog" && i + 1 < argc) {
+            pfad = argv[++i];
+            datei = true;
+        } else if (a.rfind("--tastlog=", 0) == 0) {
+            pfad = std::string(a.substr(10));
+            datei = true;
+        } else if (a == "--tastlog") {
+            return Fehler(2, "--tastlog braucht den Namen eines Tastprotokolls.\n(Hilfe: tastolin-cw --help)");
+        } else {
+            return Fehler(2, "„" + std::string(a) + "“ passt nicht zu --tastlog (erlaubt ist nur --json).\n"
+                                                     "(Hilfe: tastolin-cw --help)");
+        }
+    }
+    if (!datei || pfad.empty())
+        return Fehler(2, "--tastlog braucht den Namen eines Tastprotokolls.\n(Hilfe: tastolin-cw --help)");
+
+    Tastprotokoll p;
+    if (pfad == "-") {
+        // Standard input, read no further than the limit allows.
+        std::string inhalt;
+        char puffer[65536];
+        while (std::cin.read(puffer, sizeof puffer) || std::cin.gcount() > 0) {
+            inhalt.append(puffer, static_cast<std::size_t>(std::cin.gcount()));
+            if (inhalt.size() > kMaxProtokollBytes) break;
+        }
+        p = TastprotokollLesen(inhalt);
+    } else {
+        p = TastprotokollDateiLesen(pfad);
+        if (!p.Gut() && p.fehlerzeile == 0 && p.fehler.find("lässt sich nicht lesen") != std::string::npos)
+            return Fehler(1, p.fehler);
+    }
+    if (!p.Gut()) return Fehler(2, (pfad == "-" ? std::string() : pfad + ": ") + p.fehler);
+
+    const Dekodiert d = Dekodieren(p.ereignisse);
+    const Tasturteil u = Beurteilen(d);
+    if (json) std::cout << UrteilJson(d, u) << "\n";
+    else std::cout << NachUtf8(d.text) << "\n\n" << UrteilText(d, u);
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
+}  // namespace tastolin

@@ -1,0 +1,43 @@
+// Key logs: one event of the keyed signal per line, "<milliseconds> <1|0>",
+// times not going back, decimals allowed, '#' starts a comment.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tastolin {
+
+struct Tastereignis {
+    double ms = 0.0;
+    bool unten = false;  // true = key down
+    bool operator==(const Tastereignis&) const = default;
+};
+
+struct Tastprotokoll {
+    std::vector<Tastereignis> ereignisse;
+    std::string fehler;   // German, names the line; empty when read well
+    int fehlerzeile = 0;  // 1-based, 0 when no line applies
+    bool Gut() const { return fehler.empty(); }
+};
+
+// Limits that keep a hostile file from eating the machine.
+inline constexpr std::size_t kMaxProtokollBytes = 64u * 1024u * 1024u;
+inline constexpr std::size_t kMaxTastereignisse = 2'000'000;
+
+Tastprotokoll TastprotokollLesen(std::string_view text);
+
+// Reads a file, refusing anything above kMaxProtokollBytes before reading it.
+Tastprotokoll TastprotokollDateiLesen(const std::string& pfad);
+
+// The text of a key log (the window writes it through the common file writer).
+std::string TastprotokollText(const std::vector<Tastereignis>& ereignisse,
+                              std::string_view kommentar = {});
+
+// Machine-perfect keying of a text from time 0: dits of punktMs, dahs of
+// verhaeltnis dits, gaps of 1, 3 and 7 dits. Characters without a code are
+// left out; blanks make word gaps.
+std::vector<Tastereignis> TextTasten(std::u32string_view text, double punktMs, double verhaeltnis = 3.0);
+
+}  // namespace tastolin
