@@ -118,16 +118,11 @@ public:
             omega_[n] = 2 * kPi * dopplerHz * std::cos(winkel);
             phase_[n] = 2 * kPi * z.Gleich();
         }
-        wert_ = Wert(0);
-        ziel_ = Wert(kTakt);
+        Weiter();
     }
     double Schritt() {
-        const double v = wert_ + (ziel_ - wert_) * (static_cast<double>(i_ % kTakt) / kTakt);
-        if (++i_ % kTakt == 0) {
-            wert_ = ziel_;
-            ziel_ = Wert(i_ + kTakt);
-        }
-        return v;
+        if (k_ == kTakt) Weiter();
+        return wert_ + schritt_ * k_++;
     }
 
 private:
@@ -142,10 +137,17 @@ private:
         const double betrag = std::sqrt((re * re + im * im) / kOszillatoren);
         return (1.0 - tiefe_) + tiefe_ * betrag;
     }
+    void Weiter() {
+        wert_ = Wert(takt_);
+        schritt_ = (Wert(takt_ + kTakt) - wert_) / kTakt;
+        takt_ += kTakt;
+        k_ = 0;
+    }
     std::array<double, kOszillatoren> omega_{}, phase_{};
     double tiefe_, fs_;
-    double wert_ = 1, ziel_ = 1;
-    std::int64_t i_ = 0;
+    double wert_ = 1, schritt_ = 0;
+    std::int64_t takt_ = 0;
+    int k_ = 0;
 };
 
 // Static crashes: a Poisson train of bursts, each a few decaying impulses of
@@ -368,73 +370,97 @@ std::optional<Bandbedingungen> BandVorgabe(std::string_view name) {
     return b;
 }
 
+struct Empfaenger::Zustand {
+    Zustand(const BandSignal& s, const Bandbedingungen& b, BandAnteil anteil)
+        : rauschFilter(s.frequenz, b.filterHz != 0 ? b.filterHz : 2400, s.abtastrate),
+          rauschZufall(b.seed, kRauschen),
+          signal(anteil != BandAnteil::NurStoerungen),
+          stoerung(anteil != BandAnteil::NurSignal) {
+        const double fs = s.abtastrate;
+        // Noise is always shaped like a receiver: by the chosen filter, else
+        // by a 2400 Hz one. Its level is set by its power inside 500 Hz
+        // around the tone, whatever the filter lets through.
+        const double imFenster =
+            rauschFilter.Anteil(s.frequenz - kSnrFensterHz / 2, s.frequenz + kSnrFensterHz / 2, fs);
+        const double gesamt = rauschFilter.Anteil(0, fs / 2, fs);
+        const double tonLeistung = kTonAmplitude * kTonAmplitude / 2;
+        if (b.rauschen && imFenster > 0) sigma = std::sqrt(tonLeistung / std::pow(10.0, b.snrDb / 10) / imFenster);
+
+        std::vector<int> belegt;
+        stationen.reserve(static_cast<std::size_t>(std::max(0, b.qrmStationen)));
+        for (int k = 0; k < b.qrmStationen; ++k) stationen.emplace_back(b.seed, k, s, belegt);
+
+        // Headroom like an AGC: the loudest expected sum must fit 16 bits.
+        // It depends on the settings only, so every part of a rendering has it.
+        const double qsbTiefe = b.qsb ? b.qsbTiefeProzent / 100 : 0.0;
+        double spitze = kTonAmplitude * ((1 - qsbTiefe) + qsbTiefe * 2.5);
+        for (const auto& st : stationen) spitze += kTonAmplitude * st.pegel() * 1.6;
+        spitze += 4 * sigma * std::sqrt(gesamt);
+        verstaerkung = std::min(1.0, 32000.0 / spitze);
+
+        Zufall qsbZufall(b.seed, kQsb);
+        if (b.qsb) qsb.emplace(qsbZufall, b.qsbDopplerHz, qsbTiefe, s.abtastrate);
+        // A crash peaks at about the tone's amplitude behind the filter.
+        if (b.qrn && gesamt > 0) krachen.emplace(b.seed, b.qrnProMinute, s.abtastrate, kTonAmplitude / std::sqrt(gesamt));
+        if (b.filterHz != 0) filter.emplace(s.frequenz, b.filterHz, fs);
+        rauschen = b.rauschen;
+        rauschPfad = b.rauschen || b.qrn;
+    }
+
+    void Verarbeiten(std::uint8_t* daten, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::int16_t roh;
+            std::memcpy(&roh, daten + 2 * i, 2);
+            // Every generator steps on every sample, whatever part is wanted,
+            // so the parts of one seed belong together.
+            double sig = roh;
+            if (qsb) sig *= qsb->Schritt();
+            double qrm = 0.0;
+            for (auto& st : stationen) qrm += st.Schritt();
+            double weiss = 0.0;
+            if (rauschen) weiss = sigma * rauschZufall.Gauss();
+            if (krachen) weiss += krachen->Schritt();
+
+            double v = (signal ? sig : 0.0) + (stoerung ? qrm : 0.0);
+            if (filter) v = filter->Schritt(v);
+            if (rauschPfad) {
+                const double r = rauschFilter.Schritt(weiss);
+                if (stoerung) v += r;
+            }
+            const std::int16_t aus = Saettigen(v * verstaerkung);
+            std::memcpy(daten + 2 * i, &aus, 2);
+        }
+    }
+
+    Empfangsfilter rauschFilter;
+    Zufall rauschZufall;
+    std::vector<Station> stationen;
+    std::optional<Fading> qsb;
+    std::optional<Krachen> krachen;
+    std::optional<Empfangsfilter> filter;
+    double sigma = 0.0, verstaerkung = 1.0;
+    bool rauschen = false, rauschPfad = false, signal, stoerung;
+};
+
+Empfaenger::Empfaenger(const BandSignal& s, const Bandbedingungen& b, BandAnteil anteil) {
+    const bool empfang = b.rauschen || b.filterHz != 0 || b.qsb || b.qrn || b.qrmStationen > 0;
+    if (s.abtastrate > 0 && (empfang || anteil == BandAnteil::NurStoerungen))
+        z_ = std::make_unique<Zustand>(s, b, anteil);
+}
+
+Empfaenger::~Empfaenger() = default;
+Empfaenger::Empfaenger(Empfaenger&&) noexcept = default;
+Empfaenger& Empfaenger::operator=(Empfaenger&&) noexcept = default;
+
+void Empfaenger::Verarbeiten(std::uint8_t* samples, std::size_t bytes) {
+    if (z_) z_->Verarbeiten(samples, bytes / 2);
+}
+
 void BandAnwenden(std::vector<std::uint8_t>& bild, const BandSignal& s, const Bandbedingungen& b,
                   BandAnteil anteil) {
-    if (bild.size() <= kKopfLaenge || s.abtastrate <= 0) return;
-    const bool empfang = b.rauschen || b.filterHz != 0 || b.qsb || b.qrn || b.qrmStationen > 0;
-    if (!empfang && anteil != BandAnteil::NurStoerungen) return;
-    const double fs = s.abtastrate;
-    const std::size_t n = (bild.size() - kKopfLaenge) / 2;
-    std::uint8_t* daten = bild.data() + kKopfLaenge;
-
-    // Noise is always shaped like a receiver: by the chosen filter, else by
-    // a 2400 Hz one. Its level is set by its power inside 500 Hz around the
-    // tone, whatever the filter lets through.
-    Empfangsfilter rauschFilter(s.frequenz, b.filterHz != 0 ? b.filterHz : 2400, fs);
-    const double imFenster =
-        rauschFilter.Anteil(s.frequenz - kSnrFensterHz / 2, s.frequenz + kSnrFensterHz / 2, fs);
-    const double gesamt = rauschFilter.Anteil(0, fs / 2, fs);
-    const double tonLeistung = kTonAmplitude * kTonAmplitude / 2;
-    double sigma = 0.0;
-    if (b.rauschen && imFenster > 0) sigma = std::sqrt(tonLeistung / std::pow(10.0, b.snrDb / 10) / imFenster);
-
-    std::vector<int> belegt;
-    std::vector<Station> stationen;
-    stationen.reserve(static_cast<std::size_t>(std::max(0, b.qrmStationen)));
-    for (int k = 0; k < b.qrmStationen; ++k) stationen.emplace_back(b.seed, k, s, belegt);
-
-    // Headroom like an AGC: the loudest expected sum must fit 16 bits. It
-    // depends on the settings only, so every part of a rendering has it.
-    const double qsbTiefe = b.qsb ? b.qsbTiefeProzent / 100 : 0.0;
-    double spitze = kTonAmplitude * ((1 - qsbTiefe) + qsbTiefe * 2.5);
-    for (const auto& st : stationen) spitze += kTonAmplitude * st.pegel() * 1.6;
-    spitze += 4 * sigma * std::sqrt(gesamt);
-    const double verstaerkung = std::min(1.0, 32000.0 / spitze);
-
-    Zufall rauschZufall(b.seed, kRauschen);
-    Zufall qsbZufall(b.seed, kQsb);
-    std::optional<Fading> qsb;
-    if (b.qsb) qsb.emplace(qsbZufall, b.qsbDopplerHz, qsbTiefe, s.abtastrate);
-    std::optional<Krachen> krachen;
-    // A crash peaks at about the tone's amplitude behind the filter.
-    if (b.qrn && gesamt > 0) krachen.emplace(b.seed, b.qrnProMinute, s.abtastrate, kTonAmplitude / std::sqrt(gesamt));
-    std::optional<Empfangsfilter> filter;
-    if (b.filterHz != 0) filter.emplace(s.frequenz, b.filterHz, fs);
-    const bool rauschPfad = b.rauschen || b.qrn;
-    const bool signal = anteil != BandAnteil::NurStoerungen, stoerung = anteil != BandAnteil::NurSignal;
-
-    for (std::size_t i = 0; i < n; ++i) {
-        std::int16_t roh;
-        std::memcpy(&roh, daten + 2 * i, 2);
-        // Every generator steps on every sample, whatever part is wanted, so
-        // the parts of one seed belong together.
-        double sig = roh;
-        if (qsb) sig *= qsb->Schritt();
-        double qrm = 0.0;
-        for (auto& st : stationen) qrm += st.Schritt();
-        double weiss = 0.0;
-        if (b.rauschen) weiss = sigma * rauschZufall.Gauss();
-        if (krachen) weiss += krachen->Schritt();
-
-        double v = (signal ? sig : 0.0) + (stoerung ? qrm : 0.0);
-        if (filter) v = filter->Schritt(v);
-        if (rauschPfad) {
-            const double r = rauschFilter.Schritt(weiss);
-            if (stoerung) v += r;
-        }
-        const std::int16_t aus = Saettigen(v * verstaerkung);
-        std::memcpy(daten + 2 * i, &aus, 2);
-    }
+    if (bild.size() <= kKopfLaenge) return;
+    Empfaenger e(s, b, anteil);
+    e.Verarbeiten(bild.data() + kKopfLaenge, bild.size() - kKopfLaenge);
 }
 
 std::vector<std::uint8_t> SenderRendern(const Parameter& p, std::u32string_view grossText, const BandSignal& s,

@@ -4,7 +4,9 @@
 // Deterministic: the same settings and seed give the same samples.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +77,25 @@ struct BandSignal {
 // Which parts go into the result; the parts add up to the whole (within
 // rounding), which lets the SNR be measured from outside.
 enum class BandAnteil { Alles, NurSignal, NurStoerungen };
+
+// The receiver side as a stream: pieces handed in one after another come
+// out as one rendering of their concatenation would. For output that is
+// produced piece by piece (a trainer's characters, a streamed file).
+class Empfaenger {
+public:
+    Empfaenger(const BandSignal& s, const Bandbedingungen& b, BandAnteil anteil = BandAnteil::Alles);
+    ~Empfaenger();
+    Empfaenger(Empfaenger&&) noexcept;
+    Empfaenger& operator=(Empfaenger&&) noexcept;
+    // True when it changes anything.
+    bool Aktiv() const { return z_ != nullptr; }
+    // 16-bit little-endian samples in place; a trailing odd byte is left.
+    void Verarbeiten(std::uint8_t* samples, std::size_t bytes);
+
+private:
+    struct Zustand;
+    std::unique_ptr<Zustand> z_;
+};
 
 // Applies the receiver side (noise, QSB, QRN, QRM, filter) to the samples of
 // a rendered image in place. The header stays; the image keeps its length.

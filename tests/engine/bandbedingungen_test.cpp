@@ -367,3 +367,26 @@ TEST(Bandbedingungen, VorgabenSindGueltigUndVerschieden) {
     EXPECT_FALSE(BandVorgabe("Sturm").has_value());
     EXPECT_FALSE(BandVorgabe("").has_value());
 }
+
+TEST(Bandbedingungen, StueckweiseWieAmStueck) {
+    auto b = *BandVorgabe("Abends auf 40 m");
+    b.qrmStationen = 3;
+    b.seed = 9;
+    const BandSignal s{11025, 700, 100};
+    const auto sauber = SenderRendern(ParameterFuer(Variante::Koch), U"KMRSU AEPTL", s, 10, b);
+    auto ganz = sauber;
+    BandAnwenden(ganz, s, b);
+    // Pieces of uneven sizes, as a stream or a trainer's characters come.
+    auto stuecke = sauber;
+    Empfaenger e(s, b);
+    ASSERT_TRUE(e.Aktiv());
+    std::size_t pos = kKopfLaenge;
+    for (std::size_t groesse : {2u, 130u, 4096u, 64u, 1000002u}) {
+        const std::size_t n = std::min(groesse, stuecke.size() - pos);
+        e.Verarbeiten(stuecke.data() + pos, n);
+        pos += n;
+    }
+    e.Verarbeiten(stuecke.data() + pos, stuecke.size() - pos);
+    EXPECT_EQ(stuecke, ganz);
+    EXPECT_FALSE(Empfaenger(s, Bandbedingungen{}).Aktiv());
+}
