@@ -393,9 +393,10 @@ struct Empfaenger::Zustand {
         // Headroom like an AGC: the loudest expected sum must fit 16 bits.
         // It depends on the settings only, so every part of a rendering has it.
         const double qsbTiefe = b.qsb ? b.qsbTiefeProzent / 100 : 0.0;
-        double spitze = kTonAmplitude * ((1 - qsbTiefe) + qsbTiefe * 2.5);
-        for (const auto& st : stationen) spitze += kTonAmplitude * st.pegel() * 1.6;
-        spitze += 4 * sigma * std::sqrt(gesamt);
+        // The others rarely peak together: they add as powers.
+        double andere = std::pow(4 * sigma, 2) * gesamt;
+        for (const auto& st : stationen) andere += std::pow(kTonAmplitude * st.pegel() * 1.6, 2);
+        const double spitze = kTonAmplitude * ((1 - qsbTiefe) + qsbTiefe * 2.5) + std::sqrt(andere);
         verstaerkung = std::min(1.0, 32000.0 / spitze);
 
         Zufall qsbZufall(b.seed, kQsb);
