@@ -1,6 +1,10 @@
 // Band conditions on a 10-minute lesson: times real time for the clean
 // rendering, each effect alone and all of them together, on one thread.
-#include <chrono>
+// Timed in the thread's CPU time: the machine is shared, and waiting for a
+// core is not the renderer's cost.
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -12,6 +16,12 @@
 using namespace tastolin;
 
 namespace {
+
+double Rechenzeit() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Five-letter groups until the lesson lasts `sekunden`.
 std::u32string Lektion(const Parameter& p, const BandSignal& s, double sekunden) {
@@ -68,11 +78,10 @@ int main(int argc, char** argv) {
     std::printf("10-Minuten-Lektion, %d Sps, 100 Zpm, %zu Zeichen\n", rate, text.size());
     for (const auto& f : faelle) {
         double besteSek = 1e9, dauer = 0;
-        for (int lauf = 0; lauf < 3; ++lauf) {
-            const auto t0 = std::chrono::steady_clock::now();
+        for (int lauf = 0; lauf < 5; ++lauf) {
+            const double t0 = Rechenzeit();
             const auto bild = BandRendern(p, text, s, 10, f.b);
-            const auto t1 = std::chrono::steady_clock::now();
-            besteSek = std::min(besteSek, std::chrono::duration<double>(t1 - t0).count());
+            besteSek = std::min(besteSek, Rechenzeit() - t0);
             dauer = static_cast<double>(bild.size() - kKopfLaenge) / 2 / rate;
         }
         std::printf("%-22s %7.1f s Ton  %8.3f s  %7.0f x Echtzeit\n", f.name, dauer, besteSek, dauer / besteSek);

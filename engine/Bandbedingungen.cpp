@@ -107,21 +107,22 @@ struct Empfangsfilter {
 };
 
 // Rayleigh fading after Clarke: a sum of oscillators with random angles of
-// arrival, mean power 1, spectrum inside ± Doppler. Evaluated every
-// kTakt samples and interpolated; fading is slow against any sample rate.
+// arrival, mean power 1, spectrum inside ± Doppler. Evaluated every 5 ms and
+// interpolated: fading of at most 1 Hz is slow against any sample rate.
 class Fading {
 public:
-    static constexpr int kTakt = 64;
-    Fading(Zufall& z, double dopplerHz, double tiefe, int abtastrate) : tiefe_(tiefe), fs_(abtastrate) {
+    Fading(Zufall& z, double dopplerHz, double tiefe, int abtastrate)
+        : tiefe_(tiefe), fs_(abtastrate), takt_(std::max(32, abtastrate / 200)) {
         for (int n = 0; n < kOszillatoren; ++n) {
             const double winkel = 2 * kPi * (n + z.Gleich()) / kOszillatoren;
             omega_[n] = 2 * kPi * dopplerHz * std::cos(winkel);
             phase_[n] = 2 * kPi * z.Gleich();
         }
+        ziel_ = Wert(0);
         Weiter();
     }
     double Schritt() {
-        if (k_ == kTakt) Weiter();
+        if (k_ == takt_) Weiter();
         return wert_ + schritt_ * k_++;
     }
 
@@ -138,15 +139,17 @@ private:
         return (1.0 - tiefe_) + tiefe_ * betrag;
     }
     void Weiter() {
-        wert_ = Wert(takt_);
-        schritt_ = (Wert(takt_ + kTakt) - wert_) / kTakt;
-        takt_ += kTakt;
+        wert_ = ziel_;
+        position_ += takt_;
+        ziel_ = Wert(position_);
+        schritt_ = (ziel_ - wert_) / takt_;
         k_ = 0;
     }
     std::array<double, kOszillatoren> omega_{}, phase_{};
     double tiefe_, fs_;
-    double wert_ = 1, schritt_ = 0;
-    std::int64_t takt_ = 0;
+    int takt_;
+    double wert_ = 1, ziel_ = 1, schritt_ = 0;
+    std::int64_t position_ = 0;
     int k_ = 0;
 };
 
