@@ -12,7 +12,7 @@ PAKETE=(build-essential cmake ninja-build pkg-config
         qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev qt6-charts-dev libqt6opengl6-dev
         libpulse-dev libsamplerate0-dev libsndfile1-dev
         libgtest-dev libgmock-dev libbenchmark-dev
-        espeak-ng sox pulseaudio pulseaudio-utils fonts-dejavu-core
+        espeak-ng sox pulseaudio pulseaudio-utils fonts-dejavu-core flac bash-completion
         clang libclang-rt-14-dev
         dpkg-dev file lintian appstream)
 

@@ -5,9 +5,6 @@
 
 namespace tastolin {
 
-const Trainerstatistik& StatistikA();
-const Trainerstatistik& StatistikB();
-
 class frmSKochA : public StatistikFenster {
     Q_OBJECT
 public:

@@ -335,6 +335,8 @@ int main(int argc, char** argv) {
         Dialoge().Meldung(nullptr, meldung, Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
         return 1;
     }
+    // Temporary files of a killed run: only now, with the folder ours alone.
+    TemporaereDateienAufraeumen(programmordner);
     FensterAnmelden();
     if (!fotoordner.isEmpty()) FotoUmgebung();
 

@@ -2,11 +2,14 @@
 
 #include <QCoreApplication>
 
+#include <sys/stat.h>
+
 #include <iostream>
 
+#include "cli/Abspielen.h"
 #include "cli/Fortschritt.h"
 #include "cli/Lektion.h"
-#include "common/Klang.h"
+#include "common/Schreiber.h"
 #include "common/Zufall.h"
 
 namespace tastolin {
@@ -29,22 +32,37 @@ std::string TitelAusName(const std::string& pfad) {
     return name;
 }
 
-int TonSchreiben(const WavStrom& strom, std::u32string_view text, std::uint64_t laenge, int abtastrate,
-                 const std::string& ziel, const Tonangaben& angaben, std::string& meldung) {
-    const Tonformat format = ziel == "-" ? Tonformat::Wav : TonformatFuer(ziel);
-    Tonschreiber schreiber(ziel, format, abtastrate, angaben);
-    if (!schreiber.Offen()) {
-        meldung = "Kann \"" + ziel + "\" nicht schreiben: " + schreiber.Fehlertext();
-        return 1;
-    }
+bool IstStrom(const std::string& ausgabe) {
+    if (ausgabe == "-" || ausgabe == "/dev/stdout" || ausgabe.rfind("/dev/fd/", 0) == 0 ||
+        ausgabe.rfind("/proc/self/fd/", 0) == 0)
+        return true;
+    struct stat st {};
+    return ::stat(ausgabe.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+}
+
+Tonformat FormatFuerAusgabe(const std::string& ziel) { return ziel == "-" ? Tonformat::Wav : TonformatFuer(ziel); }
+
+namespace {
+// Streams the image into the writer and drains the encoder; the target is
+// not yet replaced.
+bool BildSchreiben(Tonschreiber& schreiber, const WavStrom& strom, std::u32string_view text, std::uint64_t laenge,
+                   const std::string& ziel) {
     Fortschritt fortschritt(Dateiname(ziel), laenge);
     const bool gut = strom.Schreiben(text, laenge, [&](const std::uint8_t* p, std::size_t n) {
         fortschritt.Weiter(n);
         return schreiber.Bild(p, n);
     });
     fortschritt.Ende();
-    if (!gut || !schreiber.Abschliessen()) {
-        meldung = "Kann \"" + ziel + "\" nicht schreiben: " + schreiber.Fehlertext();
+    return gut && schreiber.Fertigstellen();
+}
+}  // namespace
+
+int TonSchreiben(const WavStrom& strom, std::u32string_view text, std::uint64_t laenge, int abtastrate,
+                 const std::string& ziel, const Tonangaben& angaben, std::string& meldung) {
+    Tonschreiber schreiber(ziel, FormatFuerAusgabe(ziel), abtastrate, angaben, true);
+    if (!schreiber.Offen() || !BildSchreiben(schreiber, strom, text, laenge, ziel) ||
+        !schreiber.Datei().Einsetzen()) {
+        meldung = schreiber.Fehlertext().empty() ? schreiber.Datei().Meldung() : schreiber.Fehlertext();
         return 1;
     }
     return 0;
@@ -61,8 +79,9 @@ int LektionenAusgeben(const Optionen& o, int& argc, char** argv) {
         return Fehler(2, "Die Lektion \"" + lektion.name +
                              "\" hat einen festen Text, wie im Trainer: --groups und --count gelten nur für "
                              "gezogene Gruppen (koch:, --pool).");
-    if (o.ausgabe == "-" && wahl.anzahl > 1)
-        return Fehler(2, "--count braucht mit -o einen Dateinamen oder einen Ordner, nicht \"-\".");
+    const bool strom = !o.ausgabe.empty() && IstStrom(o.ausgabe);
+    if (strom && wahl.anzahl > 1)
+        return Fehler(2, "--count braucht mit -o einen Dateinamen oder einen Ordner, nicht \"" + o.ausgabe + "\".");
     if (!o.ausgabe.empty() && o.ausgabe != "-" && TitelAusName(o.ausgabe) + ".txt" == Dateiname(o.ausgabe))
         return Fehler(2, "Die Tondatei darf nicht auf .txt enden: dort steht der Text der Lektion.");
     if (wahl.saat) ZufallSaeen(*wahl.saat);
@@ -71,7 +90,7 @@ int LektionenAusgeben(const Optionen& o, int& argc, char** argv) {
     Tonpuffer puffer;
     ElementeErzeugen(puffer, o.abtastrate, o.zpm, o.frequenz);
     const Layout layout(parameter, static_cast<std::int64_t>(puffer.Punkt.size()), o.abstand);
-    const WavStrom strom(parameter, puffer, o.abtastrate, o.abstand);
+    const WavStrom wstrom(parameter, puffer, o.abtastrate, o.abstand);
 
     for (int nummer = 1; nummer <= wahl.anzahl; ++nummer) {
         const std::u32string text = LektionsText(lektion, wahl.gruppen);
@@ -91,23 +110,37 @@ int LektionenAusgeben(const Optionen& o, int& argc, char** argv) {
             } catch (const std::bad_alloc&) {
                 return Fehler(1, "Zu wenig Speicher, um die Lektion abzuspielen. Mit -o in eine Datei schreiben.");
             }
-            strom.Schreiben(sammler.Text(), laenge, [&](const std::uint8_t* p, std::size_t n) {
+            wstrom.Schreiben(sammler.Text(), laenge, [&](const std::uint8_t* p, std::size_t n) {
                 bild.insert(bild.end(), p, p + n);
                 return true;
             });
-            Klang().BildSpielen(bild);
-            Klang().Leeren();
+            if (!CliAbspielen(bild)) return 1;
             // What was sent, to check the copy against.
             std::cout << NachUtf8(text) << std::endl;
             continue;
         }
 
-        const std::string ziel = Ausgabename(o.ausgabe, lektion.name, nummer, wahl.anzahl);
+        // Standard output, a pipe or a device takes the sound alone: no
+        // file is made beside it.
+        const std::string ziel = strom ? o.ausgabe : Ausgabename(o.ausgabe, lektion.name, nummer, wahl.anzahl);
         Tonangaben angaben;
         angaben.titel = wahl.anzahl > 1 ? lektion.titel + " (" + std::to_string(nummer) + ")" : lektion.titel;
-        if (TonSchreiben(strom, sammler.Text(), laenge, o.abtastrate, ziel, angaben, meldung) != 0)
-            return Fehler(1, meldung);
-        if (ziel != "-" && !AntwortSchreiben(TextnameZu(ziel), text, meldung)) return Fehler(1, meldung);
+        Tonschreiber ton(ziel, FormatFuerAusgabe(ziel), o.abtastrate, angaben, true);
+        if (!ton.Offen() || !BildSchreiben(ton, wstrom, sammler.Text(), laenge, ziel))
+            return Fehler(1, ton.Fehlertext());
+        if (ton.Datei().Strom()) {
+            if (!ton.Datei().Einsetzen()) return Fehler(1, ton.Datei().Meldung());
+            continue;
+        }
+        // The sound and its answer text are replaced together or not at all.
+        const std::string antwort = NachUtf8(text) + "\r\n";
+        Zieldatei textdatei(TextnameZu(ziel));
+        if (!textdatei.Offen() || !textdatei.Schreiben(antwort.data(), antwort.size()) || !textdatei.Fertigstellen())
+            return Fehler(1, textdatei.Meldung());
+        if (!ZusammenEinsetzen(ton.Datei(), textdatei)) {
+            const bool tonSchuld = !ton.Datei().Grund().empty();
+            return Fehler(1, (tonSchuld ? ton.Datei() : textdatei).Meldung());
+        }
     }
     return 0;
 }

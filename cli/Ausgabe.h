@@ -14,6 +14,12 @@ namespace tastolin {
 int TonSchreiben(const WavStrom& strom, std::u32string_view text, std::uint64_t laenge, int abtastrate,
                  const std::string& ziel, const Tonangaben& angaben, std::string& meldung);
 
+// True when -o names standard output ("-", /dev/stdout), a FIFO or a
+// device: the sound is streamed there and no file is created.
+bool IstStrom(const std::string& ausgabe);
+// WAV for "-", else by the extension.
+Tonformat FormatFuerAusgabe(const std::string& ziel);
+
 // --lesson / --pool: draws, renders and writes (or plays) the lessons.
 int LektionenAusgeben(const Optionen& o, int& argc, char** argv);
 

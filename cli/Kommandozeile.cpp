@@ -1,5 +1,7 @@
 #include "cli/Kommandozeile.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -226,6 +228,20 @@ Auswertung Auswerten(int argc, const char* const* argv, Optionen& o, std::string
         return Auswertung::Fehler;
     }
     if (!rateGesetzt) o.abtastrate = AbtastrateFuerPosition(RatenPositionFuerTempo(o.zpm));
+    // A tone at or above half the sample rate would fold down to another
+    // pitch. A rate chosen by the speed is raised until it holds the tone;
+    // a rate the user chose is kept, and the call refused.
+    if (o.frequenz * 2 >= o.abtastrate) {
+        if (rateGesetzt) {
+            meldung = "Die Tonhöhe " + std::to_string(o.frequenz) + " Hz passt nicht in die Abtastrate " +
+                      std::to_string(o.abtastrate) + ": sie muss unter der halben Abtastrate liegen (hier unter " +
+                      std::to_string((o.abtastrate + 1) / 2) +
+                      " Hz). Bitte eine höhere Abtastrate (--rate) oder einen tieferen Ton (--tone) wählen.";
+            return Auswertung::Fehler;
+        }
+        for (int position = 1; position <= 4 && o.frequenz * 2 >= o.abtastrate; ++position)
+            o.abtastrate = std::max(o.abtastrate, AbtastrateFuerPosition(position));
+    }
     std::string text;
     for (size_t i = 0; i < woerter.size(); ++i) {
         if (i) text += ' ';

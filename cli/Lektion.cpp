@@ -12,6 +12,7 @@
 #include "common/Dateien.h"
 #include "common/Zufall.h"
 #include "koch/Lektionen.h"
+#include "koch/Trainerart.h"
 
 namespace tastolin {
 

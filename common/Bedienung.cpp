@@ -1,10 +1,13 @@
 #include "common/Bedienung.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+
+#include "common/Klang.h"
 
 namespace tastolin {
 
@@ -86,5 +89,21 @@ bool Tippfiltern(QPlainTextEdit* box, QKeyEvent* k, Variante v, bool grossschrei
 }
 
 void OhneErgaenzung(QComboBox* box) { box->setCompleter(nullptr); }
+
+void KnopfLaeuft(QAbstractButton* knopf, bool laeuft) {
+    Stopptaste(knopf, laeuft);
+    // A style sheet, because not every style paints a palette button colour;
+    // the palette too, for whoever asks the button its colour. Dark text
+    // keeps the caption readable on light red in dark themes too.
+    // The style sheet first: removing it restores the palette it found.
+    knopf->setStyleSheet(laeuft ? QStringLiteral("background-color: rgb(255, 128, 128); color: black;") : QString());
+    QPalette p;
+    if (laeuft) {
+        p = knopf->palette();
+        p.setColor(QPalette::Button, QColor(255, 128, 128));
+        p.setColor(QPalette::ButtonText, Qt::black);
+    }
+    knopf->setPalette(p);
+}
 
 }  // namespace tastolin

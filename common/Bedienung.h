@@ -3,6 +3,7 @@
 
 #include "engine/Morsecode.h"
 
+class QAbstractButton;
 class QComboBox;
 class QKeyEvent;
 class QPlainTextEdit;
@@ -22,6 +23,11 @@ void TippfilterSetzen(QPlainTextEdit* box, Variante v, bool grossschreiben);
 // The filter's work on one key press: true when the key was dealt with
 // (allowed text typed or the key swallowed), false when the box handles it.
 bool Tippfiltern(QPlainTextEdit* box, QKeyEvent* k, Variante v, bool grossschreiben);
+
+// The look of a running button, in every window: light red while running,
+// the palette's button colour otherwise; a running button's clicks stop
+// playback at once.
+void KnopfLaeuft(QAbstractButton* knopf, bool laeuft);
 
 // An editable number box takes the number as typed, without completing it
 // from its list.

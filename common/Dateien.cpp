@@ -1,7 +1,9 @@
 #include "common/Dateien.h"
 
+#include "common/Schreiber.h"
 #include "engine/Textdatei.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -68,103 +70,12 @@ std::optional<QStringList> TextdateiLesen(const QString& pfad, qint64 hoechstens
     return zeilen;
 }
 
-namespace {
-
-std::atomic<Schreibfunktion> schreibfunktion{nullptr};
-thread_local int letzterFehler = 0;
-
-long Schreiben(int fd, const char* p, std::size_t n) {
-    if (const Schreibfunktion f = schreibfunktion.load()) return f(fd, p, n);
-    return static_cast<long>(::write(fd, p, n));
-}
-
-bool AllesSchreiben(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        const long w = Schreiben(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            if (w == 0) errno = ENOSPC;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-// Permissions of a new file: 0666 less the umask, read without changing it
-// (umask() would change it for every thread for a moment).
-mode_t NeueRechte() {
-    mode_t maske = 022;
-    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
-        char zeile[256];
-        while (std::fgets(zeile, sizeof zeile, f))
-            if (std::strncmp(zeile, "Umask:", 6) == 0) {
-                maske = static_cast<mode_t>(std::strtol(zeile + 6, nullptr, 8));
-                break;
-            }
-        std::fclose(f);
-    }
-    return 0666 & ~maske;
-}
-
-// The file a path names: the target of a symbolic link (the link stays).
-QByteArray Ziel(const QString& pfad) {
-    const QFileInfo info(pfad);
-    if (info.isSymLink()) {
-        const QString ziel = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
-        if (!ziel.isEmpty()) return QFile::encodeName(ziel);
-    }
-    return QFile::encodeName(pfad);
-}
-
-}  // namespace
-
-void SchreibfunktionSetzen(Schreibfunktion f) { schreibfunktion.store(f); }
-
-QString LetzterSchreibfehler() {
-    switch (letzterFehler) {
-        case 0: return {};
-        case ENOSPC: return QStringLiteral("Der Datenträger ist voll.");
-        case EDQUOT: return QStringLiteral("Der zugeteilte Speicherplatz ist erschöpft.");
-        case EACCES:
-        case EPERM: return QStringLiteral("Keine Schreibberechtigung.");
-        case EROFS: return QStringLiteral("Der Datenträger ist schreibgeschützt.");
-        case ENOENT: return QStringLiteral("Der Ordner existiert nicht.");
-        case EFBIG: return QStringLiteral("Die Datei ist zu groß.");
-        default: return QStringLiteral("Schreibfehler (%1).").arg(QString::fromLocal8Bit(std::strerror(letzterFehler)));
-    }
-}
+QString LetzterSchreibfehler() { return QString::fromStdString(LetzterFehlergrund()); }
 
 bool DateiSchreiben(const QString& pfad, const QByteArray& inhalt) {
-    const QByteArray ziel = Ziel(pfad);
-    QByteArray temp = ziel + ".tmpXXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        letzterFehler = errno;
-        return false;
-    }
-    struct stat alt {};
-    fchmod(fd, ::stat(ziel.constData(), &alt) == 0 ? (alt.st_mode & 07777) : NeueRechte());
-    // fsync before the rename: a full disk shows up here at the latest,
-    // while the old file is still in place.
-    bool gut = AllesSchreiben(fd, inhalt.constData(), static_cast<std::size_t>(inhalt.size())) && ::fsync(fd) == 0;
-    int fehler = errno;
-    if (::close(fd) != 0 && gut) {
-        gut = false;
-        fehler = errno;
-    }
-    if (gut && std::rename(temp.constData(), ziel.constData()) != 0) {
-        gut = false;
-        fehler = errno;
-    }
-    if (!gut) {
-        ::unlink(temp.constData());
-        letzterFehler = fehler;
-        return false;
-    }
-    letzterFehler = 0;
-    return true;
+    Zieldatei datei(QFile::encodeName(pfad).toStdString());
+    return datei.Offen() && datei.Schreiben(inhalt.constData(), static_cast<std::size_t>(inhalt.size())) &&
+           datei.Abschliessen();
 }
 
 bool TextdateiSchreiben(const QString& pfad, const QStringList& zeilen) {
@@ -179,15 +90,29 @@ bool TextdateiSchreiben(const QString& pfad, const QStringList& zeilen) {
 bool ZeilenAnhaengen(const QString& pfad, const QStringList& zeilen) {
     QByteArray neu;
     for (const QString& z : zeilen) neu += z.toUtf8() + "\r\n";
-    const int fd = ::open(QFile::encodeName(pfad).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Only a regular file is appended to; a FIFO would block, a device
+    // would take the lines.
+    const QByteArray name = QFile::encodeName(pfad);
+    struct stat vorher {};
+    if (::stat(name.constData(), &vorher) == 0 && !S_ISREG(vorher.st_mode)) {
+        FehlergrundSetzen("Das Ziel ist keine gewöhnliche Datei; es wird nicht beschrieben.");
+        return false;
+    }
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
-        letzterFehler = errno;
+        FehlergrundSetzen(Fehlergrund(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        FehlergrundSetzen("Das Ziel ist keine gewöhnliche Datei; es wird nicht beschrieben.");
         return false;
     }
     // One write: the kernel puts it at the end as a whole, whoever else
     // appends at the same moment.
     long w;
-    do w = Schreiben(fd, neu.constData(), static_cast<std::size_t>(neu.size()));
+    do w = EinmalSchreiben(fd, neu.constData(), static_cast<std::size_t>(neu.size()));
     while (w < 0 && errno == EINTR);
     bool gut = w == neu.size();
     int fehler = w < 0 ? errno : ENOSPC;
@@ -199,7 +124,6 @@ bool ZeilenAnhaengen(const QString& pfad, const QStringList& zeilen) {
         // A torn line is worse than none: cut it off unless someone has
         // appended behind it meanwhile.
         const off_t ende = ::lseek(fd, 0, SEEK_CUR);
-        struct stat st {};
         if (ende >= w && ::fstat(fd, &st) == 0 && st.st_size == ende) {
             const bool abgeschnitten = ::ftruncate(fd, ende - w) == 0;
             static_cast<void>(abgeschnitten);
@@ -209,8 +133,15 @@ bool ZeilenAnhaengen(const QString& pfad, const QStringList& zeilen) {
         gut = false;
         fehler = errno;
     }
-    letzterFehler = gut ? 0 : fehler;
+    FehlergrundSetzen(gut ? std::string() : Fehlergrund(fehler));
     return gut;
+}
+
+void TemporaereDateienAufraeumen(const QString& ordner) {
+    AlteTemporaereDateienEntfernen(QFile::encodeName(ordner).toStdString());
+    const QDir d(ordner);
+    for (const QString& unter : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        AlteTemporaereDateienEntfernen(QFile::encodeName(d.filePath(unter)).toStdString());
 }
 
 qint64 DateiLaenge(const QString& pfad) {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "common/Schreiber.h"
+
 namespace tastolin {
 
 // Settings and list files are small; anything above this is damaged.
@@ -25,11 +27,12 @@ QString TextDekodieren(const QByteArray& roh);
 std::optional<QStringList> TextdateiLesen(const QString& pfad, qint64 hoechstens = -1);
 std::optional<QString> TextLesen(const QString& pfad, qint64 hoechstens = -1);
 
-// Writes to a temporary name in the same folder, syncs it and renames it
-// into place, so a failure (a full disk) never leaves a truncated file and
-// the old file stays whole. A symbolic link is written through to its
-// target; an existing file keeps its permissions. False on any failure,
-// with the reason in LetzterSchreibfehler().
+// Writes through the one writer (common/Schreiber): a temporary file in the
+// same folder, synced and renamed into place, so a failure (a full disk)
+// never leaves a truncated file and the old file stays whole. A symbolic
+// link is written through to its target; a new file follows the umask, an
+// existing one keeps its permissions; devices, FIFOs and folders are never
+// written. False on any failure, with the reason in LetzterSchreibfehler().
 bool DateiSchreiben(const QString& pfad, const QByteArray& inhalt);
 // Lines joined by CR LF, with a CR LF after the last line.
 bool TextdateiSchreiben(const QString& pfad, const QStringList& zeilen);
@@ -42,10 +45,11 @@ bool ZeilenAnhaengen(const QString& pfad, const QStringList& zeilen);
 // voll").
 QString LetzterSchreibfehler();
 
-// Every byte the writers above write passes through this function; tests
-// put a failing one in to act out a full disk. Nothing: the system's write.
-using Schreibfunktion = long (*)(int fd, const void* daten, unsigned long laenge);
-void SchreibfunktionSetzen(Schreibfunktion f);
+
+// Removes the writer's temporary files a killed run left in the program
+// folder and its direct subfolders. Call only while holding the folder
+// (ProgrammordnerSperren): another instance could be writing them.
+void TemporaereDateienAufraeumen(const QString& ordner);
 
 // Length of a file in bytes, or -1 when it cannot be read.
 qint64 DateiLaenge(const QString& pfad);

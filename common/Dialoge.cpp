@@ -187,6 +187,12 @@ void SchreibfehlerMelden(QWidget* eltern, const QString& pfad, const QString& fo
     Dialoge().Meldung(eltern, text, Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
 }
 
+bool EinstellungsdateiSchreiben(const QString& pfad, const QStringList& zeilen) {
+    if (TextdateiSchreiben(pfad, zeilen)) return true;
+    SchreibfehlerMelden(nullptr, pfad, kEinstellungenVerloren);
+    return false;
+}
+
 QString Programmtitel() { return QStringLiteral("Tastolin"); }
 
 Dialogdienst& Dialoge() {

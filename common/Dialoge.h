@@ -50,6 +50,12 @@ QString Programmtitel();
 // the previous file stays as it was; `folge` adds what this means.
 void SchreibfehlerMelden(QWidget* eltern, const QString& pfad, const QString& folge = {});
 
+// The one way a settings file is written: through the one writer, and when
+// that fails, said as every settings file says it (the file, the reason,
+// that the change is lost at the end).
+bool EinstellungsdateiSchreiben(const QString& pfad, const QStringList& zeilen);
+inline const QString kEinstellungenVerloren = QStringLiteral("Die geänderten Einstellungen gehen beim Beenden verloren.");
+
 // Scripted stand-in: answers from queues, records what was asked.
 class SkriptDialoge : public Dialogdienst {
 public:

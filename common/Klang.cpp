@@ -24,18 +24,13 @@
 #include <map>
 #include <thread>
 
+#include "common/Dateien.h"
 #include "common/Tonausgabe.h"
+#include "engine/WavBild.h"
 
 namespace tastolin {
 
 namespace {
-
-std::uint32_t Lesen32(const std::vector<std::uint8_t>& b, std::size_t i) {
-    return b[i] | (b[i + 1] << 8) | (b[i + 2] << 16) | (static_cast<std::uint32_t>(b[i + 3]) << 24);
-}
-std::uint16_t Lesen16(const std::vector<std::uint8_t>& b, std::size_t i) {
-    return static_cast<std::uint16_t>(b[i] | (b[i + 1] << 8));
-}
 
 constexpr int kTaktMs = 2;
 // Synchronous playback returns when this much of the image is still to be
@@ -47,24 +42,21 @@ constexpr int kMaxProben = 256;
 }  // namespace
 
 std::optional<WavFormat> WavFormatLesen(const std::vector<std::uint8_t>& wav) {
-    if (wav.size() < 44 || std::memcmp(wav.data(), "RIFF", 4) != 0 || std::memcmp(wav.data() + 8, "WAVE", 4) != 0)
-        return std::nullopt;
-    if (Lesen16(wav, 20) != 1) return std::nullopt;  // PCM only
+    const auto k = WavKopfLesen(wav.data(), wav.size());
+    if (!k) return std::nullopt;
     WavFormat f;
-    f.kanaele = Lesen16(wav, 22);
-    f.bits = Lesen16(wav, 34);
-    const std::uint32_t rate = Lesen32(wav, 24);
-    if (f.kanaele < 1 || f.kanaele > 2 || (f.bits != 8 && f.bits != 16) || rate < 1000 || rate > 384000)
-        return std::nullopt;
-    f.abtastrate = static_cast<int>(rate);
+    f.abtastrate = k->abtastrate;
+    f.kanaele = k->kanaele;
+    f.bits = k->bits;
+    f.datenAnfang = k->datenAnfang;
+    f.frames = k->Frames();
     return f;
 }
 
 double BildDauerMs(const std::vector<std::uint8_t>& wav) {
     const auto f = WavFormatLesen(wav);
     if (!f) return 0;
-    const auto frames = (wav.size() - 44) / static_cast<std::size_t>(f->BytesProFrame());
-    return static_cast<double>(frames) * 1000.0 / f->abtastrate;
+    return static_cast<double>(f->frames) * 1000.0 / f->abtastrate;
 }
 
 std::vector<std::int16_t> Umrechnen(const std::int16_t* samples, std::int64_t frames, int rate) {
@@ -268,30 +260,19 @@ Klangmarke Tondienst::Einreihen(const std::vector<std::uint8_t>& wav) {
     Zustand();
     const auto f = WavFormatLesen(wav);
     if (!f) return {0, 0, d_->mischer.AbbruchNr()};
-    const std::size_t bpf = static_cast<std::size_t>(f->BytesProFrame());
-    const auto frames = static_cast<std::int64_t>((wav.size() - 44) / bpf);
+    const auto frames = static_cast<std::int64_t>(f->frames);
     if (frames == 0) return {0, 0, d_->mischer.AbbruchNr()};
     Tonmischer::Samples aus;
     try {
         // Mono 16 bit at the image's rate first.
-        std::vector<std::int16_t> mono;
-        const std::int16_t* quelle = nullptr;
-        if (f->bits == 16 && f->kanaele == 1) {
-            mono.resize(static_cast<std::size_t>(frames));
-            std::memcpy(mono.data(), wav.data() + 44, mono.size() * 2);
-        } else {
-            mono.resize(static_cast<std::size_t>(frames));
-            for (std::int64_t i = 0; i < frames; ++i) {
-                int summe = 0;
-                for (int k = 0; k < f->kanaele; ++k) {
-                    const std::size_t o = 44 + static_cast<std::size_t>(i) * bpf + static_cast<std::size_t>(k * f->bits / 8);
-                    summe += f->bits == 8 ? (wav[o] - 128) * 256 : static_cast<std::int16_t>(Lesen16(wav, o));
-                }
-                mono[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(summe / f->kanaele);
-            }
-        }
-        quelle = mono.data();
-        aus = Umrechnen(quelle, frames, f->abtastrate);
+        WavKopf k;
+        k.abtastrate = f->abtastrate;
+        k.kanaele = f->kanaele;
+        k.bits = f->bits;
+        k.datenAnfang = f->datenAnfang;
+        k.datenLaenge = f->frames * static_cast<std::uint64_t>(f->BytesProFrame());
+        const std::vector<std::int16_t> mono = WavMono(wav.data(), k);
+        aus = Umrechnen(mono.data(), frames, f->abtastrate);
     } catch (const std::bad_alloc&) {
         aus.clear();  // too big to hold: silence of the same length keeps the timing
     }
@@ -346,25 +327,20 @@ void Tondienst::DateiStarten(const QString& pfad) {
         Innen::Probe p;
         p.groesse = info.size();
         p.geaendert = info.lastModified();
-        SF_INFO sf{};
-        if (SNDFILE* datei = sf_open(QFile::encodeName(schluessel).constData(), SFM_READ, &sf)) {
+        // The one WAV reader, as for images; a sample of a minute at most.
+        constexpr qint64 kHoechstensProbe = 64 << 20;
+        if (const auto roh = DateiInhalt(schluessel, kHoechstensProbe)) {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(roh->constData());
+            const auto k = WavKopfLesen(bytes, static_cast<std::size_t>(roh->size()));
             try {
-                if (sf.channels > 0 && sf.samplerate > 0 && sf.frames > 0 && sf.frames < 60LL * sf.samplerate) {
-                    std::vector<std::int16_t> roh(static_cast<std::size_t>(sf.frames * sf.channels));
-                    const sf_count_t n = sf_readf_short(datei, roh.data(), sf.frames);
-                    std::vector<std::int16_t> mono(static_cast<std::size_t>(std::max<sf_count_t>(n, 0)));
-                    for (std::size_t i = 0; i < mono.size(); ++i) {
-                        int summe = 0;
-                        for (int k = 0; k < sf.channels; ++k) summe += roh[i * static_cast<std::size_t>(sf.channels) + static_cast<std::size_t>(k)];
-                        mono[i] = static_cast<std::int16_t>(summe / sf.channels);
-                    }
+                if (k && k->Frames() > 0 && k->Frames() < 60ULL * static_cast<std::uint64_t>(k->abtastrate)) {
+                    const std::vector<std::int16_t> mono = WavMono(bytes, *k);
                     p.samples = std::make_shared<const Tonmischer::Samples>(
-                        Umrechnen(mono.data(), static_cast<std::int64_t>(mono.size()), sf.samplerate));
+                        Umrechnen(mono.data(), static_cast<std::int64_t>(mono.size()), k->abtastrate));
                 }
             } catch (const std::bad_alloc&) {
                 p.samples.reset();
             }
-            sf_close(datei);
         }
         it = d_->proben.insert(schluessel, p);
     }

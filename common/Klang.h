@@ -108,10 +108,13 @@ struct WavFormat {
     int abtastrate = 0;
     int kanaele = 0;
     int bits = 0;
+    std::uint64_t datenAnfang = 44;
+    std::uint64_t frames = 0;
     int BytesProFrame() const { return kanaele * bits / 8; }
 };
-// Reads the header of a playable image (RIFF/WAVE, PCM 8 or 16 bit, mono
-// or stereo, a sensible rate); nullopt otherwise.
+// Reads the header of a playable image with the one WAV reader
+// (WavKopfLesen: RIFF/WAVE, PCM 8 or 16 bit, mono or stereo, a sensible
+// rate); nullopt otherwise.
 std::optional<WavFormat> WavFormatLesen(const std::vector<std::uint8_t>& wav);
 
 // Duration of a WAV image in milliseconds from its header (0 if none).

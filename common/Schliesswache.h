@@ -37,6 +37,22 @@ public:
         Schliesswache& w_;
     };
 
+    // closeEvent of a window with such handlers: runs `entladen` (stop,
+    // write the settings) once, then closes now or, while a handler still
+    // runs, once the last of them has returned.
+    template <class Entladen>
+    void Schliessen(QCloseEvent* e, Entladen&& entladen) {
+        if (!entladen_) {
+            entladen_ = true;
+            entladen();
+        }
+        if (Aufschieben(e)) return;
+        e->accept();
+    }
+    // True once the window has been unloaded: a handler still on the stack
+    // ends without touching files or opening dialogs.
+    bool Entladen() const { return entladen_; }
+
     // For closeEvent: true when a handler still runs; the window is hidden
     // and the close waits for it.
     bool Aufschieben(QCloseEvent* e) {
@@ -52,6 +68,7 @@ private:
     QWidget& fenster_;
     int aktiv_ = 0;
     bool spaeter_ = false;
+    bool entladen_ = false;
 };
 
 }  // namespace tastolin

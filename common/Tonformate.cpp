@@ -4,6 +4,7 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/Schreiber.h"
 #include "engine/WavBild.h"
 
 namespace tastolin {
@@ -52,12 +54,9 @@ int Zielrate(Tonformat f, int abtastrate) {
 }
 
 struct Tonschreiber::Innen {
-    std::string ziel, temp;
+    std::unique_ptr<Zieldatei> datei;
     Tonformat format = Tonformat::Wav;
-    bool direkt = false;  // a device or pipe is written as it is
-    bool standard = false;  // standard output, never closed here
-    std::FILE* datei = nullptr;   // WAV
-    SNDFILE* snd = nullptr;       // the others
+    SNDFILE* snd = nullptr;
     SRC_STATE* src = nullptr;
     double verhaeltnis = 1.0;
     std::uint64_t bytes = 0;      // of the image seen so far
@@ -65,12 +64,17 @@ struct Tonschreiber::Innen {
     std::uint8_t halb = 0;
     std::vector<std::int16_t> samples;
     std::vector<float> ein, aus;
+    // A pipe cannot seek back (FLAC rewrites its header at the end): the
+    // encoder then writes into memory, and the whole file goes out at the
+    // end.
+    bool imSpeicher = false;
+    std::vector<char> speicher;
+    sf_count_t stelle = 0;
+    int schreibfehler = -1;  // errno of the first failed write, -1: none
 
     ~Innen() {
         if (src) src_delete(src);
         if (snd) sf_close(snd);
-        if (datei && !standard) std::fclose(datei);
-        if (!temp.empty()) std::remove(temp.c_str());
     }
 };
 
@@ -85,49 +89,100 @@ int SfFormat(Tonformat f) {
     }
     return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 }
+
+// The encoder's file access, through the one writer: every byte and its
+// failure are seen here, whatever the encoder makes of a short write.
+using Innen = Tonschreiber::Innen;
+Innen& Von(void* p) { return *static_cast<Innen*>(p); }
+
+// After a failed write the file is given up, but the encoder is told every
+// write went well: libsndfile's Vorbis encoder frees its state on close
+// only after a clean run. Its further bytes go nowhere.
+bool Verworfen(const Innen& d) { return d.schreibfehler >= 0; }
+
+sf_count_t VLaenge(void* p) {
+    Innen& d = Von(p);
+    if (d.imSpeicher) return static_cast<sf_count_t>(d.speicher.size());
+    if (Verworfen(d)) return d.stelle;
+    struct stat st {};
+    return ::fstat(d.datei->Fd(), &st) == 0 ? st.st_size : -1;
+}
+
+sf_count_t VSuchen(sf_count_t ab, int woher, void* p) {
+    Innen& d = Von(p);
+    if (!d.imSpeicher && !Verworfen(d)) return ::lseek(d.datei->Fd(), ab, woher);
+    const sf_count_t ende = d.imSpeicher ? static_cast<sf_count_t>(d.speicher.size()) : d.stelle;
+    const sf_count_t neu = woher == SEEK_SET ? ab : woher == SEEK_CUR ? d.stelle + ab : ende + ab;
+    if (neu < 0) return -1;
+    d.stelle = neu;
+    return neu;
+}
+
+sf_count_t VLesen(void* ziel, sf_count_t n, void* p) {
+    Innen& d = Von(p);
+    if (Verworfen(d)) return 0;
+    if (!d.imSpeicher) return ::read(d.datei->Fd(), ziel, static_cast<std::size_t>(n));
+    const sf_count_t da = std::max<sf_count_t>(0, static_cast<sf_count_t>(d.speicher.size()) - d.stelle);
+    const sf_count_t k = std::min(n, da);
+    if (k > 0) std::memcpy(ziel, d.speicher.data() + d.stelle, static_cast<std::size_t>(k));
+    d.stelle += k;
+    return k;
+}
+
+sf_count_t VSchreiben(const void* quelle, sf_count_t n, void* p) {
+    Innen& d = Von(p);
+    if (Verworfen(d)) {
+        d.stelle += n;
+        return n;
+    }
+    if (d.imSpeicher) {
+        const auto ende = static_cast<std::size_t>(d.stelle + n);
+        try {
+            if (d.speicher.size() < ende) d.speicher.resize(ende);
+        } catch (const std::bad_alloc&) {
+            d.schreibfehler = ENOMEM;
+            d.imSpeicher = false;
+            d.stelle += n;
+            return n;
+        }
+        std::memcpy(d.speicher.data() + d.stelle, quelle, static_cast<std::size_t>(n));
+        d.stelle += n;
+        return n;
+    }
+    if (!d.datei->Schreiben(quelle, static_cast<std::size_t>(n))) {
+        d.schreibfehler = d.datei->Fehlernummer() ? d.datei->Fehlernummer() : ENOSPC;
+        d.stelle = std::max<sf_count_t>(0, ::lseek(d.datei->Fd(), 0, SEEK_CUR)) + n;
+        return n;
+    }
+    return n;
+}
+
+sf_count_t VWo(void* p) {
+    Innen& d = Von(p);
+    return d.imSpeicher || Verworfen(d) ? d.stelle : ::lseek(d.datei->Fd(), 0, SEEK_CUR);
+}
+
+SF_VIRTUAL_IO kVirtuell{VLaenge, VSuchen, VLesen, VSchreiben, VWo};
 }  // namespace
 
-Tonschreiber::Tonschreiber(const std::string& ziel, Tonformat f, int abtastrate, const Tonangaben& angaben)
+Tonschreiber::Tonschreiber(const std::string& ziel, Tonformat f, int abtastrate, const Tonangaben& angaben,
+                           bool stromErlaubt)
     : d_(std::make_unique<Innen>()) {
-    d_->ziel = ziel;
     d_->format = f;
-    std::string pfad = ziel;
-    struct stat st {};
-    if (ziel == "-" && f == Tonformat::Wav) {
-        d_->direkt = d_->standard = true;
-        d_->datei = stdout;
+    d_->datei = std::make_unique<Zieldatei>(ziel, stromErlaubt);
+    if (!d_->datei->Offen()) {
+        fehler_ = d_->datei->Meldung();
         return;
     }
-    if (stat(ziel.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) {
-            fehler_ = "ist ein Ordner";
-            return;
-        }
-        d_->direkt = true;
-    } else {
-        d_->temp = ziel + ".tmpXXXXXX";
-        const int fd = mkstemp(d_->temp.data());
-        if (fd < 0) {
-            fehler_ = std::strerror(errno);
-            d_->temp.clear();
-            return;
-        }
-        fchmod(fd, 0644);
-        ::close(fd);
-        pfad = d_->temp;
-    }
-    if (f == Tonformat::Wav) {
-        d_->datei = std::fopen(pfad.c_str(), "wb");
-        if (!d_->datei) fehler_ = std::strerror(errno);
-        return;
-    }
+    if (f == Tonformat::Wav) return;
+    d_->imSpeicher = !d_->datei->Suchbar();
     SF_INFO info{};
     info.samplerate = Zielrate(f, abtastrate);
     info.channels = 1;
     info.format = SfFormat(f);
-    d_->snd = sf_open(pfad.c_str(), SFM_WRITE, &info);
+    d_->snd = sf_open_virtual(&kVirtuell, SFM_WRITE, &info, d_.get());
     if (!d_->snd) {
-        fehler_ = std::string(FormatName(f)) + ": " + sf_strerror(nullptr);
+        Versagt(std::string("Der ") + FormatName(f) + "-Kodierer lässt sich nicht starten.");
         return;
     }
     // Resampling overshoot must clip, not wrap.
@@ -144,7 +199,7 @@ Tonschreiber::Tonschreiber(const std::string& ziel, Tonformat f, int abtastrate,
         int fehler = 0;
         d_->src = src_new(SRC_SINC_FASTEST, 1, &fehler);
         if (!d_->src) {
-            fehler_ = std::string("Abtastratenwandler: ") + src_strerror(fehler);
+            Versagt("Der Abtastratenwandler lässt sich nicht starten.");
             return;
         }
         d_->verhaeltnis = static_cast<double>(info.samplerate) / abtastrate;
@@ -153,15 +208,25 @@ Tonschreiber::Tonschreiber(const std::string& ziel, Tonformat f, int abtastrate,
 
 Tonschreiber::~Tonschreiber() = default;
 
-bool Tonschreiber::Offen() const { return fehler_.empty() && (d_->datei || d_->snd); }
+bool Tonschreiber::Offen() const { return fehler_.empty() && d_->datei && d_->datei->Offen(); }
+
+Zieldatei& Tonschreiber::Datei() { return *d_->datei; }
+
+bool Tonschreiber::Versagt(const std::string& grund) {
+    // A failed write names the system's reason; otherwise the encoder's.
+    if (d_->schreibfehler >= 0)
+        d_->datei->FehlerMelden(d_->schreibfehler);
+    else
+        d_->datei->FehlerMelden(0, grund);
+    if (fehler_.empty()) fehler_ = d_->datei->Meldung();
+    d_->datei->Verwerfen();
+    return false;
+}
 
 bool Tonschreiber::Bild(const std::uint8_t* p, std::size_t n) {
     if (!Offen()) return false;
-    if (d_->datei) {
-        if (std::fwrite(p, 1, n, d_->datei) != n) {
-            fehler_ = std::strerror(errno);
-            return false;
-        }
+    if (!d_->snd) {
+        if (!d_->datei->Schreiben(p, n)) return Versagt({});
         return true;
     }
     // Skip the header, then little-endian 16-bit samples.
@@ -192,10 +257,9 @@ bool Tonschreiber::Bild(const std::uint8_t* p, std::size_t n) {
 bool Tonschreiber::Samples(const std::int16_t* s, std::size_t n, bool ende) {
     if (!d_->src) {
         if (n == 0) return true;
-        if (sf_writef_short(d_->snd, s, static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n)) {
-            fehler_ = sf_strerror(d_->snd);
-            return false;
-        }
+        if (sf_writef_short(d_->snd, s, static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n) ||
+            d_->schreibfehler >= 0)
+            return Versagt("Der Kodierer meldet einen Fehler.");
         return true;
     }
     if (n == 0 && !ende) return true;
@@ -215,16 +279,12 @@ bool Tonschreiber::Samples(const std::int16_t* s, std::size_t n, bool ende) {
         const bool letztes = ende && gelesen + k >= n;
         daten.end_of_input = letztes ? 1 : 0;
         const int fehler = src_process(d_->src, &daten);
-        if (fehler != 0) {
-            fehler_ = std::string("Abtastratenwandler: ") + src_strerror(fehler);
-            return false;
-        }
+        if (fehler != 0) return Versagt("Der Abtastratenwandler meldet einen Fehler.");
         gelesen += static_cast<std::size_t>(daten.input_frames_used);
         if (daten.output_frames_gen > 0 &&
-            sf_writef_float(d_->snd, d_->aus.data(), daten.output_frames_gen) != daten.output_frames_gen) {
-            fehler_ = sf_strerror(d_->snd);
-            return false;
-        }
+            (sf_writef_float(d_->snd, d_->aus.data(), daten.output_frames_gen) != daten.output_frames_gen ||
+             d_->schreibfehler >= 0))
+            return Versagt("Der Kodierer meldet einen Fehler.");
         // At the end the converter is drained until it gives nothing more.
         if (letztes && daten.output_frames_gen == 0 && daten.input_frames_used == 0) break;
         if (!letztes && daten.input_frames_used == 0 && daten.output_frames_gen == 0) break;
@@ -232,39 +292,45 @@ bool Tonschreiber::Samples(const std::int16_t* s, std::size_t n, bool ende) {
     return true;
 }
 
-bool Tonschreiber::Abschliessen() {
+bool Tonschreiber::Fertigstellen() {
     if (!Offen()) return false;
-    bool gut = true;
-    if (d_->datei) {
-        gut = std::fflush(d_->datei) == 0;
-        if (!d_->standard && std::fclose(d_->datei) != 0) gut = false;
-        d_->datei = nullptr;
-        if (!gut) fehler_ = std::strerror(errno);
-    } else {
-        if (d_->src && !Samples(nullptr, 0, true)) gut = false;
-        if (gut) sf_write_sync(d_->snd);
-        if (sf_close(d_->snd) != 0 && gut) {
-            fehler_ = "Fehler beim Abschließen der Datei";
-            gut = false;
-        }
+    if (d_->snd) {
+        if (d_->src && !Samples(nullptr, 0, true)) return false;
+        // The encoder's last frames and header go out on close: a full disk
+        // often shows only here.
+        const int zu = sf_close(d_->snd);
         d_->snd = nullptr;
+        if (zu != 0 || d_->schreibfehler >= 0) return Versagt("Der Kodierer konnte die Datei nicht abschließen.");
+        if (d_->imSpeicher && !d_->datei->Schreiben(d_->speicher.data(), d_->speicher.size())) return Versagt({});
     }
-    if (!gut || d_->direkt) return gut;
-    if (std::rename(d_->temp.c_str(), d_->ziel.c_str()) != 0) {
-        fehler_ = std::strerror(errno);
+    if (!d_->datei->Fertigstellen()) {
+        fehler_ = d_->datei->Meldung();
         return false;
     }
-    d_->temp.clear();
+    return true;
+}
+
+bool Tonschreiber::Abschliessen() {
+    if (!Fertigstellen()) return false;
+    if (!d_->datei->Einsetzen()) {
+        fehler_ = d_->datei->Meldung();
+        return false;
+    }
     return true;
 }
 
 bool BildAlsTonSchreiben(const std::string& pfad, const std::vector<std::uint8_t>& bild, const Tonangaben& angaben,
                          std::string& fehler) {
     if (bild.size() < kKopfLaenge) {
-        fehler = "kein Tonbild";
+        fehler = "Kann „" + pfad + "“ nicht schreiben: Es gibt noch kein Tonbild.";
         return false;
     }
-    const int rate = bild[24] | (bild[25] << 8) | (bild[26] << 16) | (bild[27] << 24);
+    const auto kopf = WavKopfLesen(bild.data(), bild.size());
+    if (!kopf || kopf->datenAnfang != kKopfLaenge || kopf->kanaele != 1 || kopf->bits != 16) {
+        fehler = "Kann „" + pfad + "“ nicht schreiben: Das Tonbild ist beschädigt.";
+        return false;
+    }
+    const int rate = kopf->abtastrate;
     Tonschreiber s(pfad, TonformatFuer(pfad), rate, angaben);
     if (!s.Bild(bild.data(), bild.size()) || !s.Abschliessen()) {
         fehler = s.Fehlertext();

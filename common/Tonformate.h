@@ -1,6 +1,7 @@
 // Sound files by extension: WAV as the image is, FLAC, Ogg Vorbis, Opus and
-// MP3 through libsndfile. Written under a temporary name and renamed at the
-// end, so a failure leaves no partial file.
+// MP3 through libsndfile. Written through the one writer (common/Schreiber):
+// a failure, the encoder's final flush included, leaves the old file as it
+// was and no temporary file.
 #pragma once
 
 #include <cstdint>
@@ -33,31 +34,43 @@ struct Tonangaben {
     std::string kuenstler = "Tastolin";
 };
 
+class Zieldatei;
+
 // Writes a whole WAV image in the format of the path's extension (through
-// a temporary name). False with a message on failure.
+// the one writer). False with a German message naming the file on failure.
 bool BildAlsTonSchreiben(const std::string& pfad, const std::vector<std::uint8_t>& bild, const Tonangaben& angaben,
                          std::string& fehler);
 
 class Tonschreiber {
 public:
-    Tonschreiber(const std::string& ziel, Tonformat f, int abtastrate, const Tonangaben& angaben);
+    // `stromErlaubt`: "-", a FIFO or a device is written as a stream (the
+    // command-line tool); otherwise only regular files.
+    Tonschreiber(const std::string& ziel, Tonformat f, int abtastrate, const Tonangaben& angaben,
+                 bool stromErlaubt = false);
     ~Tonschreiber();
     Tonschreiber(const Tonschreiber&) = delete;
     Tonschreiber& operator=(const Tonschreiber&) = delete;
 
     bool Offen() const;
+    // The whole German message: "Kann „x.mp3“ nicht schreiben: Der Datenträger ist voll."
     const std::string& Fehlertext() const { return fehler_; }
     // The WAV image as the renderer streams it, header first. WAV keeps
     // every byte; the other formats take the samples behind the header.
     bool Bild(const std::uint8_t* p, std::size_t n);
-    // Flushes, closes and renames into place.
+    // Drains the encoder, closes it and syncs the file; the target is
+    // still untouched (Datei().Einsetzen() or ZusammenEinsetzen next).
+    bool Fertigstellen();
+    // Fertigstellen() and into place.
     bool Abschliessen();
+    Zieldatei& Datei();
+
+    struct Innen;
 
 private:
-    struct Innen;
     std::unique_ptr<Innen> d_;
     std::string fehler_;
     bool Samples(const std::int16_t* s, std::size_t n, bool ende);
+    bool Versagt(const std::string& grund);
 };
 
 }  // namespace tastolin

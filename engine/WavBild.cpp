@@ -47,6 +47,72 @@ void WavKopfSchreiben(std::uint8_t* k, std::uint64_t bildLaenge, int abtastrate)
     Le32(k + 40, static_cast<std::uint32_t>(bildLaenge - 44));
 }
 
+namespace {
+std::uint32_t Le32Lesen(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t Le16Lesen(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+}  // namespace
+
+std::optional<WavKopf> WavKopfLesen(const std::uint8_t* p, std::size_t n, std::uint64_t dateiLaenge) {
+    const std::uint64_t gesamt = std::max<std::uint64_t>(dateiLaenge, n);
+    if (n < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return std::nullopt;
+    WavKopf k;
+    bool fmt = false;
+    std::uint64_t pos = 12;
+    // Every chunk header must lie within the bytes at hand; a bounded number
+    // of chunks keeps a crafted file from making this walk long.
+    for (int stueck = 0; stueck < 64 && pos + 8 <= n; ++stueck) {
+        const std::uint8_t* c = p + pos;
+        const std::uint64_t laenge = Le32Lesen(c + 4);
+        const std::uint64_t inhalt = pos + 8;
+        if (std::memcmp(c, "fmt ", 4) == 0) {
+            if (laenge < 16 || inhalt + 16 > n) return std::nullopt;
+            std::uint16_t art = Le16Lesen(p + inhalt);
+            if (art == 0xFFFE && laenge >= 40 && inhalt + 40 <= n) art = Le16Lesen(p + inhalt + 24);
+            if (art != 1) return std::nullopt;
+            k.kanaele = Le16Lesen(p + inhalt + 2);
+            const std::uint32_t rate = Le32Lesen(p + inhalt + 4);
+            k.bits = Le16Lesen(p + inhalt + 14);
+            if (k.kanaele < 1 || k.kanaele > 2 || (k.bits != 8 && k.bits != 16) || rate < kWavMinRate ||
+                rate > kWavMaxRate)
+                return std::nullopt;
+            k.abtastrate = static_cast<int>(rate);
+            fmt = true;
+        } else if (std::memcmp(c, "data", 4) == 0) {
+            if (!fmt) return std::nullopt;
+            const std::uint64_t da = gesamt - inhalt;
+            const std::uint64_t frame = static_cast<std::uint64_t>(k.BytesProFrame());
+            k.datenAnfang = inhalt;
+            k.datenLaenge = std::min(laenge, da) / frame * frame;
+            return k;
+        }
+        pos = inhalt + laenge + (laenge & 1);  // chunks are padded to even length
+    }
+    return std::nullopt;
+}
+
+std::vector<std::int16_t> WavMono(const std::uint8_t* p, const WavKopf& k) {
+    const std::uint64_t frames = k.Frames();
+    std::vector<std::int16_t> mono(static_cast<std::size_t>(frames));
+    const std::uint8_t* d = p + k.datenAnfang;
+    if (k.bits == 16 && k.kanaele == 1) {
+        if (frames) std::memcpy(mono.data(), d, static_cast<std::size_t>(frames) * 2);
+        return mono;
+    }
+    const std::size_t bpf = static_cast<std::size_t>(k.BytesProFrame());
+    const std::size_t bps = static_cast<std::size_t>(k.bits / 8);
+    for (std::size_t i = 0; i < mono.size(); ++i) {
+        int summe = 0;
+        for (int c = 0; c < k.kanaele; ++c) {
+            const std::uint8_t* s = d + i * bpf + static_cast<std::size_t>(c) * bps;
+            summe += k.bits == 8 ? (s[0] - 128) * 256 : static_cast<std::int16_t>(Le16Lesen(s));
+        }
+        mono[i] = static_cast<std::int16_t>(summe / k.kanaele);
+    }
+    return mono;
+}
+
 std::string GroesseFormatieren(std::uint64_t bytes, char dezimalzeichen) {
     double d = static_cast<double>(bytes);
     int n = 0;

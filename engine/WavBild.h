@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,31 @@ int AbtastrateFuerPosition(int position);
 int RatenPositionFuerTempo(int zpm);
 
 void WavKopfSchreiben(std::uint8_t* kopf, std::uint64_t bildLaenge, int abtastrate);
+
+// The one WAV reader: what a RIFF/WAVE file's chunks say, for every WAV the
+// program reads (voice samples, played and converted images). PCM only
+// (format 1, or WAVE_FORMAT_EXTENSIBLE with a PCM subformat), 8 or 16 bit,
+// mono or stereo, kWavMinRate..kWavMaxRate samples per second. Chunks other
+// than "fmt " and "data" are skipped; a data chunk longer than the bytes
+// present (a cut-off file, or a stream's 0xFFFFFFFF) is taken as far as it
+// goes, in whole frames.
+inline constexpr int kWavMinRate = 1000;
+inline constexpr int kWavMaxRate = 384000;
+struct WavKopf {
+    int abtastrate = 0;
+    int kanaele = 0;
+    int bits = 0;
+    std::uint64_t datenAnfang = 0;  // offset of the first sample
+    std::uint64_t datenLaenge = 0;  // bytes of whole frames present
+    int BytesProFrame() const { return kanaele * bits / 8; }
+    std::uint64_t Frames() const { return datenLaenge / static_cast<std::uint64_t>(BytesProFrame()); }
+};
+// `n` is how many bytes `p` holds: the whole file, or its first bytes
+// (then `dateiLaenge` is the whole length, for the data chunk's extent).
+std::optional<WavKopf> WavKopfLesen(const std::uint8_t* p, std::size_t n, std::uint64_t dateiLaenge = 0);
+// The samples as mono 16 bit (channels averaged, 8 bit widened). `p` holds
+// the whole file that `k` was read from.
+std::vector<std::int16_t> WavMono(const std::uint8_t* p, const WavKopf& k);
 
 // "1,50 kB", "500,00 B": pattern "#0.00" with the given decimal separator.
 std::string GroesseFormatieren(std::uint64_t bytes, char dezimalzeichen = ',');

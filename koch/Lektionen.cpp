@@ -44,14 +44,19 @@ QString Gruppieren(const QString& uebungstext) {
     return r;
 }
 
-QString Rahmen(const QString& gruppentext) {
-    return QStringLiteral("VVVV* ") + gruppentext + QStringLiteral(" +   ");
-}
+QString Rahmen(const QString& gruppentext) { return Rahmen(TrainerKoch(), gruppentext); }
 
-QString OhneRahmen(const QString& ausgabetext) {
-    if (ausgabetext.startsWith(QStringLiteral("VVVV*")) && ausgabetext.size() >= 11)
-        return ausgabetext.mid(6, ausgabetext.size() - 11);
-    return ausgabetext;
+QString OhneRahmen(const QString& ausgabetext) { return OhneRahmen(TrainerKoch(), ausgabetext); }
+
+Lauftext GruppenUebung(const Trainerart& art, const QString& vorrat, int gruppen) {
+    Lauftext l;
+    l.zeichenvorrat = vorrat;
+    l.uebungstext = ZeichenZiehen(vorrat, gruppen * 5);
+    l.gueltig = !l.uebungstext.isEmpty();
+    if (!l.gueltig) return l;
+    l.gruppentext = Gruppieren(l.uebungstext);
+    l.text = Rahmen(art, l.gruppentext);
+    return l;
 }
 
 }  // namespace tastolin

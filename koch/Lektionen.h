@@ -8,6 +8,7 @@
 #include <random>
 
 #include "common/Zufall.h"
+#include "koch/Trainerart.h"
 
 namespace tastolin {
 
@@ -25,10 +26,22 @@ QString LektionsVorrat(const QString& eintrag);
 QString ZeichenZiehen(const QString& vorrat, int anzahl);
 // A blank after every fifth character.
 QString Gruppieren(const QString& uebungstext);
-// "VVVV* " + groups + " +   ".
+// The Koch trainer's frame: "VVVV* " + groups + " +   ".
 QString Rahmen(const QString& gruppentext);
 // The groups of a framed text (without "VVVV* " and " +   "); an unframed
 // text is returned whole.
 QString OhneRahmen(const QString& ausgabetext);
+
+// The practice strings of one run and what the text window shows for it.
+struct Lauftext {
+    QString zeichenvorrat;  // the pool drawn from
+    QString uebungstext;    // what is practised, without grouping
+    QString gruppentext;    // cut into groups of five
+    QString text;           // the text window: the groups in the trainer's frame
+    bool gueltig = true;    // false: nothing to practise
+};
+// `gruppen` groups of five drawn from `vorrat`, framed as the trainer frames
+// them. Not valid when the pool is empty or no group is asked for.
+Lauftext GruppenUebung(const Trainerart& art, const QString& vorrat, int gruppen);
 
 }  // namespace tastolin

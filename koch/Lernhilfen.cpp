@@ -1,6 +1,7 @@
 #include "koch/Lernhilfen.h"
 
 #include "common/Dateien.h"
+#include "common/Dialoge.h"
 #include "common/Plattform.h"
 
 namespace tastolin {
@@ -31,7 +32,7 @@ bool LernhilfeSchreiben(const QString& schluessel, bool wert) {
         }
     }
     if (!gesetzt) zeilen << neu;
-    return TextdateiSchreiben(ImProgrammordner(kLernhilfenDatei), zeilen);
+    return EinstellungsdateiSchreiben(ImProgrammordner(kLernhilfenDatei), zeilen);
 }
 
 }  // namespace tastolin

@@ -12,7 +12,8 @@ inline const QString kLernhilfenDatei = QStringLiteral("Lernhilfen.ini");
 // The stored value, or `vorgabe` when the file, the key or a readable value
 // is missing.
 bool LernhilfeLesen(const QString& schluessel, bool vorgabe);
-// Sets one key and keeps the other lines. False when it could not be written.
+// Sets one key and keeps the other lines. False when it could not be
+// written; the user is told as for every settings file.
 bool LernhilfeSchreiben(const QString& schluessel, bool wert);
 
 }  // namespace tastolin

@@ -2,7 +2,6 @@
 // the viewer and the reset. Each trainer passes its own Trainerstatistik.
 #pragma once
 
-#include <QDateTime>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QLabel>
@@ -14,45 +13,13 @@
 #include <optional>
 
 #include "common/Plattform.h"
+#include "koch/Statistikzeile.h"
 
 class QTabWidget;
 
 namespace tastolin {
 
 class Diagramme;
-
-struct Trainerstatistik {
-    QString datei;         // "Statistik_Koch.txt", in the program folder
-    QString fensterTitel;  // caption of the viewer
-    QString fehlerTitel;   // title of the error-count question
-    int lektionsLaenge;    // characters of the lesson name in field 10
-};
-const Trainerstatistik& KochStatistik();
-
-// The three header lines.
-QStringList StatistikKopf();
-
-// Field 10: the first characters of the lesson, "ben." for
-// "benutzerdefiniert".
-QString LektionsFeld(const Trainerstatistik& art, const QString& lektion);
-
-struct Statistikwerte {
-    QDateTime zeit;
-    QString dauerGesamt;    // lblDauerG after this run
-    QString zeichenGesamt;  // lblGZei after this run
-    double minuten = 0;
-    int zeichen = 0;
-    QString tempo;   // lblBpM
-    QString fehler;  // as typed, or "n.a."
-    QString lektion; // field 10 as written
-};
-// One data line (without line end). Throws Laufzeitfehler 13 for an error
-// count that is not a number, 11 for no characters.
-QString StatistikZeile(const Statistikwerte& w);
-
-// lblProz: 100 − the error percentage rounded to one decimal, without a
-// trailing ",0" ("94", "96,7").
-QString ErfuelltText(double fehler, int zeichen);
 
 struct Statistikanzeige {
     QLabel* lblDauerG;

@@ -86,7 +86,7 @@ void Tonregler::hsbSpeed_Scroll() {
     lblWpM->setText(QStringLiteral("%1 Zpm").arg(hsbSpeed->value()));
     marken_.tempo = true;
     // The rate follows the speed until it is chosen by hand.
-    if (!Zustand().RateVonHand && !hsbSPps->isHidden()) {
+    if (!RateVonHand && !hsbSPps->isHidden()) {
         const int pos = std::min(RatenPositionFuerTempo(hsbSpeed->value()), hsbSPps->maximum());
         txtSPps->setText(QStringLiteral("%1 Sps").arg(AbtastrateFuerPosition(pos)));
         hsbSPps->setValue(pos);
@@ -99,15 +99,13 @@ void Tonregler::hsbFreq_Scroll() {
 }
 
 void Tonregler::hsbSPps_Change() {
-    const bool vorher = Zustand().RateVonHand;
-    Zustand().RateVonHand = true;
+    const Merker vonHand(RateVonHand);
     if (const int rate = AbtastrateFuerPosition(hsbSPps->value())) {
         generator_.Abtastrate = rate;
         txtSPps->setText(QStringLiteral("%1 Sps").arg(rate));
     }
     hsbSpeed_Scroll();
     hsbFreq_Scroll();
-    Zustand().RateVonHand = vorher;
 }
 
 void Tonregler::hsbBAbstand_Change() {

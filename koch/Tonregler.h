@@ -45,6 +45,10 @@ public:
     // The settings files' fallback: rate 8000, speed 100.
     void Rueckfall();
 
+    // The sample-rate handler is running: the rate it sets is not chosen
+    // again from the speed.
+    bool RateVonHand = false;
+
 signals:
     // A changed speed or pitch bar lost the focus: the image is stale.
     void validieren();

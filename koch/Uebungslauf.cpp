@@ -17,17 +17,6 @@
 namespace tastolin {
 
 namespace {
-QString Beschreibung(int nummer) {
-    switch (nummer) {
-        case 5: return QStringLiteral("Unzulässiger Prozeduraufruf oder ungültiges Argument");
-        case 6: return QStringLiteral("Überlauf");
-        case 11: return QStringLiteral("Division durch Null");
-        case 13: return QStringLiteral("Typen unverträglich");
-        case 75: return QStringLiteral("Fehler beim Zugriff auf Pfad/Datei");
-        default: return QStringLiteral("Anwendungs- oder objektdefinierter Fehler");
-    }
-}
-
 std::function<std::int64_t()>& uhr() {
     static std::function<std::int64_t()> u;
     return u;
@@ -44,29 +33,12 @@ std::int64_t Jetzt() {
 }
 }  // namespace
 
-void FehlerAusloesen(int nummer) { throw Laufzeitfehler{nummer, Beschreibung(nummer)}; }
-
 QString FehlerText(const Laufzeitfehler& f) {
     return QStringLiteral("Fehler # %1 wurde ausgelöst von %2\n%3").arg(f.nummer).arg(Programmtitel(), f.beschreibung);
 }
 
 void FehlerMelden(QWidget* fenster, const Laufzeitfehler& f) {
     Dialoge().Meldung(fenster, FehlerText(f), QStringLiteral("Fehler"), Knoepfe::Ok, Symbol::Kritisch);
-}
-
-int GanzzahlLesen(const QString& text) {
-    bool ok = false;
-    const qlonglong w = text.trimmed().toLongLong(&ok);
-    if (!ok) FehlerAusloesen(13);
-    if (w < -32768 || w > 32767) FehlerAusloesen(6);
-    return static_cast<int>(w);
-}
-
-void KnopfLaeuft(QAbstractButton* knopf, bool laeuft) {
-    Stopptaste(knopf, laeuft);
-    // A style sheet, because not every style paints a palette button colour;
-    // dark text keeps the caption readable on light red in dark themes too.
-    knopf->setStyleSheet(laeuft ? QStringLiteral("background-color: rgb(255, 128, 128); color: black;") : QString());
 }
 
 void Stoppuhr::Start() { start_ = Jetzt(); }

@@ -10,26 +10,14 @@
 #include <functional>
 #include <vector>
 
+#include "common/Bedienung.h"
 #include "engine/WavBild.h"
+#include "koch/Laufzeitfehler.h"
 
 namespace tastolin {
 
-// A failure inside a run; shown as "Fehler # n wurde ausgelöst von ...".
-struct Laufzeitfehler {
-    int nummer;
-    QString beschreibung;
-};
-[[noreturn]] void FehlerAusloesen(int nummer);
 void FehlerMelden(QWidget* fenster, const Laufzeitfehler& f);
 QString FehlerText(const Laufzeitfehler& f);
-
-// A whole number typed into a box, else a type-mismatch error (13); out of
-// 16 bits an overflow (6).
-int GanzzahlLesen(const QString& text);
-
-// Light red while running, the palette's button colour otherwise; a
-// running button's clicks stop playback at once.
-void KnopfLaeuft(QAbstractButton* knopf, bool laeuft);
 
 // Listening time from a monotonic clock. Tests drive the clock.
 class Stoppuhr {

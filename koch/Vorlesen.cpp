@@ -1,5 +1,7 @@
 #include "koch/Vorlesen.h"
 
+#include "engine/WavBild.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -38,25 +40,21 @@ QString ProbenPfad(const QString& name) { return ImProgrammordner(QStringLiteral
 double ProbenDauerMs(const QString& pfad) {
     const qint64 laenge = DateiLaenge(pfad);
     if (laenge < 0) return -1;
-    // Bytes per second from rate, channels and sample size, not from the
-    // header's own byte-rate field (a damaged one gave pauses of hours);
-    // espeak's 22050 Hz mono 16 bit when the header is not plausible.
-    double bytesProSekunde = 44100;
+    // The length from the one WAV reader (rate, channels, sample size and
+    // the data chunk, not the header's byte-rate field: a damaged one gave
+    // pauses of hours); espeak's 22050 Hz mono 16 bit when the header is not
+    // readable.
+    double ms = std::max<qint64>(0, laenge - 44) * 1000.0 / 44100;
     QFile f(pfad);
     if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray kopf = f.read(44);
-        if (kopf.size() == 44 && kopf.startsWith("RIFF")) {
-            const auto* b = reinterpret_cast<const unsigned char*>(kopf.constData());
-            const quint32 kanaele = b[22] | (b[23] << 8);
-            const quint32 rate = b[24] | (b[25] << 8) | (b[26] << 16) | (quint32(b[27]) << 24);
-            const quint32 bits = b[34] | (b[35] << 8);
-            if (kanaele >= 1 && kanaele <= 8 && rate >= 4000 && rate <= 192000 && bits >= 8 && bits <= 32)
-                bytesProSekunde = double(rate) * kanaele * ((bits + 7) / 8);
-        }
+        const QByteArray kopf = f.read(4096);
+        if (const auto k = WavKopfLesen(reinterpret_cast<const std::uint8_t*>(kopf.constData()),
+                                        static_cast<std::size_t>(kopf.size()), static_cast<std::uint64_t>(laenge)))
+            ms = static_cast<double>(k->Frames()) * 1000.0 / k->abtastrate;
     }
     // A spoken character lasts a second or two; a huge file is no sample.
     constexpr double kHoechstensMs = 5000;
-    return std::min(kHoechstensMs, std::max<qint64>(0, laenge - 44) * 1000.0 / bytesProSekunde);
+    return std::min(kHoechstensMs, ms);
 }
 
 int PauseNachProbeMs(double dauerMs, double faktor) {

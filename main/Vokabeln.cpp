@@ -86,12 +86,6 @@ const QStringList& RufzeichenListe() {
     return l;
 }
 
-const QStringList& Kategorien() {
-    static const QStringList l = {"Buchstaben", "Ziffern", "Betriebszeichen", "alles gemischt",
-                                  "CW-Abkürzungen", "Q-Gruppen", "Calls"};
-    return l;
-}
-
 const QStringList* Vokabelliste(const QString& kategorie) {
     static const QStringList* const listen[] = {&BuchstabenListe(), &ZiffernListe(),   &BetriebszeichenListe(),
                                                 &GemischtListe(),   &AbkuerzungsListe(), &QGruppenListe(),

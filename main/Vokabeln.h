@@ -1,9 +1,10 @@
-// The seven item lists of the pair game. The category texts also name the
-// high-score list files, so they are spelled exactly as shown to the user.
+// The seven item lists of the pair game, one per category.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+
+#include "results/Kategorien.h"
 
 namespace tastolin {
 
@@ -14,10 +15,6 @@ const QStringList& BetriebszeichenListe();  // 22 signs
 const QStringList& AbkuerzungsListe();      // 218 abbreviations (four on purpose twice)
 const QStringList& QGruppenListe();         // 36 Q-groups, lower case
 const QStringList& RufzeichenListe();       // 110 callsigns
-
-// The category texts in menu order: "Buchstaben", "Ziffern",
-// "Betriebszeichen", "alles gemischt", "CW-Abkürzungen", "Q-Gruppen", "Calls".
-const QStringList& Kategorien();
 
 // The list of a category text; nullptr for a text that names no category.
 const QStringList* Vokabelliste(const QString& kategorie);

@@ -523,7 +523,7 @@ void frmMain::WerkbankansichtZeigen() {
 void frmMain::hsbSpeed_Change() {
     lblWpM->setText(QStringLiteral("%1 Zpm").arg(hsbSpeed->value()));
     Marken.tempo = true;
-    if (!Zustand().RateVonHand && !hsbSPps->isHidden())
+    if (!RateVonHand && !hsbSPps->isHidden())
         hsbSPps->setValue(RatenPositionFuerTempo(hsbSpeed->value()));
 }
 
@@ -533,7 +533,7 @@ void frmMain::hsbFreq_Change() {
 }
 
 void frmMain::hsbSPps_Change() {
-    Zustand().RateVonHand = true;
+    RateVonHand = true;
     const int rate = AbtastrateFuerPosition(hsbSPps->value());
     if (rate != 0) {
         Generator.Abtastrate = rate;
@@ -542,7 +542,7 @@ void frmMain::hsbSPps_Change() {
     hsbSpeed_Change();
     hsbFreq_Change();
     lblFileSize->clear();
-    Zustand().RateVonHand = false;
+    RateVonHand = false;
 }
 
 void frmMain::txtText_Change() {
@@ -657,34 +657,25 @@ Renderergebnis frmMain::TonAktualisieren(bool melden) {
 }
 
 void frmMain::PlayKnopfLaeuft(bool laeuft) {
-    Stopptaste(cmdPlay, laeuft);
-    if (laeuft) {
-        QPalette p = cmdPlay->palette();
-        p.setColor(QPalette::Button, QColor(255, 128, 128));
-        p.setColor(QPalette::ButtonText, Qt::black);  // legible on light red in dark themes too
-        cmdPlay->setPalette(p);
-        cmdPlay->setText(kStopText);
-    } else {
-        cmdPlay->setPalette(QPalette());
-        cmdPlay->setText(kPlayText);
-    }
+    KnopfLaeuft(cmdPlay, laeuft);
+    cmdPlay->setText(laeuft ? kStopText : kPlayText);
 }
 
 void frmMain::cmdPlay_Click() {
     QPointer<frmMain> selbst(this);
     EreignisseVerarbeiten();
     if (!selbst) return;
-    if (Zustand().WiedergabeLaeuft) {
+    if (WiedergabeLaeuft) {
         // "Wiedergabe Stop": the sound ends now and the text is not played
         // again.
         PlayKnopfLaeuft(false);
-        Zustand().WiedergabeLaeuft = false;
+        WiedergabeLaeuft = false;
         Klang().Abbrechen();
         return;
     }
     QString text = txtText->toPlainText();
     if (text.isEmpty()) return;
-    Zustand().WiedergabeLaeuft = true;
+    WiedergabeLaeuft = true;
     PlayKnopfLaeuft(true);
 
     static const std::pair<const char*, const char*> prosigns[] = {
@@ -699,12 +690,12 @@ void frmMain::cmdPlay_Click() {
     if (BildGueltig()) {
         EreignisseVerarbeiten();
         if (!selbst) return;
-        if (!Zustand().WiedergabeLaeuft) return;  // a click meanwhile has played it
+        if (!WiedergabeLaeuft) return;  // a click meanwhile has played it
         Klang().BildSpielen(Generator.WavBild);
         if (!selbst) return;
     }
     PlayKnopfLaeuft(false);
-    Zustand().WiedergabeLaeuft = false;
+    WiedergabeLaeuft = false;
 }
 
 // ---------------------------------------------------------------- files
@@ -826,8 +817,8 @@ void frmMain::closeEvent(QCloseEvent* e) {
     Zustand().AusgabeLaeuft = false;
     Zustand().AusgabeLaeuftA = false;
     Zustand().AusgabeLaeuftB = false;
-    if (Zustand().WiedergabeLaeuft) Klang().Abbrechen();
-    Zustand().WiedergabeLaeuft = false;
+    if (WiedergabeLaeuft) Klang().Abbrechen();
+    WiedergabeLaeuft = false;
     Timer1->stop();
     Fensterverzeichnis::AlleSchliessen();
     e->accept();

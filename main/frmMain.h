@@ -71,6 +71,12 @@ public:
     QScrollBar* hsbSPps = nullptr;
     QLabel* txtSPps = nullptr;
 
+    // The workbench's play operation runs; its stop button and closing the
+    // window clear it.
+    bool WiedergabeLaeuft = false;
+    // The sample-rate handler is running.
+    bool RateVonHand = false;
+
     // --- menus ---
     QMenu* menDatei = nullptr;
     QAction* menOpen = nullptr;

@@ -1,7 +1,39 @@
 # bash completion for tastolin-cw
+_tastolin_cw_lektionen() {
+    # Lesson names as the program finds them: per trainer the first lesson
+    # folder of TASTOLIN_ORDNER, the program's folder, the user's data
+    # folder, the installed data. Globs and parameter expansion only: no
+    # process per lesson.
+    local programm ordner art unter datei
+    local -a orte namen dateien
+    programm=$(type -P tastolin-cw 2>/dev/null)
+    programm=${programm%/*}
+    orte=("${TASTOLIN_ORDNER:-}" "$programm" "${XDG_DATA_HOME:-$HOME/.local/share}/tastolin" "$programm/../share/tastolin")
+    namen=(koch:L{01..40})
+    for art in a b; do
+        [[ $art == a ]] && unter=Morsetexte_AltKochA || unter=Morsetexte_AltKochB
+        for ordner in "${orte[@]}"; do
+            [[ -n $ordner && -d $ordner/$unter ]] || continue
+            dateien=()
+            for datei in "$ordner/$unter"/*.txt; do
+                [[ -f $datei ]] && dateien+=("$datei")
+            done
+            dateien=("${dateien[@]##*/}")
+            namen+=("${dateien[@]/#/$art:}")
+            break
+        done
+    done
+    local name
+    for name in "${namen[@]}"; do
+        name=${name%.txt}
+        [[ $name == "$1"* ]] && printf '%s\n' "$name"
+    done
+}
+
 _tastolin_cw() {
-    local cur prev
-    _init_completion || return
+    local cur prev words cword
+    # "koch:L1" stays one word although ':' breaks words in bash.
+    _init_completion -n : || return
     case $prev in
         --window)
             COMPREPLY=($(compgen -W 'main koch single a b' -- "$cur"))
@@ -10,15 +42,17 @@ _tastolin_cw() {
             COMPREPLY=($(compgen -W '8000 11025 22050 44100' -- "$cur"))
             return ;;
         --lesson)
-            local l ordner namen=""
-            for l in $(seq -f 'L%02g' 1 40); do namen+=" koch:$l"; done
-            for ordner in "${TASTOLIN_ORDNER:-}" "$HOME/.local/share/tastolin" /usr/share/tastolin; do
-                [[ -n $ordner ]] || continue
-                for l in "$ordner"/Morsetexte_AltKochA/*.txt; do [[ -e $l ]] && namen+=" a:$(basename "$l" .txt)"; done
-                for l in "$ordner"/Morsetexte_AltKochB/*.txt; do [[ -e $l ]] && namen+=" b:$(basename "$l" .txt)"; done
-            done
-            COMPREPLY=($(compgen -W "$namen" -- "$cur"))
+            local name
+            COMPREPLY=()
+            while IFS= read -r name; do
+                COMPREPLY+=("$name")
+            done < <(_tastolin_cw_lektionen "$cur")
             __ltrim_colon_completions "$cur"
+            # Names with blanks stay one word (umlauts stay as they are).
+            local i
+            for i in "${!COMPREPLY[@]}"; do
+                COMPREPLY[i]=${COMPREPLY[i]// /\\ }
+            done
             return ;;
         -i)
             _filedir

@@ -2,7 +2,7 @@
 
 #include "common/Dialoge.h"
 #include "common/Plattform.h"
-#include "main/Vokabeln.h"
+#include "results/Kategorien.h"
 #include "results/Zeichencode.h"
 
 #include <QAction>

@@ -16,6 +16,7 @@
 #include "common/Format.h"
 #include "common/Klang.h"
 #include "common/Plattform.h"
+#include "common/Programmzustand.h"
 #include "koch/Lektionen.h"
 #include "koch/Vorlesen.h"
 #include "varspeed/Drill.h"
@@ -27,7 +28,7 @@ const QString kStartRuhe = QStringLiteral("&Start");
 const QString kStartLaeuft = QStringLiteral("&Stop");
 const QString kVorlesenRuhe = QStringLiteral("Zeichen &vorlesen");
 const QString kVorlesenLaeuft = QStringLiteral("Vorlesen s&toppen");
-const QString kVorspann = QStringLiteral("VVVV *     ");
+const QString kVorspann = Vorspann();
 const QString kSchluss = QStringLiteral("     +");
 const QString kGruppen = QStringLiteral("Gr");
 const QString kMinuten = QStringLiteral("min");
@@ -345,8 +346,6 @@ void frmVarSpeed::Form_Load() {
 }
 
 void frmVarSpeed::Form_Unload() {
-    if (entladen_) return;
-    entladen_ = true;
     Timer1->stop();
     uebt_ = false;
     zeichenGegeben_ = false;
@@ -358,11 +357,9 @@ void frmVarSpeed::Form_Unload() {
 }
 
 void frmVarSpeed::closeEvent(QCloseEvent* e) {
-    Form_Unload();
-    // A tick or a read-aloud is still on the stack: the window goes
-    // once it has returned.
-    if (wache_.Aufschieben(e)) return;
-    e->accept();
+    // A tick or a read-aloud still on the stack: the window goes once it
+    // has returned.
+    wache_.Schliessen(e, [this] { Form_Unload(); });
 }
 
 int frmVarSpeed::Vielfaches() const {
@@ -454,17 +451,13 @@ void frmVarSpeed::cbStart_Click() {
         return;
     }
     // Not twice while the preamble plays, and not beside reading aloud.
-    if (startet_ || liestVor_ || entladen_) return;
+    if (startet_ || liestVor_ || wache_.Entladen()) return;
     Starten();
 }
 
 void frmVarSpeed::Starten() {
     Schliesswache::Aktiv aktiv(wache_);
-    startet_ = true;
-    struct Ende {
-        bool& b;
-        ~Ende() { b = false; }
-    } ende{startet_};
+    const Merker startet(startet_);
     lblGesamt->clear();
     lblRichtige->clear();
     lblZpM->clear();
@@ -481,7 +474,7 @@ void frmVarSpeed::Starten() {
     Spielen(kVorspann);
     txtAusgabe->clear();
     uhr_.Start();
-    if (entladen_) return;
+    if (wache_.Entladen()) return;
 
     Timer1->setInterval(IntervallMs(pauseMs_));
     Timer1->start();
@@ -513,11 +506,7 @@ void frmVarSpeed::Starten() {
 
 void frmVarSpeed::Stoppen() {
     Schliesswache::Aktiv aktiv(wache_);
-    stoppt_ = true;
-    struct Ende {
-        bool& b;
-        ~Ende() { b = false; }
-    } ende{stoppt_};
+    const Merker stoppt(stoppt_);
     // No tick while the closing sign plays; the character that sounds ends
     // now.
     Timer1->stop();

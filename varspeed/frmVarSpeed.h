@@ -142,7 +142,6 @@ private:
     std::optional<std::int64_t> antwortMs_;  // first key of its answer after that
     bool liestVor_ = false;
     Schliesswache wache_{*this};
-    bool entladen_ = false;
 };
 
 }  // namespace tastolin

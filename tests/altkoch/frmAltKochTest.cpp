@@ -455,16 +455,7 @@ TEST_F(AltKochFenster, EinstellungenVonA) {
     {
         frmAltKoch& f = A();
         EXPECT_EQ(f.Einstellungen().Zeilen(), 78);
-        f.kaesten->cbB[2]->setChecked(true);
-        f.kaesten->cbS[21]->setChecked(true);
-        f.regler->hsbSpeed->setValue(60);
-        f.regler->hsbSPps->setValue(2);
-        f.regler->hsbFreq->setValue(900);
-        f.regler->hsbSpell->setValue(25);
-        f.regler->hsbBAbstand->setValue(15);
-        f.cbAG->setCurrentText("30");
-        f.cbUZaktiv->setChecked(true);
-        f.lblDauerG->setText("26:03:15");
+        test::EinstellungenVerstellen(f);
         f.lblGZei->clear();
         f.close();
     }
@@ -617,32 +608,6 @@ TEST_F(AltKochFenster, StatistikVonBInEigenerDatei) {
     EXPECT_TRUE(zeilen[3].endsWith("|     1|  2,0|   ben.|")) << zeilen[3].toStdString();
 }
 
-TEST_F(AltKochFenster, KurzerLaufOhneDivisionDurchNull) {
-    Stoppuhr::UhrSetzen([] { return std::int64_t{5000}; });  // no time passes (or the clock went past midnight)
-    frmAltKoch& f = A();
-    f.kaesten->cbB[0]->setChecked(true);
-    f.cbUZaktiv->setChecked(true);
-    dialoge->eingaben = {QString("0")};
-    f.cbAusgabe_Click();
-    ASSERT_EQ(dialoge->gefragt.size(), 1u);  // only the error count, no failure box
-    EXPECT_TRUE(f.lblBpM->text().isEmpty());
-    EXPECT_EQ(f.lblProz->text(), "100");
-    EXPECT_EQ(Datei("Statistik_KochA.txt").size(), 4);
-}
-
-TEST_F(AltKochFenster, FehlerzahlKeineZahl) {
-    frmAltKoch& f = A();
-    f.kaesten->cbB[0]->setChecked(true);
-    f.cbUZaktiv->setChecked(true);
-    dialoge->eingaben = {QString("abc")};
-    f.cbAusgabe_Click();
-    ASSERT_EQ(dialoge->gefragt.size(), 2u);
-    EXPECT_EQ(dialoge->gefragt[1].titel, "Fehler");
-    EXPECT_TRUE(dialoge->gefragt[1].text.startsWith("Fehler # 13 wurde ausgelöst von "));
-    EXPECT_EQ(Datei("Statistik_KochA.txt").size(), 3);
-    EXPECT_EQ(f.lblGZei->text(), "50");
-}
-
 TEST_F(AltKochFenster, StatistikfensterUndZuruecksetzen) {
     for (bool b : {false, true}) {
         const QString datei = b ? "Statistik_KochB.txt" : "Statistik_KochA.txt";
@@ -755,7 +720,7 @@ TEST_F(AltKochFenster, RufzeichenOhneZahl) {
     for (bool b : {false, true}) {
         frmAltKoch& f = b ? B() : A();
         SCOPED_TRACE(f.Art().fenstername);
-        const QString statistik = f.Art().zweiterTrainer ? "Statistik_KochB.txt" : "Statistik_KochA.txt";
+        const QString statistik = f.Art().statistik().datei;
         f.show();
         dialoge->gefragt.clear();
         f.kaesten->cbB[0]->setChecked(true);
@@ -787,7 +752,7 @@ TEST_F(AltKochFenster, LaufOhneZeichenZaehltNichts) {
     for (bool b : {false, true}) {
         frmAltKoch& f = b ? B() : A();
         SCOPED_TRACE(f.Art().fenstername);
-        const QString statistik = f.Art().zweiterTrainer ? "Statistik_KochB.txt" : "Statistik_KochA.txt";
+        const QString statistik = f.Art().statistik().datei;
         f.show();
         dialoge->gefragt.clear();
         klang->bilder.clear();
@@ -806,7 +771,7 @@ TEST_F(AltKochFenster, LaufOhneZeichenZaehltNichts) {
         };
         QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);  // a lesson text of blanks
         nichtsGezaehlt();
-        if (!f.Art().zweiterTrainer) {
+        if (!f.Art().lektionWieAngezeigt) {
             // Callsign words made and then removed by the user.
             QTest::mouseClick(f.btRufzeichen, Qt::LeftButton);
             f.txtText->clear();
@@ -890,22 +855,6 @@ TEST_F(AltKochFenster, SpeichernBenutzerdefiniertNachNurText) {
     AuswahlSetzen(f.cbKoch, "benutzerdefiniert");
     f.txtText->setPlainText("VVVV* ABCDE FGHIJ  +   ");
     EXPECT_EQ(f.SpeicherName(), "VVVVBC");
-}
-
-TEST_F(AltKochFenster, SchliessenWaehrendDesLaufs) {
-    frmAltKoch& f = A();
-    f.show();
-    f.kaesten->cbB[0]->setChecked(true);
-    f.cbUZaktiv->setChecked(true);
-    klang->nachBild = [&](std::size_t n) {
-        if (n == 4) f.close();
-    };
-    f.cbAusgabe_Click();
-    EXPECT_EQ(klang->bilder.size(), 4u);
-    EXPECT_TRUE(f.isHidden());
-    EXPECT_TRUE(dialoge->gefragt.empty());
-    EXPECT_EQ(Datei("KochA.ini").size(), 78);
-    EXPECT_FALSE(Zustand().AusgabeLaeuftA);
 }
 
 // Pictures of the windows for a look by eye: TASTOLIN_BILDER=<folder>.

@@ -10,11 +10,14 @@
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
+#include "common/Tonformate.h"
+#include "engine/WavBild.h"
 #include "common/Plattform.h"
 
 using namespace tastolin;
@@ -226,4 +229,123 @@ TEST(Textdekodierung, NurStrengesUtf8GiltAlsUtf8) {
         {"\xEF\xBB\xBF" "A", QStringLiteral("A")},
     };
     for (const auto& f : faelle) EXPECT_EQ(TextDekodieren(f.roh), f.text) << f.roh.toHex().constData();
+}
+
+// The program writes only regular files of its own: a device, a FIFO or a
+// folder in a settings file's place (or behind its link) is never replaced
+// or written into, and a link another user put into the folder is not
+// followed. Each case is told in German, naming the file.
+TEST_F(Schreibfehler, NurGewoehnlicheEigeneDateien) {
+    auto skript = std::make_unique<SkriptDialoge>();
+    SkriptDialoge* d = skript.get();
+    auto alt = DialogeSetzen(std::move(skript));
+    const QByteArray fifo = QFile::encodeName(Pfad("rohr"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const bool root = ::geteuid() == 0;
+    // Root: a device node of its own (the null device's numbers).
+    if (root) {
+        ASSERT_EQ(::mknod(QFile::encodeName(Pfad("geraet")).constData(), S_IFCHR | 0600, makedev(1, 3)), 0);
+    }
+    QDir().mkpath(Pfad("ordner"));
+    struct Fall {
+        const char* name;
+        QString ziel;  // what Koch.ini links to; empty: Koch.ini itself is it
+        const char* grund;
+        bool nurRoot;
+    } faelle[] = {
+        {"Verknüpfung auf eine FIFO", Pfad("rohr"), "benannte Pipe (FIFO)", false},
+        {"Verknüpfung auf ein Gerät", Pfad("geraet"), "ein Gerät", true},
+        {"Verknüpfung auf einen Ordner", Pfad("ordner"), "ein Ordner", false},
+    };
+    for (const auto& f : faelle) {
+        if (f.nurRoot && !root) continue;
+        QFile::remove(Pfad("Koch.ini"));
+        ASSERT_TRUE(QFile::link(f.ziel, Pfad("Koch.ini"))) << f.name;
+        d->gefragt.clear();
+        EXPECT_FALSE(EinstellungsdateiSchreiben(Pfad("Koch.ini"), {QStringLiteral(" 20")})) << f.name;
+        ASSERT_EQ(d->gefragt.size(), 1u) << f.name;
+        const QString text = d->gefragt[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("„%1“").arg(Pfad("Koch.ini")))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(f.grund))) << text.toStdString();
+        EXPECT_TRUE(QFileInfo(Pfad("Koch.ini")).isSymLink()) << f.name;
+        EXPECT_FALSE(ZeilenAnhaengen(Pfad("Koch.ini"), {QStringLiteral("x")})) << f.name;  // and no hang
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    if (root) {
+        ASSERT_EQ(::stat(QFile::encodeName(Pfad("geraet")).constData(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+    // A FIFO in the file's own place.
+    QFile::remove(Pfad("Koch.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Pfad("Koch.ini")).constData(), 0600), 0);
+    EXPECT_FALSE(DateiSchreiben(Pfad("Koch.ini"), "x"));
+    ASSERT_EQ(::lstat(QFile::encodeName(Pfad("Koch.ini")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    DialogeSetzen(std::move(alt));
+}
+
+// A link owned by another user in a folder that is not theirs is not
+// followed (the kernel's protected_symlinks rule). Needs root to give the
+// link away.
+TEST_F(Schreibfehler, FremdeVerknuepfungWirdNichtGefolgt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "eine fremde Verknüpfung anzulegen braucht root";
+    ASSERT_TRUE(DateiSchreiben(Pfad("ziel.txt"), "alt"));
+    ASSERT_TRUE(QFile::link(Pfad("ziel.txt"), Pfad("Koch.ini")));
+    ASSERT_EQ(::lchown(QFile::encodeName(Pfad("Koch.ini")).constData(), 65534, 65534), 0);
+    EXPECT_FALSE(DateiSchreiben(Pfad("Koch.ini"), "neu"));
+    EXPECT_TRUE(LetzterSchreibfehler().contains(QStringLiteral("anderen Benutzers"))) << LetzterSchreibfehler().toStdString();
+    EXPECT_EQ(Roh(Pfad("ziel.txt")), QByteArray("alt"));
+    // The folder's owner may link wherever: that link is followed.
+    ASSERT_EQ(::lchown(QFile::encodeName(Pfad("Koch.ini")).constData(), 0, 0), 0);
+    EXPECT_TRUE(DateiSchreiben(Pfad("Koch.ini"), "neu"));
+    EXPECT_EQ(Roh(Pfad("ziel.txt")), QByteArray("neu"));
+}
+
+// The writer's names: short and its own; the start-up clean-up takes only
+// those, only regular files of this user.
+TEST_F(Schreibfehler, TemporaereNamen) {
+    EXPECT_TRUE(IstTemporaererName(".tastolin-Ab12Cd"));
+    for (const char* fremd : {".tastolin-Ab12C", ".tastolin-Ab12Cde", ".tastolin.lock", "Koch.ini.tmpAbCdEf", "tastolin-Ab12Cd",
+                              ".tastolin-Ab_2Cd"}) {
+        EXPECT_FALSE(IstTemporaererName(fremd)) << fremd;
+    }
+    ASSERT_TRUE(DateiSchreiben(Pfad(".tastolin-Ab12Cd"), "alt"));
+    ASSERT_TRUE(DateiSchreiben(Pfad("Koch.ini.tmpAbCdEf"), "fremd"));
+    QDir().mkpath(Pfad(".tastolin-Ordner"));
+    QDir().mkpath(Pfad("unter"));
+    ASSERT_TRUE(DateiSchreiben(Pfad("unter/.tastolin-zz99ZZ"), "alt"));
+    TemporaereDateienAufraeumen(dir.path());
+    EXPECT_EQ(Dateien(), QStringList{QStringLiteral("Koch.ini.tmpAbCdEf")});
+    EXPECT_FALSE(QFileInfo::exists(Pfad("unter/.tastolin-zz99ZZ")));
+}
+
+// Every sound format, with the disk filling up at the start, in the middle
+// or only at the encoder's last flush: false, the German reason, the old
+// file whole, no temporary file.
+TEST_F(Schreibfehler, TonformateVollerDatentraeger) {
+    std::vector<std::uint8_t> bild(kKopfLaenge + 2 * 22050, 0);
+    for (std::size_t i = kKopfLaenge; i < bild.size(); i += 2) bild[i + 1] = static_cast<std::uint8_t>((i / 40) % 2 ? 0x40 : 0xC0);
+    WavKopfSchreiben(bild.data(), bild.size(), 22050);
+    for (const char* endung : {"wav", "mp3", "flac", "ogg", "opus"}) {
+        const QString pfad = Pfad(QStringLiteral("x.") + QLatin1String(endung));
+        std::string fehler;
+        ASSERT_TRUE(BildAlsTonSchreiben(pfad.toStdString(), bild, {"Titel"}, fehler)) << fehler;
+        const QByteArray ganz = Roh(pfad);
+        // How many bytes the whole file takes: then fail at 0, half, and one
+        // byte short of it (the last flush).
+        for (long budget : {0L, static_cast<long>(ganz.size() / 2), static_cast<long>(ganz.size() - 1)}) {
+            ASSERT_TRUE(DateiSchreiben(pfad, "alt"));
+            SchreibfunktionSetzen(Voll);
+            platz = budget;
+            EXPECT_FALSE(BildAlsTonSchreiben(pfad.toStdString(), bild, {"Titel"}, fehler)) << endung << " " << budget;
+            SchreibfunktionSetzen(nullptr);
+            EXPECT_NE(fehler.find("Der Datenträger ist voll."), std::string::npos) << endung << " " << budget << ": " << fehler;
+            EXPECT_EQ(Roh(pfad), QByteArray("alt")) << endung << " " << budget;
+            EXPECT_EQ(Dateien(), QStringList{QStringLiteral("x.") + QLatin1String(endung)}) << endung << " " << budget;
+            EXPECT_EQ(LetzterSchreibfehler(), QStringLiteral("Der Datenträger ist voll.")) << endung;
+        }
+        QFile::remove(pfad);
+    }
 }

@@ -97,11 +97,11 @@ int WerkbankStopp() {
     QTest::mouseClick(f->cmdPlay, Qt::LeftButton);
     const qint64 zurueck = uhr.isValid() ? uhr.elapsed() : -1;
     // Nothing may play again after the stop.
-    QTimer::singleShot(0, [&] { weitereBilder = Zustand().WiedergabeLaeuft; });
+    QTimer::singleShot(0, [&] { weitereBilder = f->WiedergabeLaeuft; });
     QTest::qWait(1500);
     Ausgeben("gespielt_ms", (beimStopp - beimStart) * 1000 / kAusgabeRate);
     Ausgeben("zurueck_ms", zurueck);
-    Ausgeben("wieder", weitereBilder || Zustand().WiedergabeLaeuft ? 1 : 0);
+    Ausgeben("wieder", weitereBilder || f->WiedergabeLaeuft ? 1 : 0);
     Ausgeben("knopf", f->cmdPlay->text().remove(QLatin1Char('&')));
     Ausgeben("text", f->txtText->toPlainText());
     Ausgeben("zpm", f->hsbSpeed->value());
@@ -208,7 +208,7 @@ int Dauerlauf(int sekunden) {
         if (wahl == 0) {  // workbench: play, maybe stop
             haupt->txtText->setPlainText(QStringLiteral("CQ CQ DE DL1ABC K"));
             QTimer::singleShot(nach, haupt, [haupt] {
-                if (Zustand().WiedergabeLaeuft) QTest::mouseClick(haupt->cmdPlay, Qt::LeftButton);
+                if (haupt->WiedergabeLaeuft) QTest::mouseClick(haupt->cmdPlay, Qt::LeftButton);
             });
             QTest::mouseClick(haupt->cmdPlay, Qt::LeftButton);
         } else if (wahl == 1 || wahl == 2) {  // Koch: run, then stop or close

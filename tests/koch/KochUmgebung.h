@@ -17,6 +17,7 @@
 #include "common/Programmzustand.h"
 #include "koch/Lektionen.h"
 #include "koch/Tonregler.h"
+#include "koch/Trainerfenster.h"
 #include "koch/Uebungslauf.h"
 #include "koch/Vorlesen.h"
 
@@ -145,6 +146,21 @@ inline void LeistentastenPruefen(Tonregler& r) {
         QTest::keyClick(fall.leiste, fall.taste);
         EXPECT_EQ(fall.leiste->value(), fall.ergebnis);
     }
+}
+
+// Settings a trainer writes, moved away from their defaults: two boxes,
+// the five bars, the group count, statistics on and a total time.
+inline void EinstellungenVerstellen(Trainerfenster& f) {
+    f.kaesten->cbB[2]->setChecked(true);
+    f.kaesten->cbS[21]->setChecked(true);
+    f.regler->hsbSpeed->setValue(60);
+    f.regler->hsbSPps->setValue(2);
+    f.regler->hsbFreq->setValue(900);
+    f.regler->hsbSpell->setValue(25);
+    f.regler->hsbBAbstand->setValue(15);
+    f.cbAG->setEditText(QStringLiteral("30"));
+    f.cbUZaktiv->setChecked(true);
+    f.lblDauerG->setText(QStringLiteral("26:03:15"));
 }
 
 }  // namespace tastolin::test

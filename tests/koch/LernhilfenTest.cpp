@@ -3,6 +3,10 @@
 #include "KochUmgebung.h"
 #include "common/Dateien.h"
 #include "koch/Lernhilfen.h"
+#include "koch/Mitschrift.h"
+
+#include <QCheckBox>
+#include <cerrno>
 
 using namespace tastolin;
 
@@ -32,4 +36,27 @@ TEST_F(Lernhilfen, LesenUndSchreiben) {
     EXPECT_TRUE(LernhilfeSchreiben("MitschriftKochA", false));
     EXPECT_EQ(TextdateiLesen(Pfad(kLernhilfenDatei)),
               (QStringList{"# eigene Zeile", "MitschriftKochA=0", "MitschriftKoch=1"}));
+}
+
+// A full disk when "Mitschrift tippen" is ticked: the file stays as it was
+// and the user is told, as for every settings file.
+TEST_F(Lernhilfen, VollerDatentraegerWirdGemeldet) {
+    ASSERT_TRUE(TextdateiSchreiben(Pfad(kLernhilfenDatei), {"MitschriftKoch=0"}));
+    const QByteArray vorher = *DateiInhalt(Pfad(kLernhilfenDatei));
+    QWidget fenster;
+    Mitschrift m(QStringLiteral("MitschriftKoch"), Variante::Koch, &fenster);
+    fenster.show();
+    SchreibfunktionSetzen([](int, const void*, unsigned long) -> long {
+        errno = ENOSPC;
+        return -1;
+    });
+    QTest::mouseClick(m.cbMitschrift, Qt::LeftButton);
+    SchreibfunktionSetzen(nullptr);
+    EXPECT_TRUE(m.cbMitschrift->isChecked());
+    EXPECT_EQ(*DateiInhalt(Pfad(kLernhilfenDatei)), vorher);
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    const QString text = dialoge->gefragt[0].text;
+    EXPECT_TRUE(text.contains(kLernhilfenDatei)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Der Datenträger ist voll."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(kEinstellungenVerloren)) << text.toStdString();
 }

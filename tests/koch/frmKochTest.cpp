@@ -183,36 +183,6 @@ TEST_F(KochFenster, GanzerLaufMitStatistik) {
     EXPECT_EQ(klang->bilder.size(), 2 * static_cast<std::size_t>(f.Ausgabetext.size()) - 1);
 }
 
-TEST_F(KochFenster, StoppWaehrendDerAusgabe) {
-    frmKoch& f = Neu();
-    AuswahlSetzen(f.cbKoch, "L01: KM");
-    f.cbUZaktiv->setChecked(true);
-    f.cbGVorlesen->setChecked(true);
-    klang->nachBild = [&](std::size_t n) {
-        if (n == 6) f.cbAusgabe_Click();
-    };
-    f.cbAusgabe_Click();
-    EXPECT_EQ(klang->bilder.size(), 6u);
-    EXPECT_TRUE(dialoge->gefragt.empty());
-    EXPECT_TRUE(klang->dateien.empty());
-    EXPECT_TRUE(f.lblBpM->text().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(Pfad("Statistik_Koch.txt")));
-    EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe als Ton");
-}
-
-TEST_F(KochFenster, FehlerzahlKeineZahl) {
-    frmKoch& f = Neu();
-    AuswahlSetzen(f.cbKoch, "L01: KM");
-    f.cbUZaktiv->setChecked(true);
-    dialoge->eingaben = {QString("abc")};
-    f.cbAusgabe_Click();
-    ASSERT_EQ(dialoge->gefragt.size(), 2u);
-    EXPECT_EQ(dialoge->gefragt[1].titel, "Fehler");
-    EXPECT_TRUE(dialoge->gefragt[1].text.startsWith("Fehler # 13 wurde ausgelöst von "));
-    EXPECT_EQ(Datei("Statistik_Koch.txt").size(), 3);  // no data line
-    EXPECT_EQ(f.lblGZei->text(), "50");                // totals already added
-}
-
 TEST_F(KochFenster, AbbruchDerFehlerfrageOhneAngabe) {
     frmKoch& f = Neu();
     AuswahlSetzen(f.cbKoch, "L01: KM");
@@ -223,19 +193,6 @@ TEST_F(KochFenster, AbbruchDerFehlerfrageOhneAngabe) {
     ASSERT_EQ(zeilen.size(), 4);
     EXPECT_TRUE(zeilen[3].endsWith("|  n.a.| n.a.|    L01|"));
     EXPECT_TRUE(f.lblFehler->text().isEmpty());
-}
-
-TEST_F(KochFenster, KurzerLaufOhneDivisionDurchNull) {
-    Stoppuhr::UhrSetzen([] { return std::int64_t{5000}; });  // no time passes
-    frmKoch& f = Neu();
-    AuswahlSetzen(f.cbKoch, "L01: KM");
-    f.cbUZaktiv->setChecked(true);
-    dialoge->eingaben = {QString("0")};
-    f.cbAusgabe_Click();
-    ASSERT_EQ(dialoge->gefragt.size(), 1u);  // only the error count, no failure box
-    EXPECT_TRUE(f.lblBpM->text().isEmpty());
-    EXPECT_EQ(f.lblProz->text(), "100");
-    EXPECT_EQ(Datei("Statistik_Koch.txt").size(), 4);
 }
 
 TEST_F(KochFenster, TastenImFenster) {
@@ -281,17 +238,8 @@ TEST_F(KochFenster, RueckfallBeiTempo100BleibtBei8000) {
 TEST_F(KochFenster, EinstellungenHinUndZurueck) {
     {
         frmKoch& f = Neu();
-        f.kaesten->cbB[2]->setChecked(true);
-        f.kaesten->cbS[21]->setChecked(true);
-        f.regler->hsbSpeed->setValue(60);
-        f.regler->hsbSPps->setValue(2);
-        f.regler->hsbFreq->setValue(900);
-        f.regler->hsbSpell->setValue(25);
-        f.regler->hsbBAbstand->setValue(15);
-        f.cbAG->setEditText("30");
+        test::EinstellungenVerstellen(f);
         f.cbSichtbar->setChecked(true);
-        f.cbUZaktiv->setChecked(true);
-        f.lblDauerG->setText("26:03:15");
         f.lblGZei->setText("1234");
         f.close();
     }
@@ -484,22 +432,6 @@ TEST_F(KochFenster, StatistikfensterZeigtUndSpeichert) {
     EXPECT_EQ(Roh("Statistik_Koch.txt"), (StatistikKopf().join("\r\n") + "\r\n\r\n").toUtf8());
     s->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-TEST_F(KochFenster, SchliessenWaehrendDesLaufs) {
-    frmKoch& f = Neu();
-    f.show();
-    AuswahlSetzen(f.cbKoch, "L01: KM");
-    f.cbUZaktiv->setChecked(true);
-    klang->nachBild = [&](std::size_t n) {
-        if (n == 4) f.close();
-    };
-    f.cbAusgabe_Click();
-    EXPECT_EQ(klang->bilder.size(), 4u);
-    EXPECT_TRUE(f.isHidden());
-    EXPECT_TRUE(dialoge->gefragt.empty());
-    EXPECT_EQ(Datei("Koch.ini").size(), 78);
-    EXPECT_FALSE(Zustand().AusgabeLaeuft);
 }
 
 namespace {

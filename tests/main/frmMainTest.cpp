@@ -62,7 +62,7 @@ public:
     explicit BeobachtenderKlang(frmMain** f) : fenster_(f) {}
     void BildSpielen(const std::vector<std::uint8_t>& wav) override {
         AufnahmeKlangdienst::BildSpielen(wav);
-        flagBeimSpielen.push_back(Zustand().WiedergabeLaeuft);
+        flagBeimSpielen.push_back(*fenster_ && (*fenster_)->WiedergabeLaeuft);
         if (*fenster_) {
             knopfBeimSpielen << OhneKuerzel((*fenster_)->cmdPlay->text());
             farbeBeimSpielen.push_back((*fenster_)->cmdPlay->palette().color(QPalette::Button));
@@ -233,12 +233,12 @@ TEST_F(Hauptfenster, ClosingClearsRunningFlagsAndClosesEveryWindow) {
     QPointer<frmInfo> info = Fensterverzeichnis::Offen<frmInfo>();
     ASSERT_TRUE(info);
     Zustand().AusgabeLaeuft = Zustand().AusgabeLaeuftA = Zustand().AusgabeLaeuftB = true;
-    Zustand().WiedergabeLaeuft = true;
+    f->WiedergabeLaeuft = true;
     EXPECT_TRUE(f->close());
     EXPECT_FALSE(Zustand().AusgabeLaeuft);
     EXPECT_FALSE(Zustand().AusgabeLaeuftA);
     EXPECT_FALSE(Zustand().AusgabeLaeuftB);
-    EXPECT_FALSE(Zustand().WiedergabeLaeuft);
+    EXPECT_FALSE(f->WiedergabeLaeuft);
     EXPECT_TRUE(!info || !info->isVisible());
 }
 
@@ -421,7 +421,7 @@ TEST_F(Hauptfenster, PlaySetsTheRunningFlagAndRedButtonOnlyWhilePlaying) {
     EXPECT_TRUE(klang->flagBeimSpielen[0]);
     EXPECT_EQ(klang->knopfBeimSpielen[0], "Wiedergabe Stop");
     EXPECT_EQ(klang->farbeBeimSpielen[0], QColor(255, 128, 128));
-    EXPECT_FALSE(Zustand().WiedergabeLaeuft);
+    EXPECT_FALSE(f->WiedergabeLaeuft);
     EXPECT_EQ(OhneKuerzel(f->cmdPlay->text()), "Wiedergabe in CW");
     EXPECT_NE(f->cmdPlay->palette().color(QPalette::Button), QColor(255, 128, 128));
 }
@@ -430,12 +430,12 @@ TEST_F(Hauptfenster, PlaySetsTheRunningFlagAndRedButtonOnlyWhilePlaying) {
 TEST_F(Hauptfenster, StopClickEndsPlaybackWithoutPlayingAgain) {
     Werkbank("E");
     // The state a running playback leaves behind.
-    Zustand().WiedergabeLaeuft = true;
+    f->WiedergabeLaeuft = true;
     f->cmdPlay->setText("Wiedergabe Stop");
     f->cmdPlay_Click();
     EXPECT_TRUE(klang->bilder.empty());
     EXPECT_EQ(klang->abbrueche, 1);
-    EXPECT_FALSE(Zustand().WiedergabeLaeuft);
+    EXPECT_FALSE(f->WiedergabeLaeuft);
     EXPECT_EQ(OhneKuerzel(f->cmdPlay->text()), "Wiedergabe in CW");
 }
 
@@ -446,7 +446,7 @@ TEST_F(Hauptfenster, EmptyTextPlaysNothing) {
     f->cmdTXT_Click();
     EXPECT_TRUE(klang->bilder.empty());
     EXPECT_TRUE(dialoge->gefragt.empty());
-    EXPECT_FALSE(Zustand().WiedergabeLaeuft);
+    EXPECT_FALSE(f->WiedergabeLaeuft);
 }
 
 TEST_F(Hauptfenster, TextWithoutSendableCharactersNeitherPlaysNorSavesAnOldImage) {
@@ -541,7 +541,7 @@ TEST_F(Hauptfenster, SpeedChoosesTheSampleRateOnlyInTheWorkbench) {
     EXPECT_EQ(f->lblFileSize->text(), "");
     EXPECT_TRUE(f->Marken.tempo);
     EXPECT_TRUE(f->Marken.frequenz);
-    EXPECT_FALSE(Zustand().RateVonHand);
+    EXPECT_FALSE(f->RateVonHand);
 
     struct Fall {
         int zpm, position, rate;
@@ -558,7 +558,7 @@ TEST_F(Hauptfenster, SpeedChoosesTheSampleRateOnlyInTheWorkbench) {
     EXPECT_EQ(f->hsbSpeed->value(), 95);
     EXPECT_EQ(f->Generator.Abtastrate, 8000);
     EXPECT_EQ(f->txtSPps->text(), "8000 Sps");
-    EXPECT_FALSE(Zustand().RateVonHand);
+    EXPECT_FALSE(f->RateVonHand);
 
     f->menuBuchstaben->trigger();
     f->hsbSpeed->setValue(130);
@@ -737,7 +737,7 @@ TEST_F(Hauptfenster, LongTextRendersBesideTheWindowAndMatchesTheEngine) {
     f->cmdPlay_Click();
     ASSERT_EQ(klang->bilder.size(), 1u);
     EXPECT_EQ(klang->bilder[0], Erwartet(text.toStdU32String(), 150, 700, 22050));
-    EXPECT_FALSE(Zustand().WiedergabeLaeuft);
+    EXPECT_FALSE(f->WiedergabeLaeuft);
 }
 
 TEST_F(Hauptfenster, TextTooLongForOneWavFileGetsAMessage) {
@@ -749,7 +749,7 @@ TEST_F(Hauptfenster, TextTooLongForOneWavFileGetsAMessage) {
     ASSERT_EQ(Meldungen(), 1);
     EXPECT_TRUE(dialoge->gefragt.back().text.contains("zu lang"));
     EXPECT_EQ(f->lblFileSize->text(), "");
-    EXPECT_FALSE(Zustand().WiedergabeLaeuft);
+    EXPECT_FALSE(f->WiedergabeLaeuft);
     EXPECT_EQ(OhneKuerzel(f->cmdPlay->text()), "Wiedergabe in CW");
 
     dialoge->dateien.push_back(Pfad("lang.wav"));

@@ -257,8 +257,9 @@ TEST_F(Auswertung, UngespeichertesErgebnisWirdBeimSchliessenErfragt) {
         EXPECT_TRUE(Meldungen()[0].contains("„Calls“ sind noch nicht gespeichert"));
         EXPECT_EQ(f->isVisible(), fall.offen);
         EXPECT_EQ(QFile::exists(Listendatei("Calls")), fall.gespeichert);
-        if (fall.gespeichert)
+        if (fall.gespeichert) {
             EXPECT_EQ(ListeLesen(Listendatei("Calls"), Kennwort())[0][0], (Platz{"Erika", "05.12.26", 42}));
+        }
         delete f;
     }
 }

@@ -1,0 +1,78 @@
+#include "koch/Statistikzeile.h"
+
+#include <QLocale>
+
+#include "common/Format.h"
+#include "koch/Laufzeitfehler.h"
+#include "koch/Lektionen.h"
+
+namespace tastolin {
+
+const Trainerstatistik& KochStatistik() {
+    static const Trainerstatistik s{QStringLiteral("Statistik_Koch.txt"), QStringLiteral("Statistik für Koch-Trainer"),
+                                    QStringLiteral("Koch-Trainer"), 3};
+    return s;
+}
+
+const Trainerstatistik& StatistikA() {
+    static const Trainerstatistik s{QStringLiteral("Statistik_KochA.txt"),
+                                    QStringLiteral("Statistik für alternativen Koch-Trainer"),
+                                    QStringLiteral("Alternativer Koch-Trainer"), 6};
+    return s;
+}
+
+const Trainerstatistik& StatistikB() {
+    static const Trainerstatistik s{QStringLiteral("Statistik_KochB.txt"),
+                                    QStringLiteral("Statistik für alternativen Koch-Trainer"),
+                                    QStringLiteral("Alternativer Koch-Trainer"), 6};
+    return s;
+}
+
+QStringList StatistikKopf() {
+    return {QStringLiteral("   Datum   |   Zeit  |Übungsdauer|Zeichen|Übungsdauer|Zeichen|eff.Tempo|Fehler|  %  |Lektion|"),
+            QStringLiteral("           |         |    ges.   |  ges. |  in  min  |       |  Z/min  |      |     |       |"),
+            QStringLiteral("___________|_________|___________|_______|___________|_______|_________|______|_____|_______|")};
+}
+
+QString LektionsFeld(const Trainerstatistik& art, const QString& lektion) {
+    const QString anfang = lektion.left(art.lektionsLaenge);
+    if (anfang == kBenutzerdefiniert.left(art.lektionsLaenge)) return QStringLiteral("ben.");
+    return anfang;
+}
+
+namespace {
+QString Feld(int breite, const QString& wert) { return Leerstellen(breite, static_cast<int>(wert.size())) + wert + QLatin1Char('|'); }
+
+double Prozent(double fehler, int zeichen) {
+    if (zeichen == 0) FehlerAusloesen(11);
+    return fehler / zeichen * 100;
+}
+}  // namespace
+
+double FehlerLesen(const QString& fehler) {
+    const auto f = ZahlLesen(fehler);
+    if (!f) FehlerAusloesen(13);
+    return *f;
+}
+
+QString StatistikZeile(const Statistikwerte& w) {
+    QString prozent;
+    if (w.fehler == QLatin1String("n.a.")) prozent = QStringLiteral(" n.a.");
+    else prozent = ZahlFormat(Prozent(FehlerLesen(w.fehler), w.zeichen), "0.0");
+    return QLatin1Char(' ') + DatumText(w.zeit) + QLatin1Char('|') + QLatin1Char(' ') + ZeitText(w.zeit) +
+           QLatin1Char('|') + Feld(11, w.dauerGesamt) + Feld(7, w.zeichenGesamt) +
+           Feld(11, ZahlFormat(w.minuten, "0.00")) + Feld(7, QString::number(w.zeichen)) + Feld(9, w.tempo) +
+           Feld(6, w.fehler) + Feld(5, prozent) + Feld(7, w.lektion);
+}
+
+QString ErfuelltText(double fehler, int zeichen) {
+    // The percentage as the "0.0" pattern shows it, taken from 100.
+    const double gerundet = ZahlLesen(ZahlFormat(Prozent(fehler, zeichen), "0.0")).value_or(0);
+    QString t = ZahlFormat(100 - gerundet, "0.0");
+    const QString null = QLocale().decimalPoint() + QLatin1Char('0');
+    if (t.endsWith(null)) t.chop(null.size());
+    if (t == QLatin1String("-0")) t = QStringLiteral("0");
+    return t;
+}
+
+}  // namespace tastolin

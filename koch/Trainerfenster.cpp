@@ -1,0 +1,482 @@
+#include "koch/Trainerfenster.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "common/Bedienung.h"
+#include "common/Dateien.h"
+#include "common/Dialoge.h"
+#include "common/Klang.h"
+#include "common/Plattform.h"
+#include "common/Tonformate.h"
+#include "koch/Lektionen.h"
+#include "koch/Statistik.h"
+#include "koch/Statistikauswertung.h"
+#include "koch/Uebungslauf.h"
+#include "koch/Vorlesen.h"
+#include "koch/Zeichenstatistik.h"
+
+namespace tastolin {
+
+namespace {
+const QString kAusgabeTon = QStringLiteral("&Ausgabe als Ton");
+const QString kAusgabeText = QStringLiteral("&Ausgabe als Text");
+const QString kAusgabeLaeuft = QStringLiteral("&Ausgabe stop");
+const QString kVorlesenRuhe = QStringLiteral("&Gruppen vorlesen");
+const QString kVorlesenLaeuft = QStringLiteral("&Vorlesen stoppen");
+}  // namespace
+
+Trainerfenster::Trainerfenster(const Trainerart& art, QWidget* eltern)
+    : QWidget(eltern), art_(art), generator_(art.variante) {
+    setObjectName(QLatin1String(art.fenstername));
+    setWindowTitle(QString::fromUtf8(art.titel));
+
+    if (art.lektionsdateien) {
+        cbKoch = new QComboBox(this);
+        cbKoch->setObjectName(QStringLiteral("cbKoch"));
+        cbKoch->setEditable(true);
+        cbKoch->setInsertPolicy(QComboBox::NoInsert);
+        cbKoch->addItem(kBenutzerdefiniert);
+        cbKoch->setToolTip(QStringLiteral("Koch-Lektion auswählen"));
+        cbKoch->setMinimumContentsLength(26);
+        cbKoch->setMaxVisibleItems(24);
+    } else {
+        cbKoch = KochLektionsauswahl(this);
+    }
+
+    cbAG = new QComboBox(this);
+    cbAG->setObjectName(QStringLiteral("cbAG"));
+    cbAG->setEditable(true);
+    cbAG->setInsertPolicy(QComboBox::NoInsert);
+    for (int n = 10; n <= 100; n += 10) cbAG->addItem(QString::number(n));
+    cbAG->setMinimumContentsLength(4);
+    OhneErgaenzung(cbAG);
+
+    kaesten = new Zeichenkaesten(this);
+    regler = new Tonregler(generator_, marken_, TonreglerArt{}, this);
+
+    txtText = new QPlainTextEdit(this);
+    txtText->setObjectName(QStringLiteral("txtText"));
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setFamilies({QStringLiteral("Courier New"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPointSize(courier.pointSize() + 2);
+    txtText->setFont(courier);
+    txtText->setMinimumHeight(110);
+    TippfilterSetzen(txtText, art.variante, false);
+    textPalette_ = txtText->palette();
+    if (art.lektionsdateien) {
+        txtText1 = new QPlainTextEdit(this);
+        txtText1->setObjectName(QStringLiteral("txtText1"));
+        txtText1->hide();
+    }
+
+    auto knopf = [this](const QString& text, const char* name) {
+        auto* k = new QPushButton(text, this);
+        k->setObjectName(QLatin1String(name));
+        return k;
+    };
+    cbAusgabe = knopf(kAusgabeTon, "cbAusgabe");
+    cmdSpeichern = knopf(QStringLiteral("Ausgabe als &WMF"), "cmdSpeichern");
+    cmbCLS = knopf(QString::fromUtf8(art.clsBeschriftung), "cmbCLS");
+    cmbCLS->setToolTip(QStringLiteral("Löscht den Inhalt des Textfensters"));
+    cbVorlesen = knopf(kVorlesenRuhe, "cbVorlesen");
+    btStatistik = knopf(QStringLiteral("Statistik an&zeigen"), "btStatistik");
+    btStatistikClear = knopf(QStringLiteral("Zu&rücksetzen der Statistik"), "btStatistikClear");
+
+    cbSichtbar = Optionskasten(QStringLiteral("Zeichen während der Ausgabe sichtbar:"), "cbSichtbar", this);
+    cbGVorlesen = Optionskasten(QStringLiteral("Gleich nach der Ausgabe vorlesen"), "cbGVorlesen", this);
+    cbEN = Optionskasten(QStringLiteral("Zahlen in Englisch:"), "cbEN", this);
+    cbEN->setToolTip(QStringLiteral("Wenn aktiviert, werden Zahlen in Englisch vorgelesen"));
+    cbUZaktiv = Optionskasten(QStringLiteral("Addition der Übungszeit aktivieren"), "cbUZaktiv", this);
+    cbVorlesenBeenden = new QCheckBox(this);
+    cbVorlesenBeenden->setObjectName(QStringLiteral("cbVorlesenBeenden"));
+    cbVorlesenBeenden->hide();
+
+    lblDauerG = Wertanzeige("lblDauerG", this);
+    lblDauerG->setText(QStringLiteral("00:00:00"));
+    lblGZei = Wertanzeige("lblGZei", this);
+    lblGZei->setToolTip(QStringLiteral("Anzahl der geübten Zeichen"));
+    lblBpM = Wertanzeige("lblBpM", this);
+    lblBpM->setMinimumWidth(36);
+    lblFehler = Wertanzeige("lblFehler", this);
+    lblProz = Wertanzeige("lblProz", this);
+    lblFileSize = Wertanzeige("lblFileSize", this);
+    if (art.naechsteLektionHinweis) {
+        lblBereit = new QLabel(this);
+        lblBereit->setObjectName(QStringLiteral("lblBereit"));
+        lblBereit->setToolTip(QStringLiteral("Die letzten drei Läufe dieser Lektion erreichten 90 % oder mehr"));
+        QFont fett = lblBereit->font();
+        fett.setBold(true);
+        lblBereit->setFont(fett);
+    }
+    mitschrift = new Mitschrift(QString::fromUtf8(art.mitschrift), art.variante, this);
+
+    kaesten->HandlerVerbinden(this);
+    connect(regler, &Tonregler::validieren, this, [this] { TonAktualisieren(); });
+    connect(Bildfeld(), &QPlainTextEdit::textChanged, this, [this] { marken_.text = true; });
+    connect(cmbCLS, &QPushButton::clicked, this, [this] { cmbCLS_Click(); });
+    connect(cbAusgabe, &QPushButton::clicked, this, [this] { cbAusgabe_Click(); });
+    connect(cmdSpeichern, &QPushButton::clicked, this, [this] { cmdSpeichern_Click(); });
+    connect(cbVorlesen, &QPushButton::clicked, this, [this] { cbVorlesen_Click(); });
+    connect(btStatistik, &QPushButton::clicked, this, [this] { btStatistik_Click(); });
+    connect(btStatistikClear, &QPushButton::clicked, this, [this] { btStatistikClear_Click(); });
+}
+
+Trainerfenster::~Trainerfenster() = default;
+
+void Trainerfenster::Anordnen(const Zusaetze& z) {
+    auto* oben = new QHBoxLayout;
+    auto* lektionText = new QLabel(QString::fromUtf8(art_.lektionBeschriftung), this);
+    lektionText->setBuddy(cbKoch);
+    auto* gruppenText = new QLabel(QString::fromUtf8(art_.gruppenBeschriftung), this);
+    gruppenText->setBuddy(cbAG);
+    oben->addWidget(lektionText);
+    oben->addWidget(cbKoch);
+    if (lblBereit) oben->addWidget(lblBereit);
+    for (QWidget* w : z.nebenLektion) oben->addWidget(w);
+    oben->addSpacing(24);
+    oben->addWidget(gruppenText);
+    oben->addWidget(cbAG);
+    oben->addStretch(1);
+    for (QWidget* w : z.obenRechts) oben->addWidget(w);
+
+    auto* rahmen = new QFrame(this);
+    rahmen->setFrameShape(QFrame::StyledPanel);
+    auto* rahmenLayout = new QVBoxLayout(rahmen);
+    rahmenLayout->addWidget(kaesten);
+
+    auto* optionen = new QVBoxLayout;
+    if (!z.ueberOptionen.empty()) {
+        auto* zeile = new QHBoxLayout;
+        zeile->addStretch(1);
+        for (QWidget* w : z.ueberOptionen) zeile->addWidget(w);
+        optionen->addLayout(zeile);
+    }
+    if (z.optionsLinie) optionen->addWidget(z.optionsLinie);
+    const std::vector<QCheckBox*> kaestchen = {cbSichtbar, cbGVorlesen, cbEN, cbUZaktiv, mitschrift->cbMitschrift};
+    for (QCheckBox* c : kaestchen) optionen->addWidget(c, 0, Qt::AlignRight);
+    optionen->addStretch(1);
+    auto* mitte = new QHBoxLayout;
+    mitte->addWidget(regler, 3);
+    mitte->addSpacing(24);
+    mitte->addLayout(optionen, 2);
+
+    std::vector<QPushButton*> knopfreihe = {cbAusgabe, cmdSpeichern, cmbCLS};
+    knopfreihe.insert(knopfreihe.end(), z.nachCls.begin(), z.nachCls.end());
+    knopfreihe.push_back(cbVorlesen);
+    knopfreihe.insert(knopfreihe.end(), z.nachVorlesen.begin(), z.nachVorlesen.end());
+    auto* knoepfe = new QHBoxLayout;
+    for (QPushButton* k : knopfreihe) knoepfe->addWidget(k);
+    knoepfe->addStretch(1);
+    knoepfe->addWidget(lblFileSize);
+
+    auto* statistik =
+        StatistikRaster(this, {lblDauerG, lblGZei, lblFehler, lblProz}, lblBpM, btStatistik, btStatistikClear);
+
+    auto* spalte = new QVBoxLayout(this);
+    spalte->addLayout(oben);
+    if (z.zweiteZeile) spalte->addLayout(z.zweiteZeile);
+    spalte->addWidget(rahmen);
+    spalte->addLayout(mitte);
+    spalte->addWidget(txtText, 1);
+    spalte->addWidget(mitschrift);
+    spalte->addLayout(knoepfe);
+    spalte->addLayout(statistik);
+
+    std::vector<QWidget*> reihe = {cbKoch, cbAG};
+    reihe.insert(reihe.end(), z.zweiteZeileTab.begin(), z.zweiteZeileTab.end());
+    reihe.insert(reihe.end(),
+                 {regler->hsbSpeed, regler->hsbFreq, regler->hsbSPps, regler->hsbBAbstand, regler->hsbSpell});
+    reihe.insert(reihe.end(), z.ueberOptionen.begin(), z.ueberOptionen.end());
+    reihe.insert(reihe.end(), kaestchen.begin(), kaestchen.end());
+    reihe.insert(reihe.end(), {txtText, mitschrift->txtMitschrift, mitschrift->btPruefen});
+    reihe.insert(reihe.end(), knopfreihe.begin(), knopfreihe.end());
+    reihe.insert(reihe.end(), {btStatistik, btStatistikClear});
+    reihe.insert(reihe.end(), z.obenRechts.begin(), z.obenRechts.end());
+    for (std::size_t i = 1; i < reihe.size(); ++i) setTabOrder(reihe[i - 1], reihe[i]);
+}
+
+Einstellungsliste& Trainerfenster::ReglerZeilen() {
+    return einstellungen_.Leiste(regler->hsbFreq)
+        .Leiste(regler->hsbSpeed)
+        .Leiste(regler->hsbSPps)
+        .Leiste(regler->hsbSpell)
+        .Leiste(regler->hsbBAbstand)
+        .Auswahl(cbAG)
+        .Kasten(cbSichtbar)
+        .Kasten(cbGVorlesen);
+}
+
+Einstellungsliste& Trainerfenster::KastenZeilen() {
+    return einstellungen_.Kaesten(kaesten->cbB).Kaesten(kaesten->cbZ).Kaesten(kaesten->cbS);
+}
+
+Einstellungsliste& Trainerfenster::AlleZeilen() {
+    return einstellungen_.Kasten(kaesten->cbAB).Kasten(kaesten->cbAZ).Kasten(kaesten->cbAS);
+}
+
+void Trainerfenster::Form_Unload() {
+    mitschrift->Verwerfen();
+    Laeuft() = false;
+    AusgabeKnopfRuhe();
+    if (liestVor_) cbVorlesenBeenden->setChecked(true);
+    einstellungen_.Schreiben(ImProgrammordner(QLatin1String(art_.einstellungen)));
+    BegleitfensterSchliessen();
+}
+
+void Trainerfenster::closeEvent(QCloseEvent* e) {
+    // A run or a read-aloud is still on the stack: it ends at its next
+    // step, and the window goes once it has returned.
+    wache_.Schliessen(e, [this] { Form_Unload(); });
+}
+
+void Trainerfenster::HinweisAktualisieren() {
+    if (!lblBereit) return;
+    const auto zeilen = TextdateiLesen(ImProgrammordner(art_.statistik().datei));
+    lblBereit->setText(zeilen ? NaechsteLektionHinweis(StatistikLesen(*zeilen), cbKoch->currentText()) : QString());
+}
+
+void Trainerfenster::cmbCLS_Click() {
+    txtText->clear();
+    Zeichenvorrat.clear();
+    Gruppentext.clear();
+    lblFileSize->clear();
+}
+
+void Trainerfenster::TonAktualisieren() {
+    std::u32string text = Bildfeld()->toPlainText().toStdU32String();
+    generator_.TonAktualisieren(marken_, regler->hsbSpeed->value(), regler->hsbFreq->value(), text);
+}
+
+void Trainerfenster::AusgabeKnopfRuhe() {
+    cbAusgabe->setText(NurTextAusgabe() ? kAusgabeText : kAusgabeTon);
+    KnopfLaeuft(cbAusgabe, false);
+}
+
+void Trainerfenster::TextSichtbar(bool sichtbar) {
+    if (sichtbar) {
+        txtText->setPalette(textPalette_);
+        return;
+    }
+    // Text in the box's own background colour: hidden in light and dark themes.
+    QPalette p = textPalette_;
+    p.setColor(QPalette::Text, p.color(QPalette::Base));
+    txtText->setPalette(p);
+}
+
+void Trainerfenster::LaufOffenBeenden() {
+    if (!laufAktiv_ && Laeuft()) {
+        Laeuft() = false;
+        AusgabeKnopfRuhe();
+    }
+}
+
+void Trainerfenster::LaufOhneZeichenBeenden() {
+    // Nothing to practise: no tone, no time, no statistics line.
+    Laeuft() = false;
+    AusgabeKnopfRuhe();
+    Dialoge().Meldung(this, KeineZeichen(), Programmtitel(), Knoepfe::Ok, Symbol::Information);
+}
+
+QString Trainerfenster::KeineZeichen() const {
+    return QStringLiteral("Der Übungstext enthält keine Zeichen. Es wird nichts ausgegeben, "
+                          "und Übungszeit und Statistik bleiben unverändert.");
+}
+
+void Trainerfenster::cbAusgabe_Click() {
+    if (art_.leertBeiJedemDruck) {
+        Zeichenvorrat.clear();
+        Lektionstext.clear();
+        Gruppentext.clear();
+        Uebungstext.clear();
+        if (cbKoch->currentText().isEmpty()) AuswahlSetzen(cbKoch, kBenutzerdefiniert);
+    }
+    if (Laeuft()) {  // a stop press
+        Laeuft() = false;
+        AusgabeKnopfRuhe();
+        Klang().Abbrechen();
+        return;
+    }
+    // A run whose read-aloud or error question is still open is not
+    // started a second time inside itself.
+    if (laufAktiv_) return;
+    Schliesswache::Aktiv aktiv(wache_);
+    const Merker lauf(laufAktiv_);
+    try {
+        cbAusgabe->setText(kAusgabeLaeuft);
+        KnopfLaeuft(cbAusgabe, true);
+        repaint();
+        Laeuft() = true;
+        lblBpM->clear();
+        if (!TextVorbereiten()) return;
+        repaint();
+
+        Stoppuhr uhr;
+        uhr.Start();
+        const QString text = txtText->toPlainText();
+        const bool amStueck = AusgabeAmStueck;  // saving: no typed copy
+        if (NurTextAusgabe()) return;
+        if (art_.zeichenAusText && ZeichenZaehlen(art_, text) <= 0) return LaufOhneZeichenBeenden();
+        mitschrift->LaufBeginnt();
+        Ausgabeziel ziel{generator_,
+                         marken_,
+                         [this] { return regler->hsbSpeed->value(); },
+                         [this] { return regler->hsbFreq->value(); },
+                         [this](const QString& t) {
+                             Bildfeld()->setPlainText(t);
+                             if (Bildfeld() == txtText) txtText->repaint();
+                         },
+                         [this] { return Laeuft(); }};
+        Ausgabeende ausgabe;
+        if (amStueck) {
+            ausgabe = AmStueckAusgeben(ziel, text);
+            if (ausgabe == Ausgabeende::Fertig) AusgabeAmStueck = false;
+        } else {
+            ausgabe = ZeichenweiseAusgeben(ziel, text);
+        }
+        if (ausgabe == Ausgabeende::Abgebrochen) return;
+
+        const std::int64_t ms = uhr.Millisekunden();
+        const double minuten = static_cast<double>(ms) / 60000.0;
+        // The Koch trainer counts what it drew; A and B what the window showed.
+        Zeichenzahl = art_.zeichenAusText ? ZeichenZaehlen(art_, txtText->toPlainText())
+                                          : static_cast<int>(Uebungstext.size());
+        lblBpM->setText(EffektivesTempo(Zeichenzahl, ms));
+
+        if (mitschrift->Aktiv() && !amStueck && !wache_.Entladen() && Zeichenzahl > 0) {
+            // The learner finishes typing and checks; read-aloud and the
+            // log follow the check.
+            AusgabeKnopfRuhe();
+            Laeuft() = false;
+            mitschrift->Warten(OhneRahmen(art_, text), [this, minuten, zeichen = Zeichenzahl, tempo = lblBpM->text(),
+                                                         lektion = cbKoch->currentText()](const Abgleich& a) {
+                MitschriftAuswerten(a, minuten, zeichen, tempo, lektion);
+            });
+            return;
+        }
+        if (cbGVorlesen->isChecked()) {
+            cbVorlesen_Click();
+        } else {
+            AusgabeKnopfRuhe();
+            Laeuft() = false;
+        }
+        StatistikNachLauf(minuten, Zeichenzahl, lblBpM->text(), cbKoch->currentText(), std::nullopt);
+    } catch (const Laufzeitfehler& f) {
+        FehlerMelden(this, f);
+    }
+}
+
+void Trainerfenster::StatistikNachLauf(double minuten, int zeichen, const QString& tempo, const QString& lektion,
+                                       std::optional<int> fehler) {
+    if (!cbUZaktiv->isChecked() || wache_.Entladen() || zeichen <= 0) return;
+    StatistikEintragen(this, art_.statistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, minuten, zeichen, tempo,
+                       lektion, fehler);
+    HinweisAktualisieren();
+}
+
+void Trainerfenster::MitschriftAuswerten(const Abgleich& a, double minuten, int zeichen, const QString& tempo,
+                                         const QString& lektion) {
+    Schliesswache::Aktiv aktiv(wache_);
+    Zeichenstatistik lauf;
+    lauf.AbgleichZaehlen(a);
+    ZeichenstatistikErgaenzen(this, ZeichendateiZu(art_.statistik().datei), lauf);
+    try {
+        lblFehler->setText(QString::number(a.Fehler()));
+        lblProz->setText(ErfuelltText(a.Fehler(), zeichen));
+        if (cbGVorlesen->isChecked()) cbVorlesen_Click();
+        StatistikNachLauf(minuten, zeichen, tempo, lektion, a.Fehler());
+    } catch (const Laufzeitfehler& f) {
+        FehlerMelden(this, f);
+    }
+}
+
+QString Trainerfenster::SpeicherName() const {
+    const QString lektion = cbKoch->currentText();
+    if (lektion != kBenutzerdefiniert) return QStringLiteral("Koch_") + lektion.left(3);
+    QString name;
+    for (QChar c : txtText->toPlainText().trimmed().left(9))
+        if (c.unicode() >= 66 && c.unicode() <= 90) name += c;
+    return name;
+}
+
+void Trainerfenster::cmdSpeichern_Click() {
+    if (laufAktiv_) return;
+    if (art_.speichernBeendetLauf) LaufOffenBeenden();
+    else if (Laeuft()) return;
+    Schliesswache::Aktiv aktiv(wache_);
+    cbSichtbar->setChecked(true);
+    cbGVorlesen->setChecked(false);
+    AusgabeAmStueck = true;
+    cbAusgabe_Click();
+    const auto fertig = [this] {
+        // One-piece output belongs to this save only.
+        AusgabeAmStueck = false;
+        if (wache_.Entladen()) return;
+        txtText->selectAll();
+        txtText->setFocus();
+    };
+    const QString text = txtText->toPlainText();
+    if (text.isEmpty() || wache_.Entladen()) return fertig();
+    // The file holds the image of the text shown, also when the run ended
+    // before its output.
+    if (Bildfeld()->toPlainText() != text) Bildfeld()->setPlainText(text);
+    if (marken_.IrgendeineGesetzt()) TonAktualisieren();
+    if (!generator_.Bereit()) return fertig();
+
+    const QString basis = SpeicherName();
+    DateiDialogOptionen o;
+    o.titel = QStringLiteral("Save");
+    o.filter = QString::fromLatin1(kTonDateifilter);
+    o.standardErweiterung = QStringLiteral(".wav");
+    o.dateiname = basis + QStringLiteral(".wav");
+    if (art_.speichernImProgrammordner) o.ordner = Programmordner();
+    const auto pfad = Dialoge().DateiSpeichern(this, o);
+    if (!pfad) return fertig();
+    if (!UebungSpeichern(this, *pfad, generator_.WavBild, cbKoch->currentText())) return fertig();
+    // The text goes beside the sound, into the folder chosen in the dialog.
+    const QString txt = QFileInfo(*pfad).absolutePath() + QLatin1Char('/') + basis + QStringLiteral(".txt");
+    if (!TextdateiSchreiben(txt, {text})) SchreibfehlerMelden(this, txt);
+    fertig();
+}
+
+void Trainerfenster::cbVorlesen_Click() {
+    if (liestVor_) {  // a stop press
+        cbVorlesen->setText(kVorlesenRuhe);
+        KnopfLaeuft(cbVorlesen, false);
+        cbVorlesenBeenden->setChecked(true);
+        AusgabeKnopfRuhe();
+        Laeuft() = false;
+        return;
+    }
+    Schliesswache::Aktiv aktiv(wache_);
+    liestVor_ = true;
+    cbVorlesen->setText(kVorlesenLaeuft);
+    KnopfLaeuft(cbVorlesen, true);
+    txtText->setPlainText(Vorlesetext());
+
+    Vorlesequelle q;
+    q.text = [this] { return txtText->toPlainText(); };
+    q.faktor = [this] { return regler->Vorlesefaktor(); };
+    q.englisch = [this] { return cbEN->isChecked(); };
+    q.beenden = [this] { return cbVorlesenBeenden->isChecked(); };
+    if (Vorlesen(q) == Vorleseende::Fertig) {
+        AusgabeKnopfRuhe();
+        Laeuft() = false;
+    }
+    cbVorlesen->setText(kVorlesenRuhe);
+    KnopfLaeuft(cbVorlesen, false);
+    cbVorlesenBeenden->setChecked(false);
+    liestVor_ = false;
+}
+
+void Trainerfenster::btStatistikClear_Click() {
+    StatistikZuruecksetzen(this, art_.statistik(), lblDauerG, lblGZei);
+}
+
+}  // namespace tastolin
