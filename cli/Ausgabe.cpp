@@ -46,9 +46,9 @@ namespace {
 // Streams the image into the writer and drains the encoder; the target is
 // not yet replaced.
 bool BildSchreiben(Tonschreiber& schreiber, const WavStrom& strom, std::u32string_view text, std::uint64_t laenge,
-                   const std::string& ziel) {
+                   const std::string& ziel, const Bandlauf* band) {
     Fortschritt fortschritt(Dateiname(ziel), laenge);
-    const bool gut = strom.Schreiben(text, laenge, [&](const std::uint8_t* p, std::size_t n) {
+    const bool gut = BandStromSchreiben(band, strom, text, laenge, [&](const std::uint8_t* p, std::size_t n) {
         fortschritt.Weiter(n);
         return schreiber.Bild(p, n);
     });
@@ -58,9 +58,10 @@ bool BildSchreiben(Tonschreiber& schreiber, const WavStrom& strom, std::u32strin
 }  // namespace
 
 int TonSchreiben(const WavStrom& strom, std::u32string_view text, std::uint64_t laenge, int abtastrate,
-                 const std::string& ziel, const Tonangaben& angaben, std::string& meldung) {
+                 const std::string& ziel, const Tonangaben& angaben, std::string& meldung,
+                 const Bandlauf* band) {
     Tonschreiber schreiber(ziel, FormatFuerAusgabe(ziel), abtastrate, angaben, true);
-    if (!schreiber.Offen() || !BildSchreiben(schreiber, strom, text, laenge, ziel) ||
+    if (!schreiber.Offen() || !BildSchreiben(schreiber, strom, text, laenge, ziel, band) ||
         !schreiber.Datei().Einsetzen()) {
         meldung = schreiber.Fehlertext().empty() ? schreiber.Datei().Meldung() : schreiber.Fehlertext();
         return 1;
@@ -91,9 +92,13 @@ int LektionenAusgeben(const Optionen& o, int& argc, char** argv) {
     ElementeErzeugen(puffer, o.abtastrate, o.zpm, o.frequenz);
     const Layout layout(parameter, static_cast<std::int64_t>(puffer.Punkt.size()), o.abstand);
     const WavStrom wstrom(parameter, puffer, o.abtastrate, o.abstand);
+    std::optional<Bandlauf> band;
+    if (o.bedingungen) band = Bandlauf{*o.bedingungen, {o.abtastrate, o.frequenz, o.zpm}, &parameter, o.abstand};
 
     for (int nummer = 1; nummer <= wahl.anzahl; ++nummer) {
         const std::u32string text = LektionsText(lektion, wahl.gruppen);
+        // Each of several lessons gets its own band, repeatable from the seed.
+        if (band) band->b.seed = o.bedingungen->seed + static_cast<std::uint64_t>(nummer - 1);
         Textsammler sammler(layout, lektion.variante, false);
         sammler.Hinzufuegen(text);
         if (sammler.ZuGross())
@@ -110,7 +115,8 @@ int LektionenAusgeben(const Optionen& o, int& argc, char** argv) {
             } catch (const std::bad_alloc&) {
                 return Fehler(1, "Zu wenig Speicher, um die Lektion abzuspielen. Mit -o in eine Datei schreiben.");
             }
-            wstrom.Schreiben(sammler.Text(), laenge, [&](const std::uint8_t* p, std::size_t n) {
+            BandStromSchreiben(band ? &*band : nullptr, wstrom, sammler.Text(), laenge,
+                               [&](const std::uint8_t* p, std::size_t n) {
                 bild.insert(bild.end(), p, p + n);
                 return true;
             });
@@ -126,7 +132,7 @@ int LektionenAusgeben(const Optionen& o, int& argc, char** argv) {
         Tonangaben angaben;
         angaben.titel = wahl.anzahl > 1 ? lektion.titel + " (" + std::to_string(nummer) + ")" : lektion.titel;
         Tonschreiber ton(ziel, FormatFuerAusgabe(ziel), o.abtastrate, angaben, true);
-        if (!ton.Offen() || !BildSchreiben(ton, wstrom, sammler.Text(), laenge, ziel))
+        if (!ton.Offen() || !BildSchreiben(ton, wstrom, sammler.Text(), laenge, ziel, band ? &*band : nullptr))
             return Fehler(1, ton.Fehlertext());
         if (ton.Datei().Strom()) {
             if (!ton.Datei().Einsetzen()) return Fehler(1, ton.Datei().Meldung());

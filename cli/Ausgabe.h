@@ -11,8 +11,10 @@ namespace tastolin {
 
 // Streams the image of an upper-cased, collected text into `ziel` in the
 // format of its extension. 0 or 1 as the exit code; a message on failure.
+// With `band`, the image carries its band conditions.
 int TonSchreiben(const WavStrom& strom, std::u32string_view text, std::uint64_t laenge, int abtastrate,
-                 const std::string& ziel, const Tonangaben& angaben, std::string& meldung);
+                 const std::string& ziel, const Tonangaben& angaben, std::string& meldung,
+                 const Bandlauf* band = nullptr);
 
 // True when -o names standard output ("-", /dev/stdout), a FIFO or a
 // device: the sound is streamed there and no file is created.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/Zufall.h"
 #include "engine/Textdatei.h"
 
 namespace tastolin {
@@ -34,7 +35,8 @@ constexpr Fensterwahl kFenster[] = {
 bool LektionPruefen(Optionen& o, bool fensterGesetzt, bool textDabei, std::string& meldung) {
     const Lektionsoptionen& l = o.lektion;
     if (!l.Aktiv()) {
-        if (l.gruppenGesetzt || l.anzahlGesetzt || l.saat) {
+        // --seed also fixes the band's noise and fading for a plain text.
+        if (l.gruppenGesetzt || l.anzahlGesetzt || (l.saat && !o.band.Gesetzt())) {
             meldung = "--groups, --count und --seed gelten nur mit --lesson oder --pool.";
             return false;
         }
@@ -108,6 +110,8 @@ std::string Hilfetext() {
            "                   Ist -o ein Ordner, heißen die Dateien wie die Lektion.\n"
            "                   Ohne -o wird die Lektion abgespielt und danach ihr Text\n"
            "                   ausgegeben.\n"
+           "\n" +
+           BandHilfe() +
            "\n"
            "Getastetes beurteilen:\n"
            "  --tastlog DATEI  ein Tastprotokoll lesen (\"-\" für die Standardeingabe:\n"
@@ -156,7 +160,8 @@ Auswertung Auswerten(int argc, const char* const* argv, Optionen& o, std::string
             wertDabei = true;
         }
         const bool kennt = name == "--window" || name == "--speed" || name == "--tone" || name == "--rate" ||
-                           name == "--spacing" || name == "-i" || name == "-o" || IstLektionsoption(name);
+                           name == "--spacing" || name == "-i" || name == "-o" || IstLektionsoption(name) ||
+                           IstBandoption(name);
         if (!kennt) {
             meldung = "Unbekannte Option \"" + a + "\".";
             return Auswertung::Fehler;
@@ -169,7 +174,9 @@ Auswertung Auswerten(int argc, const char* const* argv, Optionen& o, std::string
             wert = argv[++i];
         }
         int zahl = 0;
-        if (IstLektionsoption(name)) {
+        if (IstBandoption(name)) {
+            if (!BandoptionLesen(name, wert, o.band, meldung)) return Auswertung::Fehler;
+        } else if (IstLektionsoption(name)) {
             if (!LektionsoptionLesen(name, wert, o.lektion, meldung)) return Auswertung::Fehler;
         } else if (name == "--window") {
             fensterGesetzt = true;
@@ -220,6 +227,11 @@ Auswertung Auswerten(int argc, const char* const* argv, Optionen& o, std::string
         }
     }
     if (!LektionPruefen(o, fensterGesetzt, !woerter.empty(), meldung)) return Auswertung::Fehler;
+    if (o.band.Gesetzt()) {
+        Bandbedingungen b;
+        if (!o.band.Ergebnis(o.lektion.saat ? *o.lektion.saat : Zufall()(), b, meldung)) return Auswertung::Fehler;
+        o.bedingungen = b;
+    }
     if (o.extraLeerzeichen && o.variante != Variante::Hauptfenster) {
         meldung = "--extra-space gibt es nur für --window main.";
         return Auswertung::Fehler;

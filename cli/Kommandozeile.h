@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "cli/Bandoptionen.h"
 #include "cli/Lektion.h"
 #include "engine/WavBild.h"
 
@@ -21,6 +23,8 @@ struct Optionen {
     std::string ausgabe;  // -o FILE, "-" for standard output; empty: play
     std::u32string text;  // arguments joined by single blanks
     Lektionsoptionen lektion;
+    Bandoptionen band;                       // --snr, --qsb, … --band
+    std::optional<Bandbedingungen> bedingungen;  // set when a band option was given
 };
 
 enum class Auswertung { Ok, Hilfe, Fehler };

@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
     if (laenge == 0 || !sammler.HatZeichen())
         return Fehler(2, "Der Text ist leer oder enthält kein sendbares Zeichen.");
 
+    std::optional<Bandlauf> band;
+    if (o.bedingungen) band = Bandlauf{*o.bedingungen, {o.abtastrate, o.frequenz, o.zpm}, &parameter, o.abstand};
     if (o.ausgabe.empty()) {
         std::vector<std::uint8_t> bild;
         const WavStrom strom(parameter, puffer, o.abtastrate, o.abstand);
@@ -60,7 +62,8 @@ int main(int argc, char** argv) {
         } catch (const std::bad_alloc&) {
             return Fehler(1, "Zu wenig Speicher, um den Text abzuspielen. Mit -o in eine Datei schreiben.");
         }
-        strom.Schreiben(sammler.Text(), laenge, [&](const std::uint8_t* p, std::size_t n) {
+        BandStromSchreiben(band ? &*band : nullptr, strom, sammler.Text(), laenge,
+                           [&](const std::uint8_t* p, std::size_t n) {
             bild.insert(bild.end(), p, p + n);
             return true;
         });
@@ -72,6 +75,7 @@ int main(int argc, char** argv) {
     const WavStrom strom(parameter, puffer, o.abtastrate, o.abstand);
     Tonangaben angaben;
     angaben.titel = TitelAusName(o.ausgabe);
-    const int rc = TonSchreiben(strom, sammler.Text(), laenge, o.abtastrate, o.ausgabe, angaben, meldung);
+    const int rc = TonSchreiben(strom, sammler.Text(), laenge, o.abtastrate, o.ausgabe, angaben, meldung,
+                                band ? &*band : nullptr);
     return rc == 0 ? 0 : Fehler(rc, meldung);
 }

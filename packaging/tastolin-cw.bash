@@ -60,11 +60,29 @@ _tastolin_cw() {
         -o)
             _filedir '@(wav|flac|ogg|opus|mp3)'
             return ;;
-        --speed|--tone|--spacing|--pool|--groups|--seed|--count)
+        --qsb)
+            COMPREPLY=($(compgen -W 'aus langsam schnell' -- "$cur"))
+            return ;;
+        --filter)
+            COMPREPLY=($(compgen -W '250 500 1000 2400 aus' -- "$cur"))
+            return ;;
+        --qrm)
+            COMPREPLY=($(compgen -W '0 1 2 3' -- "$cur"))
+            return ;;
+        --band)
+            # Preset names with blanks stay one word.
+            local name
+            COMPREPLY=()
+            for name in 'Ruhiges Band' 'Abends auf 40 m' 'Contest' 'DX mit QSB'; do
+                [[ $name == "$cur"* ]] && COMPREPLY+=("${name// /\\ }")
+            done
+            return ;;
+        --speed|--tone|--spacing|--pool|--groups|--seed|--count|--snr|--qrn|--chirp|--hand)
             return ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--window --speed --tone --rate --spacing --extra-space -i -o
-            --lesson --pool --groups --seed --count --help' -- "$cur"))
+            --lesson --pool --groups --seed --count --snr --qsb --qrn --qrm --chirp --hand
+            --filter --band --help' -- "$cur"))
     fi
 } && complete -F _tastolin_cw tastolin-cw
