@@ -10,11 +10,12 @@
 namespace tastolin {
 
 // Speed conversions, one place for the whole keying side. A dit lasts
-// 60 / (Zpm × 12) s as in the program's sounding windows; WpM = Zpm / 5.
+// 60 / (Zpm × 12) s as in the program's sounding windows.
 double PunktMsAusZpm(double zpm);
 double ZpmAusPunktMs(double punktMs);
-inline double WpmAusZpm(double zpm) { return zpm / 5.0; }
-inline double ZpmAusWpm(double wpm) { return wpm * 5.0; }
+// WpM after PARIS: a word of 50 dits, so a dit lasts 1200 / WpM ms.
+inline double WpmAusZpm(double zpm) { return zpm > 0 ? 1200.0 / PunktMsAusZpm(zpm) : 0.0; }
+inline double ZpmAusWpm(double wpm) { return wpm > 0 ? ZpmAusPunktMs(1200.0 / wpm) : 0.0; }
 
 // An element or gap scores full within ±10 % of its ideal length; the credit
 // falls to nothing at ±50 %.

@@ -287,7 +287,8 @@ TEST(Tasturteil, LeeresProtokoll) {
 TEST(Tasten, TempoUndUmrechnung) {
     EXPECT_DOUBLE_EQ(PunktMsAusZpm(100), 50);
     EXPECT_DOUBLE_EQ(ZpmAusPunktMs(50), 100);
-    EXPECT_DOUBLE_EQ(WpmAusZpm(100), 20);
+    EXPECT_DOUBLE_EQ(WpmAusZpm(100), 24);  // PARIS: 50 ms dit
+    EXPECT_DOUBLE_EQ(PunktMsAusZpm(ZpmAusWpm(20)), 60);
     Taste t(Tastenart::IambicA, 1000);
     EXPECT_EQ(t.Zpm(), 300);
     t.ZpmSetzen(std::nan(""));
