@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
@@ -329,14 +330,14 @@ int main(int argc, char** argv) {
         ordner = fotoProgrammordner.path();
     }
     const QString programmordner = ProgrammordnerErmitteln(ordner);
-    if (!ProgrammordnerSperren(programmordner)) {
-        const QString meldung = MeldungOrdnerBelegt(programmordner);
-        std::fprintf(stderr, "tastolin: %s\n", meldung.toLocal8Bit().constData());
-        Dialoge().Meldung(nullptr, meldung, Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
+    const Ordnersperre sperre = ProgrammordnerSperren(programmordner);
+    if (!sperre.meldung.isEmpty()) std::fprintf(stderr, "tastolin: %s\n", sperre.meldung.toLocal8Bit().constData());
+    if (!sperre.Starten()) {
+        Dialoge().Meldung(nullptr, sperre.meldung, Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
         return 1;
     }
     // Temporary files of a killed run: only now, with the folder ours alone.
-    TemporaereDateienAufraeumen(programmordner);
+    if (sperre.art == Ordnersperre::Gesperrt) TemporaereDateienAufraeumen(programmordner);
     FensterAnmelden();
     if (!fotoordner.isEmpty()) FotoUmgebung();
 
@@ -356,6 +357,13 @@ int main(int argc, char** argv) {
     if (!fotoordner.isEmpty()) {
         BildschirmfotosAnmelden(haupt);
         return BildschirmfotosAufnehmen(fotoordner, &haupt);
+    }
+    // Practice without saving: said over the main window, which is usable
+    // once the warning is closed.
+    if (!sperre.meldung.isEmpty()) {
+        QTimer::singleShot(0, &haupt, [&haupt, &sperre] {
+            Dialoge().Meldung(&haupt, sperre.meldung, Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
+        });
     }
     return app.exec();
 }

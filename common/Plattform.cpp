@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
+#include <QSysInfo>
+#include <QThread>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
@@ -103,14 +106,97 @@ QString ProgrammordnerErmitteln(const QString& ausdruecklich) {
     return gewaehlt;
 }
 
-bool ProgrammordnerSperren(const QString& ordner) {
+namespace {
+// Below this a lock file of a few bytes may already fail to be written.
+constexpr qint64 kVollUnter = 64 * 1024;
+
+bool DatentraegerVoll(const QString& ordner) {
+    const QStorageInfo platz(ordner);
+    return platz.isValid() && platz.bytesAvailable() >= 0 && platz.bytesAvailable() < kVollUnter;
+}
+
+QString NurUeben(const QString& grund) {
+    return grund + QStringLiteral("\n\nÜben geht, aber Einstellungen, Statistiken und Bestenlisten können nicht "
+                                  "gespeichert werden.");
+}
+}  // namespace
+
+Ordnersperre ProgrammordnerSperren(const QString& ordner) {
     static std::unique_ptr<QLockFile> sperre;
-    auto neu = std::make_unique<QLockFile>(QDir(ordner).filePath(QStringLiteral(".tastolin.lock")));
+    const QString pfad = QDir(ordner).filePath(QStringLiteral(".tastolin.lock"));
+    const QString ordnerName = QDir::toNativeSeparators(ordner);
+    auto neu = std::make_unique<QLockFile>(pfad);
     // Never stale by age: only a lock whose process is gone is taken over.
     neu->setStaleLockTime(0);
-    if (!neu->tryLock(0)) return false;
-    sperre = std::move(neu);
-    return true;
+    bool frei = neu->tryLock(0);
+    qint64 pid = 0;
+    QString rechner, programm;
+    if (!frei && neu->error() == QLockFile::LockFailedError && !neu->getLockInfo(&pid, &rechner, &programm)) {
+        // Not a lock a Tastolin wrote: empty, damaged, unreadable or a folder.
+        // One being written this very moment is whole a moment later.
+        QThread::msleep(100);
+        if (!neu->getLockInfo(&pid, &rechner, &programm)) {
+            const QFileInfo info(pfad);
+            if (info.isDir() && !info.isSymLink()) {
+                QDir().rmdir(pfad);  // only when empty: files in it stay
+            } else if (!neu->removeStaleLockFile() && !info.isReadable()) {
+                // A living Tastolin's lock is always readable, so this one is no lock.
+                QFile::remove(pfad);
+            }
+            frei = neu->tryLock(0);
+        }
+    }
+    if (frei) {
+        sperre = std::move(neu);
+        return {};
+    }
+    const QFileInfo ordnerInfo(ordner);
+    switch (neu->error()) {
+    case QLockFile::LockFailedError:
+        // A folder nobody may write to is practice only, whoever's lock lies
+        // in it: a dead one cannot be removed there, a living one writes nothing.
+        if (!ordnerInfo.isWritable()) break;
+        if (neu->getLockInfo(&pid, &rechner, &programm)) {
+            if (!rechner.isEmpty() && rechner != QSysInfo::machineHostName()) {
+                return {Ordnersperre::FremderRechner,
+                        QStringLiteral("Der Programmordner\n„%1“\nwird von Tastolin auf dem Rechner „%2“ benutzt "
+                                       "(Prozess %3).\n\nZwei Programme auf einem Ordner würden sich gegenseitig "
+                                       "Einstellungen, Statistiken und Bestenlisten überschreiben. Bitte Tastolin "
+                                       "auf „%2“ beenden. Läuft es dort sicher nicht mehr, die Sperrdatei\n„%4“\n"
+                                       "löschen.")
+                            .arg(ordnerName, rechner, QString::number(pid), QDir::toNativeSeparators(pfad))};
+            }
+            return {Ordnersperre::Belegt, MeldungOrdnerBelegt(ordner)};
+        }
+        if (QFileInfo(pfad).isDir()) {
+            return {Ordnersperre::OrdnerImWeg,
+                    QStringLiteral("An der Stelle der Sperrdatei\n„%1“\nsteht ein Ordner mit Dateien darin. "
+                                   "Ohne Sperrdatei könnte ein zweites Tastolin dieselben Einstellungen und "
+                                   "Statistiken überschreiben.\n\nBitte den Ordner umbenennen oder verschieben "
+                                   "und Tastolin neu starten.")
+                        .arg(QDir::toNativeSeparators(pfad))};
+        }
+        break;
+    case QLockFile::UnknownError:
+        if (DatentraegerVoll(ordner)) {
+            return {Ordnersperre::Voll,
+                    NurUeben(QStringLiteral("Der Datenträger des Programmordners\n„%1“\nist voll.").arg(ordnerName))};
+        }
+        break;
+    default:
+        break;
+    }
+    if (!ordnerInfo.isWritable() || neu->error() == QLockFile::PermissionError) {
+        return {Ordnersperre::NichtBeschreibbar,
+                NurUeben(QStringLiteral("Tastolin darf im Programmordner\n„%1“\nnicht schreiben (schreibgeschützt "
+                                        "oder ohne Schreibrecht).")
+                             .arg(ordnerName))};
+    }
+    return {Ordnersperre::Unbekannt,
+            QStringLiteral("Die Sperrdatei\n„%1“\nlässt sich nicht anlegen; der Grund ist unbekannt.\n\nÜben geht, "
+                           "aber ob Einstellungen, Statistiken und Bestenlisten gespeichert werden, ist ungewiss, und "
+                           "ein zweites Tastolin auf diesem Ordner würde nicht abgewiesen.")
+                .arg(QDir::toNativeSeparators(pfad))};
 }
 
 QString MeldungOrdnerBelegt(const QString& ordner) {

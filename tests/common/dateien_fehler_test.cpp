@@ -178,7 +178,7 @@ TEST_F(Schreibfehler, ZweiteSperreDesOrdnersScheitertBisDerHalterEndet) {
     const pid_t halter = fork();
     ASSERT_GE(halter, 0);
     if (halter == 0) {
-        const char ok = ProgrammordnerSperren(dir.path()) ? '1' : '0';
+        const char ok = ProgrammordnerSperren(dir.path()).art == Ordnersperre::Gesperrt ? '1' : '0';
         if (write(rohr[1], &ok, 1) != 1) _exit(1);
         pause();
         _exit(0);
@@ -188,12 +188,14 @@ TEST_F(Schreibfehler, ZweiteSperreDesOrdnersScheitertBisDerHalterEndet) {
     close(rohr[0]);
     close(rohr[1]);
     EXPECT_EQ(ok, '1');
-    EXPECT_FALSE(ProgrammordnerSperren(dir.path()));
+    const Ordnersperre zweite = ProgrammordnerSperren(dir.path());
+    EXPECT_EQ(zweite.art, Ordnersperre::Belegt);
+    EXPECT_FALSE(zweite.Starten());
     // A holder that dies without cleaning up leaves its lock behind; it is
     // taken over.
     kill(halter, SIGKILL);
     waitpid(halter, nullptr, 0);
-    EXPECT_TRUE(ProgrammordnerSperren(dir.path()));
+    EXPECT_EQ(ProgrammordnerSperren(dir.path()).art, Ordnersperre::Gesperrt);
     EXPECT_TRUE(MeldungOrdnerBelegt(dir.path()).contains(QDir::toNativeSeparators(dir.path())));
 }
 

@@ -3,8 +3,14 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,6 +139,133 @@ TEST(Programm, SecondInstanceOnTheSameFolderIsRefused) {
         p->waitForFinished();
     }
     EXPECT_TRUE(fehler.contains("Tastolin läuft bereits mit dem Programmordner")) << fehler.toStdString();
+}
+
+// What a start on a folder whose lock cannot simply be taken says, and
+// whether the program goes on: each case prepares the folder (or skips),
+// then the program runs until it said something or holds the lock.
+struct Sperrfall {
+    const char* name;
+    std::function<QString(const QString& ordner)> vorbereiten;  // reason to skip, or empty
+    const char* meldung;  // part of what is said; nullptr: nothing, the lock is taken over
+    bool uebenGeht;       // the message lets the learner practise
+};
+
+void Schreiben(const QString& pfad, const QByteArray& inhalt) {
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(inhalt);
+}
+
+qint64 ToterProzess() {
+    const pid_t kind = fork();
+    if (kind == 0) _exit(0);
+    waitpid(kind, nullptr, 0);
+    return kind;
+}
+
+bool Einhaengen(const QString& ordner, const char* optionen) {
+    return ::mount("tastolin-test", QFile::encodeName(ordner).constData(), "tmpfs", 0, optionen) == 0;
+}
+
+TEST(Programm, LockThatIsNoLiveLockIsTakenOverOrNamedTruly) {
+    const QString sperre = QStringLiteral("/.tastolin.lock");
+    const QByteArray rechner = QSysInfo::machineHostName().toUtf8();
+    const bool root = ::geteuid() == 0;
+    const Sperrfall faelle[] = {
+        {"leere Sperrdatei", [&](const QString& o) { Schreiben(o + sperre, ""); return QString(); }, nullptr, true},
+        {"Müll in der Sperrdatei",
+         [&](const QString& o) { Schreiben(o + sperre, QByteArray("\x00\xff Müll\n\n", 10)); return QString(); },
+         nullptr, true},
+        {"leerer Ordner statt Sperrdatei", [&](const QString& o) { QDir(o).mkdir(".tastolin.lock"); return QString(); },
+         nullptr, true},
+        {"Sperre eines toten Prozesses",
+         [&](const QString& o) {
+             Schreiben(o + sperre, QByteArray::number(ToterProzess()) + "\ntastolin\n" + rechner + "\n");
+             return QString();
+         },
+         nullptr, true},
+        {"Ordner mit Dateien statt Sperrdatei",
+         [&](const QString& o) {
+             QDir(o).mkdir(".tastolin.lock");
+             Schreiben(o + sperre + "/eigenes.txt", "bleibt");
+             return QString();
+         },
+         "steht ein Ordner mit Dateien darin", false},
+        {"Sperre eines anderen Rechners",
+         [&](const QString& o) {
+             Schreiben(o + sperre, "4242\ntastolin\nfunkbude-im-keller\n");
+             return QString();
+         },
+         "auf dem Rechner „funkbude-im-keller“ benutzt (Prozess 4242)", false},
+        {"schreibgeschützter Ordner",
+         [&](const QString& o) {
+             if (root) return Einhaengen(o, "ro,size=1m") ? QString() : QStringLiteral("mount nicht erlaubt");
+             QFile::setPermissions(o, QFile::ReadOwner | QFile::ExeOwner);
+             return QString();
+         },
+         "nicht schreiben (schreibgeschützt oder ohne Schreibrecht)", true},
+        {"voller Datenträger",
+         [&](const QString& o) {
+             if (!root) return QStringLiteral("ein voller Datenträger braucht root (tmpfs)");
+             if (!Einhaengen(o, "size=64k")) return QStringLiteral("mount nicht erlaubt");
+             QFile f(o + "/fuellung");
+             if (!f.open(QIODevice::WriteOnly)) return QStringLiteral("Füllung nicht möglich");
+             const QByteArray block(4096, 'x');
+             while (f.write(block) == block.size() && f.flush()) {
+             }
+             return QString();
+         },
+         "ist voll.", true},
+    };
+    for (const Sperrfall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        QTemporaryDir basis;
+        const QString ordner = basis.filePath("ordner");
+        ASSERT_TRUE(QDir().mkdir(ordner));
+        const QString grund = fall.vorbereiten(ordner);
+        if (!grund.isEmpty()) {
+            std::printf("übersprungen: %s (%s)\n", fall.name, grund.toUtf8().constData());
+            continue;
+        }
+        QProcess p;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert("QT_QPA_PLATFORM", "offscreen");
+        umgebung.insert("TASTOLIN_KLANG", "still");
+        p.setProcessEnvironment(umgebung);
+        p.start(QStringLiteral(TASTOLIN_PROGRAMM), {"--ordner", ordner});
+        ASSERT_TRUE(p.waitForStarted());
+        const QByteArray pid = QByteArray::number(p.processId());
+        QString fehler;
+        QByteArray halter;
+        // Warnings open as boxes nobody closes here; a taken lock holds our pid.
+        for (int i = 0; i < 300 && p.state() != QProcess::NotRunning; ++i) {
+            p.waitForReadyRead(100);
+            fehler += QString::fromUtf8(p.readAllStandardError());
+            if (fall.meldung && fehler.contains(QString::fromUtf8(fall.meldung))) break;
+            QFile f(ordner + sperre);
+            if (!fall.meldung && f.open(QIODevice::ReadOnly) && (halter = f.readLine().trimmed()) == pid)
+                break;
+        }
+        const bool laeuft = p.state() == QProcess::Running;
+        p.kill();
+        p.waitForFinished();
+        fehler += QString::fromUtf8(p.readAllStandardError());
+        if (root) ::umount2(QFile::encodeName(ordner).constData(), MNT_DETACH);
+        QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_TRUE(laeuft);
+        EXPECT_FALSE(fehler.contains("läuft bereits")) << fehler.toStdString();
+        if (!fall.meldung) {
+            EXPECT_EQ(halter, pid) << fehler.toStdString();
+            EXPECT_FALSE(fehler.contains("Sperrdatei")) << fehler.toStdString();
+        } else {
+            EXPECT_TRUE(fehler.contains(QString::fromUtf8(fall.meldung))) << fehler.toStdString();
+            EXPECT_EQ(fehler.contains("Üben geht"), fall.uebenGeht) << fehler.toStdString();
+        }
+        if (QString(fall.name).startsWith("Ordner mit Dateien")) {
+            EXPECT_TRUE(QFile::exists(ordner + sperre + "/eigenes.txt"));
+        }
+    }
 }
 
 }  // namespace
