@@ -13,6 +13,7 @@ PAKETE=(build-essential cmake ninja-build pkg-config
         libpulse-dev libdbus-1-dev libsamplerate0-dev libsndfile1-dev
         libgtest-dev libgmock-dev libbenchmark-dev
         espeak-ng sox pulseaudio pulseaudio-utils fonts-dejavu-core flac bash-completion
+        xvfb xdotool
         clang libclang-rt-14-dev
         dpkg-dev file lintian appstream)
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/Dialoge.h"
 #include "common/Plattform.h"
 
 namespace tastolin {
@@ -49,7 +50,7 @@ int BildschirmfotosAufnehmen(const QString& ordner, QWidget* hauptfenster) {
         // Layouts settle and pending paints run before the picture is taken.
         WartenMitEreignissen(200);
         const QString pfad = QDir(ordner).filePath(f.datei);
-        if (w->grab().save(pfad, "PNG")) {
+        if (PngSchreiben(w->grab(), pfad)) {
             Ausgeben(stdout, QDir::toNativeSeparators(pfad));
         } else {
             Ausgeben(stderr, QStringLiteral("%1 konnte nicht gespeichert werden.").arg(pfad));

@@ -7,10 +7,13 @@
 #include <QMessageBox>
 #include <QIcon>
 #include <QPlainTextEdit>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/Bildschirmfotos.h"
 #include "common/Anwendung.h"
@@ -19,6 +22,7 @@
 #include "common/Klang.h"
 #include "common/Plattform.h"
 #include "common/Programmzustand.h"
+#include "common/Schreiber.h"
 #include "altkoch/AltStatistik.h"
 #include "altkoch/frmAltKoch.h"
 #include "koch/frmKoch.h"
@@ -357,6 +361,20 @@ int main(int argc, char** argv) {
     if (!fotoordner.isEmpty()) {
         BildschirmfotosAnmelden(haupt);
         return BildschirmfotosAufnehmen(fotoordner, &haupt);
+    }
+    // A logout or `kill` ends the program as a click on the main window's
+    // close box would: every window closes and saves what it keeps.
+    int weck[2];
+    if (::pipe2(weck, O_CLOEXEC | O_NONBLOCK) == 0) {
+        auto* melder = new QSocketNotifier(weck[0], QSocketNotifier::Read, &app);
+        QObject::connect(melder, &QSocketNotifier::activated, &haupt, [&haupt, melder, fd = weck[0]] {
+            unsigned char s = 0;
+            while (::read(fd, &s, 1) == 1) {
+            }
+            melder->setEnabled(false);
+            haupt.close();
+        });
+        SanftesEnde(weck[1]);
     }
     // Practice without saving: said over the main window, which is usable
     // once the warning is closed.

@@ -1,7 +1,6 @@
 // The sound output of tastolin-cw as a module loaded only to play: the
 // sound server's client libraries are many and slow to load, and writing
 // files or printing help needs none of them.
-#include <samplerate.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,25 +38,6 @@ struct Spieler {
     }
 };
 
-// Mono 16 bit at the image's rate to the output rate (band-limited).
-Tonmischer::Samples ZurAusgaberate(const std::int16_t* s, std::int64_t frames, int rate) {
-    if (rate == kAusgabeRate) return Tonmischer::Samples(s, s + frames);
-    const std::int64_t soll = AusgabeFrames(frames, rate);
-    std::vector<float> ein(static_cast<std::size_t>(frames)), aus(static_cast<std::size_t>(soll) + 64);
-    src_short_to_float_array(s, ein.data(), static_cast<int>(frames));
-    SRC_DATA d{};
-    d.data_in = ein.data();
-    d.input_frames = static_cast<long>(frames);
-    d.data_out = aus.data();
-    d.output_frames = static_cast<long>(aus.size());
-    d.src_ratio = static_cast<double>(kAusgabeRate) / rate;
-    Tonmischer::Samples ergebnis(static_cast<std::size_t>(soll), 0);
-    if (src_simple(&d, SRC_SINC_FASTEST, 1) == 0)
-        src_float_to_short_array(aus.data(), ergebnis.data(),
-                                 static_cast<int>(std::min<std::int64_t>(soll, d.output_frames_gen)));
-    return ergebnis;
-}
-
 }  // namespace
 }  // namespace tastolin
 
@@ -68,7 +48,7 @@ extern "C" __attribute__((visibility("default"))) void TastolinCwAbspielen(const
     static Spieler s;
     Tonmischer::Samples aus;
     try {
-        aus = ZurAusgaberate(samples, frames, rate);
+        aus = Umrechnen(samples, frames, rate);
     } catch (const std::bad_alloc&) {
         aus.clear();  // silence of the same length keeps the timing
     }

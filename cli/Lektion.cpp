@@ -217,12 +217,6 @@ std::u32string LektionsText(const Lektion& lektion, int gruppen) {
     return {};
 }
 
-bool AntwortSchreiben(const std::string& pfad, const std::u32string& text, std::string& meldung) {
-    if (TextdateiSchreiben(Q(pfad), {Q(text)})) return true;
-    meldung = "Kann \"" + pfad + "\" nicht schreiben.";
-    return false;
-}
-
 std::string Ausgabename(const std::string& ausgabe, const std::string& lektionsname, int nummer, int anzahl) {
     std::string basis = ausgabe, endung = ".wav";
     const bool ordner = !ausgabe.empty() && (ausgabe.back() == '/' || QFileInfo(Q(ausgabe)).isDir());

@@ -50,10 +50,6 @@ bool LektionAufloesen(const Lektionsoptionen& l, Lektion& aus, std::string& meld
 // included. Drawn lessons use the program's random generator.
 std::u32string LektionsText(const Lektion& lektion, int gruppen);
 
-// Answer text as the trainers save it: the text, then CR LF. Written through
-// a temporary name; false with a message on failure.
-bool AntwortSchreiben(const std::string& pfad, const std::u32string& text, std::string& meldung);
-
 // File name of output `nummer` (1-based) of `anzahl`: "L12_01.wav" from
 // "L12.wav"; a folder gets the lesson's name.
 std::string Ausgabename(const std::string& ausgabe, const std::string& lektionsname, int nummer, int anzahl);

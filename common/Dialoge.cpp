@@ -1,8 +1,12 @@
 #include "common/Dialoge.h"
 
+#include <cstdio>
+
 #include "common/Dateien.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
+#include <QPixmap>
 #include <QDir>
 #include <QApplication>
 #include <QFileDialog>
@@ -143,6 +147,10 @@ public:
         if (auto* b = box.button(QMessageBox::Yes)) b->setText(QStringLiteral("&Ja"));
         if (auto* b = box.button(QMessageBox::No)) b->setText(QStringLiteral("&Nein"));
         if (auto* b = box.button(QMessageBox::Cancel)) b->setText(QStringLiteral("Abbrechen"));
+        // Warnings and errors also go to the log (the terminal, the
+        // session's journal): a box may close unread.
+        if (s == Symbol::Warnung || s == Symbol::Kritisch)
+            std::fprintf(stderr, "tastolin: %s\n", qUtf8Printable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
         switch (box.exec()) {
             case QMessageBox::Yes: return Antwort::Ja;
             case QMessageBox::No: return Antwort::Nein;
@@ -170,10 +178,11 @@ std::unique_ptr<Dialogdienst>& dienst() {
 
 template <class T>
 T Naechste(std::deque<T>& q, T leer) {
-    if (q.empty()) return leer;
-    T v = q.front();
-    q.pop_front();
-    return v;
+    if (!q.empty()) {
+        leer = std::move(q.front());
+        q.pop_front();
+    }
+    return leer;
 }
 
 }  // namespace
@@ -215,6 +224,13 @@ std::optional<QString> SkriptDialoge::DateiOeffnen(QWidget*, const DateiDialogOp
 std::optional<QString> SkriptDialoge::DateiSpeichern(QWidget*, const DateiDialogOptionen& o) {
     gefragt.push_back({Frage::Speichern, o.dateiname, o.titel, o});
     return Naechste(dateien, std::optional<QString>{});
+}
+
+bool PngSchreiben(const QPixmap& bild, const QString& pfad) {
+    QByteArray png;
+    QBuffer puffer(&png);
+    puffer.open(QIODevice::WriteOnly);
+    return bild.save(&puffer, "PNG") && DateiSchreiben(pfad, png);
 }
 
 Antwort SkriptDialoge::Meldung(QWidget*, const QString& text, const QString& titel, Knoepfe k, Symbol) {

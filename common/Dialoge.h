@@ -9,6 +9,7 @@
 #include <optional>
 #include <variant>
 
+class QPixmap;
 class QWidget;
 
 namespace tastolin {
@@ -55,6 +56,9 @@ void SchreibfehlerMelden(QWidget* eltern, const QString& pfad, const QString& fo
 // that the change is lost at the end).
 bool EinstellungsdateiSchreiben(const QString& pfad, const QStringList& zeilen);
 inline const QString kEinstellungenVerloren = QStringLiteral("Die geänderten Einstellungen gehen beim Beenden verloren.");
+
+// A picture as PNG through the one writer.
+bool PngSchreiben(const QPixmap& bild, const QString& pfad);
 
 // Scripted stand-in: answers from queues, records what was asked.
 class SkriptDialoge : public Dialogdienst {

@@ -1,7 +1,6 @@
 #include "common/Klang.h"
 
 #include <malloc.h>
-#include <samplerate.h>
 #include <sndfile.h>
 
 #include <QAbstractButton>
@@ -60,45 +59,6 @@ double BildDauerMs(const std::vector<std::uint8_t>& wav) {
     const auto f = WavFormatLesen(wav);
     if (!f) return 0;
     return static_cast<double>(f->frames) * 1000.0 / f->abtastrate;
-}
-
-std::vector<std::int16_t> Umrechnen(const std::int16_t* samples, std::int64_t frames, int rate) {
-    if (rate == kAusgabeRate || frames <= 0) return std::vector<std::int16_t>(samples, samples + std::max<std::int64_t>(frames, 0));
-    const std::int64_t soll = AusgabeFrames(frames, rate);
-    std::vector<std::int16_t> aus;
-    aus.reserve(static_cast<std::size_t>(soll));
-    int fehler = 0;
-    SRC_STATE* st = src_new(SRC_SINC_FASTEST, 1, &fehler);
-    if (!st) {
-        aus.assign(static_cast<std::size_t>(soll), 0);
-        return aus;
-    }
-    const double verhaeltnis = static_cast<double>(kAusgabeRate) / rate;
-    constexpr long kStueck = 4096;
-    std::vector<float> ein(kStueck);
-    std::vector<float> raus(static_cast<std::size_t>(kStueck * verhaeltnis) + 256);
-    std::vector<std::int16_t> kurz(raus.size());
-    std::int64_t gelesen = 0;
-    for (;;) {
-        const long n = static_cast<long>(std::min<std::int64_t>(kStueck, frames - gelesen));
-        src_short_to_float_array(samples + gelesen, ein.data(), static_cast<int>(n));
-        SRC_DATA d{};
-        d.data_in = ein.data();
-        d.input_frames = n;
-        d.data_out = raus.data();
-        d.output_frames = static_cast<long>(raus.size());
-        d.src_ratio = verhaeltnis;
-        d.end_of_input = gelesen + n >= frames ? 1 : 0;
-        if (src_process(st, &d) != 0) break;
-        gelesen += d.input_frames_used;
-        src_float_to_short_array(raus.data(), kurz.data(), static_cast<int>(d.output_frames_gen));
-        aus.insert(aus.end(), kurz.begin(), kurz.begin() + d.output_frames_gen);
-        if (d.end_of_input && d.output_frames_gen == 0) break;
-        if (static_cast<std::int64_t>(aus.size()) >= soll + 64) break;
-    }
-    src_delete(st);
-    aus.resize(static_cast<std::size_t>(soll), 0);
-    return aus;
 }
 
 // ------------------------------------------------------------ waiting

@@ -125,9 +125,6 @@ std::optional<WavFormat> WavFormatLesen(const std::vector<std::uint8_t>& wav);
 // Duration of a WAV image in milliseconds from its header (0 if none).
 double BildDauerMs(const std::vector<std::uint8_t>& wav);
 
-// Converts mono 16-bit samples to the output rate (band-limited).
-std::vector<std::int16_t> Umrechnen(const std::int16_t* samples, std::int64_t frames, int rate);
-
 // Waits until `fertig` holds. Repaints and timers run; clicks and keys are
 // held back and delivered afterwards, except those on running buttons.
 void KlangWarten(const std::function<bool()>& fertig);

@@ -68,13 +68,27 @@ constexpr int kPlaetze = 32;
 char namen[kPlaetze][PATH_MAX];
 std::atomic<int> belegt[kPlaetze];
 
+// The windows end gently: the first signal only wakes their loop through
+// this descriptor; a second one ends the program at once.
+std::atomic<int> weckFd{-1};
+
 extern "C" void SignalEnde(int signal) {
     const int alt = errno;
+    if (const int fd = weckFd.exchange(-1); fd >= 0) {
+        const unsigned char s = static_cast<unsigned char>(signal);
+        if (::write(fd, &s, 1) == 1) {
+            errno = alt;
+            return;
+        }
+    }
     for (int i = 0; i < kPlaetze; ++i)
         if (belegt[i].load() == 2) ::unlink(namen[i]);
     errno = alt;
-    // The handler was installed with SA_RESETHAND: the default action ends
-    // the program once the handler returns.
+    // The default action ends the program once the handler returns.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(signal, &standard, nullptr);
     ::raise(signal);
 }
 
@@ -90,11 +104,22 @@ void SignaleAbfangen() {
             struct sigaction neu {};
             neu.sa_handler = SignalEnde;
             sigemptyset(&neu.sa_mask);
-            neu.sa_flags = SA_RESETHAND;
+            // Not reset after the first: with a gentle end set, a second
+            // signal still finds this handler; it then restores the default.
+            neu.sa_flags = 0;
             ::sigaction(s, &neu, nullptr);
         }
     });
 }
+
+}  // namespace
+
+void SanftesEnde(int fd) {
+    SignaleAbfangen();
+    weckFd.store(fd);
+}
+
+namespace {
 
 int Eintragen(const std::string& name) {
     if (name.size() >= PATH_MAX) return -1;

@@ -30,6 +30,11 @@ bool IstTemporaererName(const char* name);
 // folder). Returns how many went.
 int AlteTemporaereDateienEntfernen(const std::string& ordner);
 
+// The first SIGTERM, SIGINT or SIGHUP writes its number (one byte) into
+// `fd` and returns, so a window program can close its windows, which save;
+// a second signal removes the temporary names and ends the program.
+void SanftesEnde(int fd);
+
 class Zieldatei {
 public:
     // `stromErlaubt`: "-" means standard output, and an existing FIFO or

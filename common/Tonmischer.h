@@ -110,4 +110,8 @@ private:
 // Frames at the output rate that `frames` at `rate` take.
 std::int64_t AusgabeFrames(std::int64_t frames, int rate);
 
+// Mono 16 bit at `rate` to the output rate, band-limited (libsamplerate);
+// exactly AusgabeFrames(frames, rate) samples.
+std::vector<std::int16_t> Umrechnen(const std::int16_t* samples, std::int64_t frames, int rate);
+
 }  // namespace tastolin

@@ -18,7 +18,7 @@
 #include "engine/WavBild.h"
 #include "koch/Einstellungen.h"
 #include "koch/Mitschrift.h"
-#include "koch/Tonregler.h"
+#include "common/Tonregler.h"
 #include "koch/Trainerart.h"
 #include "koch/Zeichenkaesten.h"
 

@@ -346,48 +346,27 @@ QWidget* frmMain::WerkbankseiteBauen() {
 }
 
 QWidget* frmMain::ReglerleisteBauen() {
-    auto* leiste = new QWidget;
-    auto* gitter = new QGridLayout(leiste);
+    TonreglerArt art;
+    art.hoechstesTempo = 150;
+    art.mitAbstaenden = false;
+    art.beschriftungen = {QStringLiteral("Te&mpo:"), QStringLiteral("T&on:"), QStringLiteral("Abtast&rate:")};
+    art.leistenbreite = 220;
+    art.breitesteWerte = {QStringLiteral("150 Zpm"), QStringLiteral("1750 Hz"), QStringLiteral("44100 Sps")};
+    regler = new Tonregler(Generator, Marken, art);
+    auto* leiste = regler;
+    QGridLayout* gitter = regler->raster;
     gitter->setContentsMargins(8, 0, 8, 0);
     gitter->setHorizontalSpacing(8);
-
-    auto regler = [&](int zeile, const QString& text, QScrollBar*& bar, QLabel*& wert, const char* name,
-                      int min, int max, int klein, int gross, const QString& breitester) {
-        auto* l = new QLabel(text, leiste);
-        bar = new QScrollBar(Qt::Horizontal, leiste);
-        bar->setObjectName(QString::fromLatin1(name));
-        bar->setRange(min, max);
-        bar->setSingleStep(klein);
-        bar->setPageStep(gross);
-        bar->setFocusPolicy(Qt::StrongFocus);
-        bar->setMinimumWidth(220);
-        bar->installEventFilter(this);
-        WindowsTasten(bar);
-        l->setBuddy(bar);
-        wert = new QLabel(leiste);
-        wert->setMinimumWidth(wert->fontMetrics().horizontalAdvance(breitester) + 4);
-        gitter->addWidget(l, zeile, 0);
-        gitter->addWidget(bar, zeile, 1);
-        gitter->addWidget(wert, zeile, 2);
-        return l;
-    };
-    regler(0, QStringLiteral("Te&mpo:"), hsbSpeed, lblWpM, "hsbSpeed", 25, 150, 5, 20, QStringLiteral("150 Zpm"));
-    regler(1, QStringLiteral("T&on:"), hsbFreq, lblFreq, "hsbFreq", 500, 1750, 10, 100, QStringLiteral("1750 Hz"));
-    lblRate_ = regler(2, QStringLiteral("Abtast&rate:"), hsbSPps, txtSPps, "hsbSPps", 1, 3, 1, 1,
-                      QStringLiteral("44100 Sps"));
-    lblWpM->setObjectName(QStringLiteral("lblWpM"));
-    lblFreq->setObjectName(QStringLiteral("lblFreq"));
-    txtSPps->setObjectName(QStringLiteral("txtSPps"));
+    hsbSpeed = regler->hsbSpeed;
+    lblWpM = regler->lblWpM;
+    hsbFreq = regler->hsbFreq;
+    lblFreq = regler->lblFreq;
+    hsbSPps = regler->hsbSPps;
+    txtSPps = regler->txtSPps;
+    lblRate_ = qobject_cast<QLabel*>(gitter->itemAtPosition(2, 0)->widget());
     txtSPps->setToolTip(QStringLiteral("Samplingrate"));
     hsbSPps->setToolTip(txtSPps->toolTip());
-    // Value first so the start-up setting below is a real change.
-    hsbSpeed->setValue(25);
-    hsbFreq->setValue(700);
-    lblFreq->setText(QStringLiteral("700 Hz"));
-    hsbSPps->setValue(1);
-    connect(hsbSpeed, &QScrollBar::valueChanged, this, [this] { hsbSpeed_Change(); });
-    connect(hsbFreq, &QScrollBar::valueChanged, this, [this] { hsbFreq_Change(); });
-    connect(hsbSPps, &QScrollBar::valueChanged, this, [this] { hsbSPps_Change(); });
+    connect(regler, &Tonregler::validieren, this, [this] { TonAktualisieren(); });
 
     lblFileSize = new QLabel(leiste);
     lblFileSize->setObjectName(QStringLiteral("lblFileSize"));
@@ -408,7 +387,10 @@ QWidget* frmMain::ReglerleisteBauen() {
     lblBS->setFixedSize(QFontMetrics(gross).horizontalAdvance(QStringLiteral("WW")) + 16,
                         QFontMetrics(gross).height() + 12);
     gitter->addWidget(lblBS, 0, 4, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    gitter->setColumnStretch(1, 0);
     gitter->setColumnStretch(3, 1);
+    // A new rate makes the shown size stale.
+    connect(hsbSPps, &QScrollBar::valueChanged, lblFileSize, &QLabel::clear);
     return leiste;
 }
 
@@ -437,10 +419,7 @@ void frmMain::Starten() {
     }
     BrettAusteilen();
 
-    Generator.Abtastrate = 8000;
-    txtSPps->setText(QStringLiteral("8000 Sps"));
-    hsbSpeed->setValue(100);
-    lblWpM->setText(QStringLiteral("100 Zpm"));
+    regler->Rueckfall();
     txtBA->setPlainText(Q(ProsignLegende()));
 }
 
@@ -520,31 +499,6 @@ void frmMain::WerkbankansichtZeigen() {
 
 // ---------------------------------------------------------------- controls
 
-void frmMain::hsbSpeed_Change() {
-    lblWpM->setText(QStringLiteral("%1 Zpm").arg(hsbSpeed->value()));
-    Marken.tempo = true;
-    if (!RateVonHand && !hsbSPps->isHidden())
-        hsbSPps->setValue(RatenPositionFuerTempo(hsbSpeed->value()));
-}
-
-void frmMain::hsbFreq_Change() {
-    lblFreq->setText(QStringLiteral("%1 Hz").arg(hsbFreq->value()));
-    Marken.frequenz = true;
-}
-
-void frmMain::hsbSPps_Change() {
-    RateVonHand = true;
-    const int rate = AbtastrateFuerPosition(hsbSPps->value());
-    if (rate != 0) {
-        Generator.Abtastrate = rate;
-        txtSPps->setText(QStringLiteral("%1 Sps").arg(rate));
-    }
-    hsbSpeed_Change();
-    hsbFreq_Change();
-    lblFileSize->clear();
-    RateVonHand = false;
-}
-
 void frmMain::txtText_Change() {
     if (!markenSperre_) Marken.text = true;
 }
@@ -555,14 +509,6 @@ void frmMain::cbSpace_Click() {
 
 void frmMain::txtText_LostFocus() {
     if (!txtText->toPlainText().isEmpty() && Marken.text) TonAktualisieren();
-}
-
-void frmMain::hsbSpeed_LostFocus() {
-    if (Marken.tempo) TonAktualisieren();
-}
-
-void frmMain::hsbFreq_LostFocus() {
-    if (Marken.frequenz) TonAktualisieren();
 }
 
 void frmMain::cmdClear_Click() {
@@ -580,8 +526,6 @@ bool frmMain::eventFilter(QObject* o, QEvent* e) {
         const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
         if (grund == Qt::PopupFocusReason || grund == Qt::ActiveWindowFocusReason) return false;
         if (o == txtText) txtText_LostFocus();
-        else if (o == hsbSpeed) hsbSpeed_LostFocus();
-        else if (o == hsbFreq) hsbFreq_LostFocus();
     }
     return QMainWindow::eventFilter(o, e);
 }

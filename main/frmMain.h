@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QVector>
 
+#include "common/Tonregler.h"
 #include "engine/WavBild.h"
 #include "main/Uebung.h"
 
@@ -63,7 +64,8 @@ public:
     QLabel* lblBS = nullptr;
     QLabel* lblFileSize = nullptr;
 
-    // --- shared by both views ---
+    // --- shared by both views: the bars of the speed/pitch panel ---
+    Tonregler* regler = nullptr;
     QScrollBar* hsbSpeed = nullptr;
     QLabel* lblWpM = nullptr;
     QScrollBar* hsbFreq = nullptr;
@@ -74,8 +76,6 @@ public:
     // The workbench's play operation runs; its stop button and closing the
     // window clear it.
     bool WiedergabeLaeuft = false;
-    // The sample-rate handler is running.
-    bool RateVonHand = false;
 
     // --- menus ---
     QMenu* menDatei = nullptr;
@@ -120,13 +120,8 @@ public:
     void cmdClear_Click();
     void menOpen_Click();
     void cbSpace_Click();
-    void hsbSpeed_Change();
-    void hsbFreq_Change();
-    void hsbSPps_Change();
     void txtText_Change();
     void txtText_LostFocus();
-    void hsbSpeed_LostFocus();
-    void hsbFreq_LostFocus();
 
     // Rebuilds the image from the text box and the current settings. With
     // `melden`, a text that cannot become a WAV image is explained to the

@@ -97,7 +97,11 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
         a.box->setToolTip(QString::fromUtf8(a.tipp));
     }
 
-    regler = new Tonregler(generator_, marken_, TonreglerArt{kDrillMaxZpm, 4, false}, this);
+    TonreglerArt art;
+    art.hoechstesTempo = kDrillMaxZpm;
+    art.hoechsteRatenPosition = 4;
+    art.mitAbstaenden = false;
+    regler = new Tonregler(generator_, marken_, art, this);
 
     const char* const pausenTexte[6] = {"&Normpause",           "d&oppelte Normpause",    "d&reifache Normpause",
                                         "&fünffache Normpause", "s&iebenfache Normpause", "ne&unfache Normpause"};

@@ -20,7 +20,7 @@
 #include "common/Schliesswache.h"
 #include "engine/WavBild.h"
 #include "koch/Einstellungen.h"
-#include "koch/Tonregler.h"
+#include "common/Tonregler.h"
 #include "koch/Uebungslauf.h"
 #include "koch/Zeichenkaesten.h"
 #include "koch/Zeichenstatistik.h"

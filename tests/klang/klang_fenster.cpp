@@ -25,7 +25,7 @@
 #include "common/Klang.h"
 #include "common/Plattform.h"
 #include "common/Programmzustand.h"
-#include "koch/Tonregler.h"
+#include "common/Tonregler.h"
 #include "koch/frmKoch.h"
 #include "main/frmMain.h"
 #include "varspeed/frmVarSpeed.h"

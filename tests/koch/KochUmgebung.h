@@ -16,7 +16,7 @@
 #include "common/Plattform.h"
 #include "common/Programmzustand.h"
 #include "koch/Lektionen.h"
-#include "koch/Tonregler.h"
+#include "common/Tonregler.h"
 #include "koch/Trainerfenster.h"
 #include "koch/Uebungslauf.h"
 #include "koch/Vorlesen.h"

@@ -541,7 +541,7 @@ TEST_F(Hauptfenster, SpeedChoosesTheSampleRateOnlyInTheWorkbench) {
     EXPECT_EQ(f->lblFileSize->text(), "");
     EXPECT_TRUE(f->Marken.tempo);
     EXPECT_TRUE(f->Marken.frequenz);
-    EXPECT_FALSE(f->RateVonHand);
+    EXPECT_FALSE(f->regler->RateVonHand);
 
     struct Fall {
         int zpm, position, rate;
@@ -558,7 +558,7 @@ TEST_F(Hauptfenster, SpeedChoosesTheSampleRateOnlyInTheWorkbench) {
     EXPECT_EQ(f->hsbSpeed->value(), 95);
     EXPECT_EQ(f->Generator.Abtastrate, 8000);
     EXPECT_EQ(f->txtSPps->text(), "8000 Sps");
-    EXPECT_FALSE(f->RateVonHand);
+    EXPECT_FALSE(f->regler->RateVonHand);
 
     f->menuBuchstaben->trigger();
     f->hsbSpeed->setValue(130);

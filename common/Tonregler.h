@@ -1,9 +1,11 @@
-// Speed, pitch, sample-rate and spacing scroll bars of the trainer windows,
-// with their labels and handlers. The window's engine follows them.
+// Speed, pitch, sample-rate and spacing scroll bars of every window that
+// sounds, with their labels and handlers. The window's engine follows them.
 #pragma once
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStringList>
 #include <QWidget>
 
 #include "engine/WavBild.h"
@@ -14,6 +16,12 @@ struct TonreglerArt {
     int hoechstesTempo = 120;       // 150 in the single-character trainer
     int hoechsteRatenPosition = 3;  // 4 in the single-character trainer
     bool mitAbstaenden = true;      // hsbBAbstand and hsbSpell
+    // Captions of the speed, pitch and rate rows (the main window's differ).
+    QStringList beschriftungen{QStringLiteral("Tempo:"), QString::fromUtf8("Tonhöhe:"), QStringLiteral("Samplingrate")};
+    int leistenbreite = 160;
+    // Each value label as wide as its row's widest value; empty: all as
+    // wide as "22050 Sps".
+    QStringList breitesteWerte;
 };
 
 class Tonregler : public QWidget {
@@ -38,6 +46,9 @@ public:
     void hsbSPps_Change();
     void hsbBAbstand_Change();
     void hsbSpell_Change();
+
+    // The rows' grid: a window may add its own cells beside the bars.
+    QGridLayout* raster = nullptr;
 
     // Read-aloud pause factor as the label shows it (1,0 for 10).
     double Vorlesefaktor() const;

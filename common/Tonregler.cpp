@@ -1,6 +1,7 @@
-#include "koch/Tonregler.h"
+#include "common/Tonregler.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 
 #include "common/Bedienung.h"
@@ -10,7 +11,7 @@
 namespace tastolin {
 
 namespace {
-QScrollBar* Leiste(QWidget* eltern, const char* name, int min, int max, int klein, int gross, int wert) {
+QScrollBar* Leiste(QWidget* eltern, const char* name, int min, int max, int klein, int gross, int wert, int breite) {
     auto* s = new QScrollBar(Qt::Horizontal, eltern);
     s->setObjectName(QLatin1String(name));
     s->setRange(min, max);
@@ -18,7 +19,7 @@ QScrollBar* Leiste(QWidget* eltern, const char* name, int min, int max, int klei
     s->setPageStep(gross);
     s->setValue(wert);
     s->setFocusPolicy(Qt::StrongFocus);
-    s->setMinimumWidth(160);
+    s->setMinimumWidth(breite);
     WindowsTasten(s);
     return s;
 }
@@ -27,16 +28,16 @@ QString Zehntel(int wert) { return ZahlFormat(wert / 10.0, "0.0"); }
 
 Tonregler::Tonregler(Morsegenerator& generator, Aenderungsmarken& marken, const TonreglerArt& art, QWidget* eltern)
     : QWidget(eltern), generator_(generator), marken_(marken) {
-    hsbSpeed = Leiste(this, "hsbSpeed", 25, art.hoechstesTempo, 5, 20, 80);
+    hsbSpeed = Leiste(this, "hsbSpeed", 25, art.hoechstesTempo, 5, 20, 80, art.leistenbreite);
     lblWpM = new QLabel(QStringLiteral("80 Zpm"), this);
-    hsbFreq = Leiste(this, "hsbFreq", 500, 1750, 10, 100, 700);
+    hsbFreq = Leiste(this, "hsbFreq", 500, 1750, 10, 100, 700, art.leistenbreite);
     lblFreq = new QLabel(QStringLiteral("700 Hz"), this);
-    hsbSPps = Leiste(this, "hsbSPps", 1, art.hoechsteRatenPosition, 1, 1, 1);
+    hsbSPps = Leiste(this, "hsbSPps", 1, art.hoechsteRatenPosition, 1, 1, 1, art.leistenbreite);
     txtSPps = new QLabel(QStringLiteral("8000 Sps"), this);
-    hsbBAbstand = Leiste(this, "hsbBAbstand", 10, 90, 1, 5, 10);
+    hsbBAbstand = Leiste(this, "hsbBAbstand", 10, 90, 1, 5, 10, art.leistenbreite);
     lblBAbstand = new QLabel(QStringLiteral("1,0"), this);
     hsbBAbstand->setToolTip(QStringLiteral("Pause zwischen den Zeichen beim Geben als Vielfaches des Normabstandes"));
-    hsbSpell = Leiste(this, "hsbSpell", 2, 100, 1, 5, 10);
+    hsbSpell = Leiste(this, "hsbSpell", 2, 100, 1, 5, 10, art.leistenbreite);
     lblSpell = new QLabel(QStringLiteral("1,0"), this);
     hsbSpell->setToolTip(QStringLiteral("Pause zwischen den Zeichen beim Vorlesen"));
     lblWpM->setObjectName(QStringLiteral("lblWpM"));
@@ -45,23 +46,24 @@ Tonregler::Tonregler(Morsegenerator& generator, Aenderungsmarken& marken, const 
     lblBAbstand->setObjectName(QStringLiteral("lblBAbstand"));
     lblSpell->setObjectName(QStringLiteral("lblSpell"));
 
-    auto* raster = new QGridLayout(this);
+    raster = new QGridLayout(this);
     raster->setContentsMargins(0, 0, 0, 0);
     const struct {
         const char* text;
         QScrollBar* leiste;
         QLabel* wert;
         bool zeigen;
-    } zeilen[] = {{"Tempo:", hsbSpeed, lblWpM, true},
-                  {"Tonhöhe:", hsbFreq, lblFreq, true},
-                  {"Samplingrate", hsbSPps, txtSPps, true},
+    } zeilen[] = {{nullptr, hsbSpeed, lblWpM, true},
+                  {nullptr, hsbFreq, lblFreq, true},
+                  {nullptr, hsbSPps, txtSPps, true},
                   {"Zeichenabstand: ", hsbBAbstand, lblBAbstand, art.mitAbstaenden},
                   {"Abstand beim Vorlesen", hsbSpell, lblSpell, art.mitAbstaenden}};
     int z = 0;
     for (const auto& zeile : zeilen) {
-        auto* text = new QLabel(QString::fromUtf8(zeile.text), this);
+        auto* text = new QLabel(zeile.text ? QString::fromUtf8(zeile.text) : art.beschriftungen.value(z), this);
         text->setBuddy(zeile.leiste);
-        zeile.wert->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("22050 Sps")) + 4);
+        const QString breitester = art.breitesteWerte.value(z, QStringLiteral("22050 Sps"));
+        zeile.wert->setMinimumWidth(zeile.wert->fontMetrics().horizontalAdvance(breitester) + 4);
         raster->addWidget(text, z, 0);
         raster->addWidget(zeile.leiste, z, 1);
         raster->addWidget(zeile.wert, z, 2);
@@ -131,6 +133,10 @@ void Tonregler::Rueckfall() {
 
 bool Tonregler::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusOut) {
+        // Opening a menu or switching to another window is no loss of
+        // focus within this window.
+        const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
+        if (grund == Qt::PopupFocusReason || grund == Qt::ActiveWindowFocusReason) return QWidget::eventFilter(o, e);
         if ((o == hsbSpeed && marken_.tempo) || (o == hsbFreq && marken_.frequenz)) emit validieren();
     }
     return QWidget::eventFilter(o, e);
