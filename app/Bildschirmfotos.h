@@ -18,4 +18,9 @@ void BildschirmfotoAnmelden(const QString& datei, std::function<QWidget*()> zeig
 // Returns the process exit code.
 int BildschirmfotosAufnehmen(const QString& ordner, QWidget* hauptfenster);
 
+// --zugang: opens the same windows and views and lists, per window, the
+// controls that take the keyboard focus, those without an accessible name
+// and those that only a mouse click can focus. Returns 1 if any lack.
+int ZugangPruefen(QWidget* hauptfenster);
+
 }  // namespace tastolin

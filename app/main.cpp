@@ -50,6 +50,8 @@ const char* const kHilfe =
     "                        der Ordner des Programms oder der Benutzerordner)\n"
     "  --screenshots ORDNER  öffnet jedes Fenster, speichert je ein PNG-Bild in\n"
     "                        ORDNER, schließt alles wieder und endet\n"
+    "  --zugang              öffnet jedes Fenster und nennt die Bedienelemente\n"
+    "                        ohne Namen für Screenreader oder ohne Tastaturweg\n"
     "  -v, --version         zeigt die Versionsnummer\n"
     "  -h, --help            zeigt diese Hilfe\n";
 
@@ -264,7 +266,8 @@ int main(int argc, char** argv) {
         } else if ((a == QLatin1String("--ordner=") || a == QLatin1String("--screenshots="))) {
             Fehler(QStringLiteral("%1 braucht einen Ordner.").arg(a.chopped(1)));
             return 2;
-        } else if (a.startsWith(QLatin1String("--")) && !a.startsWith(QLatin1String("--ordner=")) &&
+        } else if (a.startsWith(QLatin1String("--")) && a != QLatin1String("--zugang") &&
+                   !a.startsWith(QLatin1String("--ordner=")) &&
                    !a.startsWith(QLatin1String("--screenshots="))) {
             Fehler(QStringLiteral("Unbekannte Angabe „%1“.").arg(a));
             return 2;
@@ -279,6 +282,7 @@ int main(int argc, char** argv) {
 
     // Qt has taken its own options out of argv by now.
     QString ordner, fotoordner;
+    bool zugang = false;
     bool ordnerGesetzt = false;
     const QStringList argumente = QCoreApplication::arguments();
     for (int i = 1; i < argumente.size(); ++i) {
@@ -300,6 +304,8 @@ int main(int argc, char** argv) {
             ordnerGesetzt = true;
         } else if (a == QLatin1String("--screenshots") || a.startsWith(QLatin1String("--screenshots="))) {
             if (!wert(QStringLiteral("--screenshots"), fotoordner)) return 2;
+        } else if (a == QLatin1String("--zugang")) {
+            zugang = true;
         } else {
             Fehler(QStringLiteral("Unbekannte Angabe „%1“.").arg(a));
             return 2;
@@ -329,7 +335,8 @@ int main(int argc, char** argv) {
     // Pictures are always taken in a scratch copy: the demo statistics and
     // the settings the windows write on closing never reach a user's folder.
     QTemporaryDir fotoProgrammordner;
-    if (!fotoordner.isEmpty()) {
+    const bool rundgang = !fotoordner.isEmpty() || zugang;
+    if (rundgang) {
         if (!ordner.isEmpty()) OrdnerKopieren(ordner, fotoProgrammordner.path());
         ordner = fotoProgrammordner.path();
     }
@@ -343,7 +350,7 @@ int main(int argc, char** argv) {
     // Temporary files of a killed run: only now, with the folder ours alone.
     if (sperre.art == Ordnersperre::Gesperrt) TemporaereDateienAufraeumen(programmordner);
     FensterAnmelden();
-    if (!fotoordner.isEmpty()) FotoUmgebung();
+    if (rundgang) FotoUmgebung();
 
     // A missing sound output is said once, in a window; the stream opens
     // now, so that the first click sounds at once.
@@ -358,9 +365,9 @@ int main(int argc, char** argv) {
 
     frmMain haupt;
     haupt.show();
-    if (!fotoordner.isEmpty()) {
+    if (rundgang) {
         BildschirmfotosAnmelden(haupt);
-        return BildschirmfotosAufnehmen(fotoordner, &haupt);
+        return zugang ? ZugangPruefen(&haupt) : BildschirmfotosAufnehmen(fotoordner, &haupt);
     }
     // A logout or `kill` ends the program as a click on the main window's
     // close box would: every window closes and saves what it keeps.
