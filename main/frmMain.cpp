@@ -224,6 +224,7 @@ QWidget* frmMain::UebungsseiteBauen() {
     uebungsBeschriftungen_ << vonText << gradText;
 
     Bt.resize(kKarten);
+    Kartenort.resize(kKarten);
     for (int z = 0; z < 6; ++z) {
         for (int s = 0; s < 7; ++s) {
             const int index = kKarteAnPosition[z][s];
@@ -232,8 +233,10 @@ QWidget* frmMain::UebungsseiteBauen() {
             b->setGeometry(Px(kSpalten[s]), Px(kZeilen[z]), Px(kKarteBreite), Px(kKarteHoehe));
             b->setIconSize(QSize(Px(kKarteBreite) - 6, Px(kKarteHoehe) - 6));
             b->setFocusPolicy(Qt::TabFocus);
+            b->installEventFilter(this);  // arrow keys and Enter
             connect(b, &QPushButton::clicked, this, [this, index] { Bt_Click(index); });
             Bt[index] = b;
+            Kartenort[index] = QPoint(s, z);
         }
     }
     reihe->addWidget(brett, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -520,6 +523,24 @@ void frmMain::cmdClear_Click() {
 bool frmMain::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress && o == txtText)
         return TastendruckFiltern(static_cast<QKeyEvent*>(e));
+    if (e->type() == QEvent::KeyPress) {
+        const int karte = Bt.indexOf(qobject_cast<QPushButton*>(o));
+        if (karte >= 0) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            if (k->modifiers() & ~Qt::KeypadModifier) return false;
+            switch (k->key()) {
+                case Qt::Key_Left: return KartenfokusBewegen(karte, -1, 0);
+                case Qt::Key_Right: return KartenfokusBewegen(karte, 1, 0);
+                case Qt::Key_Up: return KartenfokusBewegen(karte, 0, -1);
+                case Qt::Key_Down: return KartenfokusBewegen(karte, 0, 1);
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    Bt[karte]->click();
+                    return true;
+                default: return false;
+            }
+        }
+    }
     if (e->type() == QEvent::FocusOut) {
         // Opening a menu or switching to another window is no loss of
         // focus within this window.

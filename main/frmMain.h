@@ -40,6 +40,7 @@ public:
     // --- exercise view ---
     static constexpr int kKarten = 42;
     QVector<QPushButton*> Bt;  // index = card number, not grid position
+    QVector<QPoint> Kartenort;  // card number -> (column, row) on the board
     QLabel* lblSpiel = nullptr;
     QLabel* lblLevel = nullptr;
     QLabel* lblVerblP = nullptr;
@@ -154,6 +155,12 @@ public:
     void BrettAusteilen();
     void AlleKartenVerbergen();
     void KartenZeigen(int anzahl);
+    // Screen-reader names of the shown cards ("Karte 3, Reihe 2", counted
+    // over the shown part of the board) and of their state.
+    void KartenNennen();
+    void KarteNennen(int Index);
+    // Arrow keys move between the shown cards; false if no card lies that way.
+    bool KartenfokusBewegen(int Index, int dx, int dy);
     void BrettWiederZeigen();
     static int KartenFuerLevel(const QString& level);  // 20, 30, 42; 0 if unknown
     Uebung Spiel;  // the pair game's dealt cards, clock and trial

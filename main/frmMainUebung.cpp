@@ -129,6 +129,58 @@ void frmMain::AlleKartenVerbergen() {
 
 void frmMain::KartenZeigen(int anzahl) {
     for (int i = 0; i < anzahl && i < Bt.size(); ++i) Bt[i]->show();
+    KartenNennen();
+}
+
+void frmMain::KartenNennen() {
+    // Columns and rows that hold a shown card, in board order.
+    QList<int> spalten, reihen;
+    for (int i = 0; i < Bt.size(); ++i) {
+        if (Bt[i]->isHidden()) continue;
+        if (!spalten.contains(Kartenort[i].x())) spalten << Kartenort[i].x();
+        if (!reihen.contains(Kartenort[i].y())) reihen << Kartenort[i].y();
+    }
+    std::sort(spalten.begin(), spalten.end());
+    std::sort(reihen.begin(), reihen.end());
+    for (int i = 0; i < Bt.size(); ++i) {
+        if (Bt[i]->isHidden()) continue;
+        Bt[i]->setAccessibleName(QStringLiteral("Karte %1, Reihe %2")
+                                     .arg(spalten.indexOf(Kartenort[i].x()) + 1)
+                                     .arg(reihen.indexOf(Kartenort[i].y()) + 1));
+        KarteNennen(i);
+    }
+}
+
+void frmMain::KarteNennen(int Index) {
+    QPushButton* b = Bt[Index];
+    QString zustand = QStringLiteral("verdeckt");
+    if (!b->text().isEmpty())
+        zustand = QStringLiteral("gefunden: %1").arg(Spiel.Kartentexte.value(Index));
+    else if (b->icon().cacheKey() == KarteOffen.cacheKey())
+        zustand = QStringLiteral("offen");
+    if (b->accessibleDescription() != zustand) b->setAccessibleDescription(zustand);
+}
+
+bool frmMain::KartenfokusBewegen(int Index, int dx, int dy) {
+    // The nearest shown card that way: straight on first, then the closest
+    // beside the line.
+    int beste = -1, besterAbstand = 0;
+    const QPoint von = Kartenort[Index];
+    for (int i = 0; i < Bt.size(); ++i) {
+        if (i == Index || Bt[i]->isHidden()) continue;
+        const QPoint d = Kartenort[i] - von;
+        const int vor = dx ? d.x() * dx : d.y() * dy;
+        const int seit = std::abs(dx ? d.y() : d.x());
+        if (vor <= 0) continue;
+        const int abstand = vor + 10 * seit;
+        if (beste < 0 || abstand < besterAbstand) {
+            beste = i;
+            besterAbstand = abstand;
+        }
+    }
+    if (beste < 0) return true;  // the edge of the board: the focus stays
+    Bt[beste]->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 void frmMain::BrettWiederZeigen() {
@@ -159,6 +211,7 @@ void frmMain::cbNeu_Click() {
 void frmMain::BrettAusteilen() {
     Spiel.Austeilen(lblLevel->text(), lblSpiel->text());
     for (QPushButton* b : Bt) b->setText(QString());
+    KartenNennen();
 }
 
 void frmMain::cbPause_Click() {
@@ -221,6 +274,7 @@ void frmMain::KarteKlicken(int Index) {
     // True while this board is still the one the trial began on.
     auto klingen = [&](int i) {
         Bt[i]->setIcon(KarteOffen);
+        KarteNennen(i);
         repaint();
         txtText->setPlainText(Spiel.Kartentexte[i]);
         // Card sounds in quick succession stay apart as words do.
@@ -245,6 +299,8 @@ void frmMain::KarteKlicken(int Index) {
     if (Spiel.ErsterText != Spiel.ZweiterText) {
         Bt[erste]->setIcon(KarteVerdeckt);
         Bt[zweite]->setIcon(KarteVerdeckt);
+        KarteNennen(erste);
+        KarteNennen(zweite);
         return;
     }
     const QString text = Spiel.ErsterText;
@@ -261,6 +317,7 @@ void frmMain::KarteKlicken(int Index) {
     for (int i : {erste, zweite}) {
         Bt[i]->setFont(Kartenschrift(Bt[i], text));
         Bt[i]->setText(beschriftung);
+        KarteNennen(i);
     }
     if (lblVerblP->text() == QLatin1String("0")) Timer1->stop();
 }

@@ -686,3 +686,54 @@ TEST_F(Spielbrett, NewExerciseWhileACardSoundsEndsItsTrial) {
 }
 
 }  // namespace
+
+// The whole game by keys alone: Tab reaches the board, arrow keys move
+// between the shown cards, Space or Enter turns one; a screen reader hears
+// where a card lies and what it shows.
+TEST_F(Spielbrett, GanzesSpielNurMitTasten) {
+    f->menuBuchstaben->trigger();
+    f->menuLeicht->trigger();
+    BekanntesBrett();
+    dialoge->eingaben = {QString("Erika")};
+    QApplication::setActiveWindow(f.get());
+    auto fokusKarte = [&] { return int(f->Bt.indexOf(qobject_cast<QPushButton*>(QApplication::focusWidget()))); };
+    for (int i = 0; i < 60 && fokusKarte() < 0; ++i) QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.get(), Qt::Key_Tab);
+    ASSERT_GE(fokusKarte(), 0);
+
+    // Names count over the shown part of the board.
+    QStringList namen;
+    for (int i = 0; i < f->Spiel.Kartenzahl; ++i) namen << f->Bt[i]->accessibleName();
+    EXPECT_TRUE(namen.contains("Karte 1, Reihe 1")) << namen.join(" | ").toStdString();
+    EXPECT_TRUE(namen.contains("Karte 5, Reihe 4")) << namen.join(" | ").toStdString();
+    EXPECT_EQ(f->Bt[0]->accessibleDescription(), "verdeckt");
+
+    auto gehe = [&](int ziel) {
+        for (int schritt = 0; schritt < 20 && fokusKarte() != ziel; ++schritt) {
+            const QPoint d = f->Kartenort[ziel] - f->Kartenort[fokusKarte()];
+            const Qt::Key taste = d.x() < 0 ? Qt::Key_Left : d.x() > 0 ? Qt::Key_Right : d.y() < 0 ? Qt::Key_Up : Qt::Key_Down;
+            QTest::keyClick(QApplication::focusWidget(), taste);
+        }
+        ASSERT_EQ(fokusKarte(), ziel);
+    };
+    const auto paare = Paare();
+    ASSERT_EQ(paare.size(), 10u);
+    for (size_t p = 0; p < paare.size(); ++p) {
+        gehe(paare[p].first);
+        QTest::keyClick(QApplication::focusWidget(), p % 2 ? Qt::Key_Return : Qt::Key_Space);
+        EXPECT_EQ(f->Bt[paare[p].first]->accessibleDescription(), "offen") << p;
+        gehe(paare[p].second);
+        QTest::keyClick(QApplication::focusWidget(), p % 2 ? Qt::Key_Space : Qt::Key_Enter);
+        EXPECT_EQ(f->Bt[paare[p].second]->accessibleDescription(), "gefunden: " + f->Spiel.Kartentexte[paare[p].second]) << p;
+    }
+    EXPECT_EQ(f->lblVerblP->text(), "0");
+    EXPECT_EQ(Eingaben(), 1);
+    EXPECT_EQ(klang->bilder.size(), 20u);
+
+    // At the board's edge the focus stays where it is.
+    gehe(paare[0].first);
+    const int vorher = fokusKarte();
+    for (int i = 0; i < 8; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_GE(fokusKarte(), 0);
+    EXPECT_EQ(f->Kartenort[fokusKarte()].y(), f->Kartenort[vorher].y());
+    delete Fensterverzeichnis::Offen<frmAuswertung>();
+}
