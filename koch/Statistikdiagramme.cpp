@@ -45,7 +45,8 @@ std::vector<std::tuple<char32_t, char32_t, qint64>> HaeufigsteVerwechslungen(con
 
 namespace {
 
-QString Text(char32_t c) { return QString::fromUcs4(&c, 1); }
+// The internal "°" reads as CH.
+QString Text(char32_t c) { return c == U'°' ? QStringLiteral("CH") : QString::fromUcs4(&c, 1); }
 
 QChart* NeuesDiagramm(const QString& titel) {
     auto* d = new QChart;
