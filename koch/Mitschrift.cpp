@@ -1,6 +1,7 @@
 #include "koch/Mitschrift.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -134,7 +135,7 @@ Mitschrift::Mitschrift(const QString& schluessel, Variante v, QWidget* eltern)
     txtVergleich->setFont(fest);
     // Wrapped by groups, not by the box: the two lines stay paired.
     txtVergleich->setLineWrapMode(QTextEdit::NoWrap);
-    txtVergleich->setFixedHeight(txtVergleich->fontMetrics().lineSpacing() * 7 + 24);
+    txtVergleich->setFixedHeight(txtVergleich->fontMetrics().lineSpacing() * 6 + 24);
     txtVergleich->hide();
     txtVergleich->viewport()->installEventFilter(this);
 
@@ -193,9 +194,9 @@ void Mitschrift::Verwerfen() {
 }
 
 int Mitschrift::Spalten() const {
-    const int zeichen = txtVergleich->fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    const int rand = 2 * static_cast<int>(txtVergleich->document()->documentMargin());
-    return std::max(20, (txtVergleich->viewport()->width() - rand) / std::max(1, zeichen));
+    const double zeichen = QFontMetricsF(txtVergleich->font()).horizontalAdvance(QLatin1Char('M'));
+    const double rand = 2 * txtVergleich->document()->documentMargin() + 2;
+    return std::max(20, static_cast<int>((txtVergleich->viewport()->width() - rand) / std::max(1.0, zeichen)));
 }
 
 void Mitschrift::VergleichZeigen() {

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QtCharts/QLineSeries>
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -142,6 +143,53 @@ TEST_F(KochFenster, LeererVorratSpieltNichts) {
     EXPECT_TRUE(klang->bilder.empty());
     EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe als Ton");
     EXPECT_FALSE(Zustand().AusgabeLaeuft);
+    // It says why.
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    EXPECT_TRUE(dialoge->gefragt[0].text.contains("keine Lektion gewählt")) << dialoge->gefragt[0].text.toStdString();
+}
+
+// A first start offers the course; one click begins L01 with the copy
+// typed and the statistics on, and the first lesson sounds, is typed,
+// checked, logged and charted. Settings untouched until then.
+TEST_F(KochFenster, ErsterStartBietetDenKursAn) {
+    {
+        frmKoch& f = Neu();
+        f.show();
+        EXPECT_TRUE(f.kursAngebot->isVisible());
+        f.close();
+    }
+    fenster.reset();
+    EXPECT_FALSE(QFileInfo::exists(Pfad("Lernhilfen.ini")));
+    EXPECT_EQ(Datei("Koch.ini").value(74), "benutzerdefiniert");
+    EXPECT_EQ(Datei("Koch.ini").value(76).trimmed(), "0");
+
+    frmKoch& f = Neu();
+    f.show();
+    ASSERT_TRUE(f.kursAngebot->isVisible());
+    QTest::mouseClick(f.btKurs, Qt::LeftButton);
+    EXPECT_FALSE(f.kursAngebot->isVisible());
+    EXPECT_EQ(f.cbKoch->currentText(), "L01: KM");
+    EXPECT_TRUE(f.mitschrift->cbMitschrift->isChecked());
+    EXPECT_TRUE(f.cbUZaktiv->isChecked());
+    f.cbAG->setEditText("1");
+    QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    EXPECT_FALSE(klang->bilder.empty());
+    QTest::keyClicks(f.mitschrift->txtMitschrift, f.Gruppentext);
+    QTest::keyClick(f.mitschrift->txtMitschrift, Qt::Key_Return);
+    EXPECT_TRUE(dialoge->gefragt.empty());
+    EXPECT_EQ(Datei("Statistik_Koch.txt").size(), 4);
+    QTest::mouseClick(f.btStatistik, Qt::LeftButton);
+    frmSKoch* s = Fensterverzeichnis::Offen<frmSKoch>();
+    ASSERT_NE(s, nullptr);
+    auto* erfuellt = qobject_cast<QLineSeries*>(s->diagramme->verlauf->oben->chart()->series().value(1));
+    ASSERT_NE(erfuellt, nullptr);
+    EXPECT_EQ(erfuellt->count(), 1);
+    EXPECT_EQ(erfuellt->at(0).y(), 100);
+    s->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f.close();
+    fenster.reset();
+    EXPECT_FALSE(Neu().kursAngebot->isVisibleTo(fenster.get()));
 }
 
 TEST_F(KochFenster, GanzerLaufMitStatistik) {
