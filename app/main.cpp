@@ -167,8 +167,8 @@ void BildschirmfotosAnmelden(frmMain& haupt) {
         }
         s->txtStatistik->setPlainText(zeilen.join(QLatin1Char('\n')));
         s->DiagrammeFuellen();
+        // At the viewer's own size, as a learner first sees it.
         s->reiter->setCurrentIndex(1);
-        s->resize(760, 620);
         return s;
     });
     BildschirmfotoAnmelden(QStringLiteral("frmSKoch-Zeichen.png"), []() -> QWidget* {

@@ -47,6 +47,12 @@ constexpr std::size_t kHoechstZellen = std::size_t{16} * 1000 * 1000;
 // States of the alignment: the last step paired, dropped a sent character,
 // or added a typed one.
 enum Zustand : std::uint8_t { Paar = 0, Weg = 1, Dazu = 2 };
+// In a cell's origin: its pair is a sent CH ("°") typed as C and H.
+constexpr std::uint8_t kCh = 0x40;
+
+bool IstCh(const std::u32string& s, std::size_t i, const std::u32string& t, std::size_t j) {
+    return s[i - 1] == U'°' && j >= 2 && t[j - 2] == U'C' && t[j - 1] == U'H';
+}
 
 void Stellenweise(const std::u32string& s, const std::u32string& t, Abgleich& r) {
     std::u32string a, b;
@@ -110,6 +116,13 @@ void Ausrichten(const std::u32string& s, const std::u32string& t, Abgleich& r) {
                 const Bester b = Min3(vorher.paar[j - 1], vorher.weg[j - 1], vorher.dazu[j - 1]);
                 jetzt.paar[j] = b.kosten + (a == c ? 0 : kFehler);
                 h |= b.von;
+                if (IstCh(s, i, t, j)) {
+                    const Bester ch = Min3(vorher.paar[j - 2], vorher.weg[j - 2], vorher.dazu[j - 2]);
+                    if (ch.kosten < jetzt.paar[j]) {
+                        jetzt.paar[j] = ch.kosten;
+                        h = static_cast<std::uint8_t>(ch.von | kCh);
+                    }
+                }
             } else {
                 jetzt.paar[j] = kUnendlich;
             }
@@ -133,7 +146,12 @@ void Ausrichten(const std::u32string& s, const std::u32string& t, Abgleich& r) {
     std::size_t i = n, j = m;
     while (i > 0 || j > 0) {
         const std::uint8_t h = herkunft[i * breite + j];
-        if (zustand == Paar) {
+        if (zustand == Paar && (h & kCh)) {
+            r.schritte.push_back({Abgleichart::Richtig, U'°', U'°'});
+            zustand = h & 3;
+            --i;
+            j -= 2;
+        } else if (zustand == Paar) {
             const char32_t a = s[i - 1], c = t[j - 1];
             r.schritte.push_back(
                 {a == U' ' ? Abgleichart::Trennung : a == c ? Abgleichart::Richtig : Abgleichart::Falsch, a, c});
@@ -175,6 +193,42 @@ Abgleich MitschriftAbgleichen(std::u32string_view gesendetRoh, std::u32string_vi
         }
     }
     return r;
+}
+
+namespace {
+
+// The frame the learner may have copied along: "VVVV*" or "VVV *" in
+// front, "+" at the end.
+bool IstRahmenwort(std::u32string_view w) {
+    if (w.empty()) return false;
+    int v = 0;
+    for (char32_t c : w) {
+        if (c == U'V') ++v;
+        else if (c != U'*') return false;
+    }
+    return v >= 2 || w == U"*";
+}
+
+std::u32string OhneRahmenworte(std::u32string_view roh) {
+    std::u32string t = Verdichten(roh);
+    for (int n = 0; n < 2; ++n) {
+        const std::size_t ende = t.find(U' ');
+        const std::u32string_view wort = std::u32string_view(t).substr(0, ende);
+        if (!IstRahmenwort(wort) || (n == 1 && wort != U"*")) break;
+        t.erase(0, ende == std::u32string::npos ? t.size() : ende + 1);
+    }
+    while (!t.empty() && (t.back() == U'+' || t.back() == U' ')) t.pop_back();
+    return t;
+}
+
+}  // namespace
+
+Abgleich RahmenfreiAbgleichen(std::u32string_view gesendet, std::u32string_view getippt) {
+    Abgleich wie = MitschriftAbgleichen(gesendet, getippt);
+    const std::u32string ohne = OhneRahmenworte(getippt);
+    if (ohne == Verdichten(getippt)) return wie;
+    Abgleich r = MitschriftAbgleichen(gesendet, ohne);
+    return r.Fehler() < wie.Fehler() ? r : wie;
 }
 
 }  // namespace tastolin

@@ -33,6 +33,11 @@ struct Abgleich {
 
 // Both texts upper-cased already; any run of whitespace counts as one blank,
 // leading and trailing blanks are ignored.
+// A sent CH ("°") typed as C and H is right.
 Abgleich MitschriftAbgleichen(std::u32string_view gesendet, std::u32string_view getippt);
+
+// `gesendet` without its frame; what the copy holds of the frame ("VVVV*",
+// "VVV *" in front, "+" at the end) is not judged either.
+Abgleich RahmenfreiAbgleichen(std::u32string_view gesendet, std::u32string_view getippt);
 
 }  // namespace tastolin

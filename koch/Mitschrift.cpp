@@ -1,6 +1,10 @@
 #include "koch/Mitschrift.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -17,47 +21,86 @@ const char* const kFalsch = "#ff8080";
 const char* const kFehlt = "#ffd060";
 const char* const kZuviel = "#90b8ff";
 
-QString Zelle(char32_t c, const char* farbe) {
-    QString t = c ? QString::fromUcs4(&c, 1) : QStringLiteral(" ");
-    t = t.toHtmlEscaped();
-    if (t == QLatin1String(" ")) t = QStringLiteral("&nbsp;");
+// What a learner reads for a character: the internal "°" is CH.
+QString Lesbar(char32_t c) {
+    if (c == U'°') return QStringLiteral("CH");
+    return c ? QString::fromUcs4(&c, 1) : QString();
+}
+
+QString Zelle(const QString& text, int breite, const char* farbe) {
+    QString t = text.toHtmlEscaped();
+    t += QString(std::max(0, breite - static_cast<int>(text.size())), QLatin1Char(' '));
+    t.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
     if (!farbe) return t;
     return QStringLiteral("<span style=\"background-color:%1; color:#000000\">%2</span>").arg(QLatin1String(farbe), t);
 }
 
+QString Farbfeld(const char* farbe) { return Zelle(QStringLiteral(" "), 1, farbe); }
+
+// One column of the two lines: what was sent over what was typed.
+struct Spalte {
+    QString oben, unten;
+    const char* farbe = nullptr;
+    int Breite() const { return static_cast<int>(std::max(oben.size(), unten.size())); }
+};
+
 }  // namespace
 
-QString VergleichHtml(const Abgleich& a) {
-    QString oben, unten;
+QString VergleichHtml(const Abgleich& a, int spalten) {
+    // Groups as sent: a typed blank the sent text has not is left out, so
+    // it cannot regroup the sent line.
+    std::vector<std::vector<Spalte>> gruppen(1);
     for (const auto& s : a.schritte) {
         switch (s.art) {
-        case Abgleichart::Richtig:
-            oben += Zelle(s.gesendet, nullptr);
-            unten += Zelle(s.getippt, nullptr);
-            break;
-        case Abgleichart::Falsch:
-            oben += Zelle(s.gesendet, kFalsch);
-            unten += Zelle(s.getippt, kFalsch);
-            break;
-        case Abgleichart::Fehlt:
-            oben += Zelle(s.gesendet, kFehlt);
-            unten += Zelle(U'_', kFehlt);
-            break;
-        case Abgleichart::Zuviel:
-            oben += Zelle(U'·', kZuviel);
-            unten += Zelle(s.getippt, kZuviel);
-            break;
+        case Abgleichart::Richtig: gruppen.back().push_back({Lesbar(s.gesendet), Lesbar(s.getippt)}); break;
+        case Abgleichart::Falsch: gruppen.back().push_back({Lesbar(s.gesendet), Lesbar(s.getippt), kFalsch}); break;
+        case Abgleichart::Fehlt: gruppen.back().push_back({Lesbar(s.gesendet), QStringLiteral("_"), kFehlt}); break;
+        case Abgleichart::Zuviel: gruppen.back().push_back({QStringLiteral("·"), Lesbar(s.getippt), kZuviel}); break;
         case Abgleichart::Trennung:
-            oben += QStringLiteral("&nbsp;");
-            unten += QStringLiteral("&nbsp;");
+            if (s.gesendet != 0 && !gruppen.back().empty()) gruppen.emplace_back();
             break;
         }
     }
-    return QStringLiteral("<pre style=\"margin:0\">Gesendet: %1<br>Getippt:  %2</pre>"
-                          "<p style=\"margin-top:4px\">%3 falsch &nbsp; %4 fehlt &nbsp; %5 zu viel &nbsp; "
-                          "– %6 Fehler</p>")
-        .arg(oben, unten, Zelle(U' ', kFalsch) + QString::number(a.falsch), Zelle(U' ', kFehlt) + QString::number(a.fehlt),
-             Zelle(U' ', kZuviel) + QString::number(a.zuviel), QString::number(a.Fehler()));
+    if (gruppen.back().empty() && gruppen.size() > 1) gruppen.pop_back();
+    // Long runs wrap between groups.
+    const QString vorOben = QStringLiteral("Gesendet: "), vorUnten = QStringLiteral("Getippt:  ");
+    QStringList zeilen;
+    QString oben, unten;
+    int breite = 0;
+    const auto umbrechen = [&] {
+        // Non-breaking blanks throughout: the widget's fixed font, no <pre>.
+        zeilen << Zelle(vorOben, 0, nullptr) + oben + QStringLiteral("<br>") + Zelle(vorUnten, 0, nullptr) + unten;
+        oben.clear();
+        unten.clear();
+        breite = 0;
+    };
+    for (const auto& g : gruppen) {
+        int b = 0;
+        for (const auto& c : g) b += c.Breite();
+        if (breite > 0 && spalten > 0 && vorOben.size() + breite + 1 + b > spalten) umbrechen();
+        if (breite > 0) {
+            oben += QStringLiteral("&nbsp;");
+            unten += QStringLiteral("&nbsp;");
+            ++breite;
+        }
+        for (const auto& c : g) {
+            oben += Zelle(c.oben, c.Breite(), c.farbe);
+            unten += Zelle(c.unten, c.Breite(), c.farbe);
+        }
+        breite += b;
+    }
+    umbrechen();
+    const int gesendet = a.richtig + a.falsch + a.fehlt;
+    QString gewertet;
+    if (a.Fehler() > gesendet)
+        gewertet = QStringLiteral(" (gewertet %1: mehr Fehler als gesendete Zeichen zählen nicht)").arg(gesendet);
+    return QStringLiteral("<p style=\"margin:0\">%1</p>"
+                          "<p style=\"margin-top:4px\">%2 falsch &nbsp; %3 %4 &nbsp; %5 zu viel &nbsp; "
+                          "– %6 Fehler%7</p>")
+        .arg(zeilen.join(QStringLiteral("<br><br>")), Farbfeld(kFalsch) + QString::number(a.falsch),
+             Farbfeld(kFehlt) + QString::number(a.fehlt),
+             a.fehlt == 1 ? QStringLiteral("fehlt") : QStringLiteral("fehlen"),
+             Farbfeld(kZuviel) + QString::number(a.zuviel), QString::number(a.Fehler()), gewertet);
 }
 
 Mitschrift::Mitschrift(const QString& schluessel, Variante v, QWidget* eltern)
@@ -90,9 +133,15 @@ Mitschrift::Mitschrift(const QString& schluessel, Variante v, QWidget* eltern)
     txtVergleich->setObjectName(QStringLiteral("txtVergleich"));
     txtVergleich->setReadOnly(true);
     txtVergleich->setFont(fest);
+    // Wrapped by groups, not by the box: the two lines stay paired.
     txtVergleich->setLineWrapMode(QTextEdit::NoWrap);
-    txtVergleich->setFixedHeight(txtVergleich->fontMetrics().lineSpacing() * 4 + 24);
+    txtVergleich->setFixedHeight(txtVergleich->fontMetrics().lineSpacing() * 6 + 24);
     txtVergleich->hide();
+    txtVergleich->viewport()->installEventFilter(this);
+
+    lblHinweis = new QLabel(this);
+    lblHinweis->setObjectName(QStringLiteral("lblHinweis"));
+    lblHinweis->hide();
 
     auto* zeile = new QHBoxLayout;
     zeile->setContentsMargins(0, 0, 0, 0);
@@ -102,6 +151,7 @@ Mitschrift::Mitschrift(const QString& schluessel, Variante v, QWidget* eltern)
     auto* spalte = new QVBoxLayout(this);
     spalte->setContentsMargins(0, 0, 0, 0);
     spalte->addLayout(zeile);
+    spalte->addWidget(lblHinweis);
     spalte->addWidget(txtVergleich);
 
     cbMitschrift->setChecked(LernhilfeLesen(schluessel_, false));
@@ -119,6 +169,7 @@ void Mitschrift::cbMitschrift_Click() {
 
 void Mitschrift::LaufBeginnt() {
     Verwerfen();
+    schluss_ = false;
     txtMitschrift->clear();
     txtVergleich->clear();
     txtVergleich->hide();
@@ -130,20 +181,36 @@ void Mitschrift::Warten(const QString& gesendet, std::function<void(const Abglei
     fertig_ = std::move(fertig);
     btPruefen->setEnabled(true);
     txtMitschrift->setFocus();
+    if (angefordert_) btPruefen_Click();
 }
+
+void Mitschrift::Schluss() { schluss_ = true; }
 
 void Mitschrift::Verwerfen() {
     fertig_ = nullptr;
+    angefordert_ = false;
+    lblHinweis->hide();
     btPruefen->setEnabled(false);
+}
+
+int Mitschrift::Spalten() const {
+    const double zeichen = QFontMetricsF(txtVergleich->font()).horizontalAdvance(QLatin1Char('M'));
+    const double rand = 2 * txtVergleich->document()->documentMargin() + 2;
+    return std::max(20, static_cast<int>((txtVergleich->viewport()->width() - rand) / std::max(1.0, zeichen)));
+}
+
+void Mitschrift::VergleichZeigen() {
+    spalten_ = Spalten();
+    txtVergleich->setHtml(VergleichHtml(letzter_, spalten_));
 }
 
 void Mitschrift::btPruefen_Click() {
     if (!fertig_) return;
     auto fertig = std::move(fertig_);
     Verwerfen();
-    letzter_ = MitschriftAbgleichen(Gross(gesendet_.toStdU32String()), Gross(txtMitschrift->toPlainText().toStdU32String()));
-    txtVergleich->setHtml(VergleichHtml(letzter_));
+    letzter_ = RahmenfreiAbgleichen(Gross(gesendet_.toStdU32String()), Gross(txtMitschrift->toPlainText().toStdU32String()));
     txtVergleich->show();
+    VergleichZeigen();
     fertig(letzter_);
 }
 
@@ -151,11 +218,27 @@ bool Mitschrift::eventFilter(QObject* o, QEvent* e) {
     if (o == txtMitschrift && e->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(e);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-            // Enter checks a finished run; during the output it is a blank.
-            if (Offen()) btPruefen_Click();
-            else txtMitschrift->insertPlainText(QStringLiteral(" "));
+            // Enter checks a finished run; during the groups it is a blank;
+            // during the closing sign it asks for the check at the end.
+            if (Offen()) {
+                btPruefen_Click();
+            } else if (schluss_) {
+                angefordert_ = true;
+                lblHinweis->setText(QStringLiteral("Die Mitschrift wird geprüft, sobald die Ausgabe endet."));
+                lblHinweis->show();
+            } else {
+                txtMitschrift->insertPlainText(QStringLiteral(" "));
+            }
             return true;
         }
+    }
+    // After the layout that resized the box, not inside it.
+    if (o == txtVergleich->viewport() && e->type() == QEvent::Resize && !umbruchFaellig_) {
+        umbruchFaellig_ = true;
+        QTimer::singleShot(0, this, [this] {
+            umbruchFaellig_ = false;
+            if (txtVergleich->isVisible() && Spalten() != spalten_) VergleichZeigen();
+        });
     }
     return QWidget::eventFilter(o, e);
 }

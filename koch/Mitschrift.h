@@ -18,8 +18,10 @@ namespace tastolin {
 
 // The two lines, sent above typed, as HTML: a wrong character red, a missed
 // one yellow (a "_" in the typed line), an extra one blue (a "·" in the sent
-// line). Column for column, so the groups stand over each other.
-QString VergleichHtml(const Abgleich& a);
+// line). Column for column, so the groups stand over each other; the sent
+// line keeps the groups as sent, and with `spalten` the pairs of lines wrap
+// between groups. CH reads "CH".
+QString VergleichHtml(const Abgleich& a, int spalten = 0);
 
 class Mitschrift : public QWidget {
     Q_OBJECT
@@ -32,6 +34,7 @@ public:
     QPushButton* btPruefen = nullptr;
     QTextEdit* txtVergleich = nullptr;
     QLabel* lblVergleich = nullptr;
+    QLabel* lblHinweis = nullptr;  // Enter pressed during the closing sign
 
     bool Aktiv() const { return cbMitschrift->isChecked(); }
     // A run has ended and waits for its copy to be checked.
@@ -43,6 +46,9 @@ public:
     // The output has ended; `fertig` runs with the alignment once the
     // learner checks (button or Enter).
     void Warten(const QString& gesendet, std::function<void(const Abgleich&)> fertig);
+    // The output has reached its closing sign: Enter now asks for the check
+    // at the end instead of typing a blank.
+    void Schluss();
     // A stopped run or a closing window: nothing is checked.
     void Verwerfen();
     void btPruefen_Click();
@@ -52,7 +58,14 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    int Spalten() const;
+    void VergleichZeigen();
+
     QString schluessel_;
+    bool schluss_ = false;
+    bool angefordert_ = false;
+    int spalten_ = 0;
+    bool umbruchFaellig_ = false;
     QString gesendet_;
     std::function<void(const Abgleich&)> fertig_;
     Abgleich letzter_;

@@ -80,13 +80,18 @@ bool StatistikZuruecksetzen(QWidget* fenster, const Trainerstatistik& art, QLabe
     if (antwort == Antwort::Nein) return false;
     lblDauerG->setText(QStringLiteral("00:00:00"));
     lblGZei->setText(QStringLiteral("0"));
-    const QString pfad = ImProgrammordner(art.datei);
-    if (QFileInfo::exists(pfad)) QFile::rename(pfad, ImProgrammordner(Zeitstempel(jetzt) + QLatin1Char('_') + art.datei));
+    // The per-character counts go with the log, under the same stamp.
+    for (const QString& name : {art.datei, ZeichendateiZu(art.datei)}) {
+        const QString pfad = ImProgrammordner(name);
+        if (QFileInfo::exists(pfad)) QFile::rename(pfad, ImProgrammordner(Zeitstempel(jetzt) + QLatin1Char('_') + name));
+    }
     return true;
 }
 
 bool StatistikdateiFehlt(QWidget* eltern, const Trainerstatistik& art) {
     if (QFileInfo::exists(ImProgrammordner(art.datei))) return false;
+    // The per-character file alone is worth showing.
+    if (QFileInfo::exists(ImProgrammordner(ZeichendateiZu(art.datei)))) return false;
     Dialoge().Meldung(eltern, QStringLiteral("Statistik-Datei %1 nicht gefunden.").arg(art.datei), Programmtitel());
     return true;
 }
@@ -144,10 +149,23 @@ StatistikFenster::StatistikFenster(const Trainerstatistik& art, QWidget* eltern)
     const int einzug = txtStatistik->frameWidth() + static_cast<int>(txtStatistik->document()->documentMargin());
     lblKopf->setContentsMargins(einzug, 0, 0, 0);
 
+    // Runs are logged only with "Addition der Übungszeit aktivieren"; the
+    // per-character counts of a typed copy are kept regardless.
+    lblOhneProtokoll = new QLabel(
+        QStringLiteral("Die Statistik-Datei %1 gibt es noch nicht: Läufe werden nur eingetragen, wenn "
+                       "„Addition der Übungszeit aktivieren“ angekreuzt ist. Die Zeichenstatistik "
+                       "(Reiter „Zeichen“) zählt jede geprüfte Mitschrift auch ohne.")
+            .arg(art.datei),
+        this);
+    lblOhneProtokoll->setObjectName(QStringLiteral("lblOhneProtokoll"));
+    lblOhneProtokoll->setWordWrap(true);
+    lblOhneProtokoll->hide();
+
     reiter = new QTabWidget(this);
     reiter->setObjectName(QStringLiteral("reiter"));
     auto* tabelle = new QWidget(reiter);
     auto* spalte = new QVBoxLayout(tabelle);
+    spalte->addWidget(lblOhneProtokoll);
     spalte->addWidget(lblKopf);
     spalte->addWidget(txtStatistik, 1);
     spalte->addWidget(btSpeichern, 0, Qt::AlignLeft);
@@ -179,6 +197,7 @@ bool StatistikZuGross(QWidget* fenster, const QString& pfad) {
 
 void StatistikFenster::Form_Load() {
     const QString pfad = ImProgrammordner(art_.datei);
+    if (OhneProtokoll(pfad)) return;
     if (StatistikZuGross(this, pfad)) {
         geladen_ = false;
         gelesen_.clear();
@@ -193,6 +212,20 @@ void StatistikFenster::Form_Load() {
     txtStatistik->setPlainText(zeilen->mid(3).join(QLatin1Char('\n')));
     txtStatistik->document()->setModified(false);
     DiagrammeFuellen();
+}
+
+bool StatistikFenster::OhneProtokoll(const QString& pfad) {
+    const bool fehlt = !QFileInfo::exists(pfad);
+    txtStatistik->setReadOnly(fehlt);
+    btSpeichern->setEnabled(!fehlt);
+    lblOhneProtokoll->setVisible(fehlt);
+    if (!fehlt) return false;
+    geladen_ = false;
+    gelesen_.clear();
+    txtStatistik->clear();
+    DiagrammeFuellen();
+    reiter->setCurrentWidget(diagramme->zeichen);
+    return true;
 }
 
 void StatistikFenster::Neu_Laden() {

@@ -41,8 +41,8 @@ void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Sta
 QGridLayout* StatistikRaster(QWidget* fenster, const Statistikanzeige& a, QLabel* lblBpM, QPushButton* btStatistik,
                              QPushButton* btStatistikClear);
 
-// The reset button: asks, zeroes the totals and archives the file under a
-// time-stamped name. False when the user said no.
+// The reset button: asks, zeroes the totals and archives the log and the
+// per-character file under a time-stamped name. False when the user said no.
 bool StatistikZuruecksetzen(QWidget* fenster, const Trainerstatistik& art, QLabel* lblDauerG, QLabel* lblGZei,
                             const QDateTime& jetzt = QDateTime::currentDateTime());
 
@@ -56,6 +56,7 @@ public:
     QToolButton* btSpeichern = nullptr;
     QTabWidget* reiter = nullptr;      // "Tabelle", "Verlauf", "Zeichen"
     Diagramme* diagramme = nullptr;
+    QLabel* lblOhneProtokoll = nullptr;  // why the table is empty
 
     void Form_Load();
     // When raised again: reloads unless the box holds unsaved edits.
@@ -67,13 +68,17 @@ public:
     void DiagrammeFuellen();
 
 private:
+    // No log file (statistics off): the per-character file is shown on
+    // "Zeichen", and the table says why it is empty. False when the log exists.
+    bool OhneProtokoll(const QString& pfad);
+
     const Trainerstatistik& art_;
     bool geladen_ = false;
     QByteArray gelesen_;  // the file as loaded or last saved
 };
 
-// btStatistik_Click: raises an open viewer, else opens one; a missing file
-// is reported and no viewer opens.
+// btStatistik_Click: raises an open viewer, else opens one; a missing log
+// is reported and no viewer opens, unless the per-character file exists.
 template <class Fenster>
 Fenster* StatistikZeigen(QWidget* eltern, const Trainerstatistik& art);
 bool StatistikdateiFehlt(QWidget* eltern, const Trainerstatistik& art);

@@ -1,6 +1,7 @@
 #include "koch/Statistikauswertung.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace tastolin {
 
@@ -20,7 +21,8 @@ std::optional<double> Zahl(QString t) {
 
 std::optional<double> Statistikeintrag::Erfuellt() const {
     if (!fehlerProzent) return std::nullopt;
-    return 100.0 - *fehlerProzent;
+    // More errors than characters (a count typed by hand) is nothing right.
+    return std::clamp(100.0 - *fehlerProzent, 0.0, 100.0);
 }
 
 std::optional<Statistikeintrag> StatistikzeileLesen(const QString& zeile) {
@@ -55,6 +57,10 @@ std::vector<Statistikeintrag> StatistikLesen(const QStringList& zeilen) {
     return r;
 }
 
+bool ZaehltFuerHinweis(const Statistikeintrag& e) {
+    return e.minuten >= kHinweisMinuten - 1e-9 || e.zeichen >= kHinweisZeichen;
+}
+
 QString NaechsteLektionHinweis(const std::vector<Statistikeintrag>& eintraege, const QString& lektion) {
     static const QRegularExpression muster(QStringLiteral("^L(\\d\\d)"));
     const auto treffer = muster.match(lektion);
@@ -64,7 +70,7 @@ QString NaechsteLektionHinweis(const std::vector<Statistikeintrag>& eintraege, c
     const QString feld = lektion.left(3);
     int gezaehlt = 0;
     for (auto it = eintraege.rbegin(); it != eintraege.rend() && gezaehlt < 3; ++it) {
-        if (it->lektion != feld || !it->Erfuellt()) continue;
+        if (it->lektion != feld || !it->Erfuellt() || !ZaehltFuerHinweis(*it)) continue;
         // The log holds the percentage to a tenth, as the window shows it.
         if (*it->Erfuellt() < 90.0 - 1e-9) return {};
         ++gezaehlt;

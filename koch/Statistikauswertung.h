@@ -27,9 +27,15 @@ std::optional<Statistikeintrag> StatistikzeileLesen(const QString& zeile);
 // Every readable data line of a whole file, in order.
 std::vector<Statistikeintrag> StatistikLesen(const QStringList& zeilen);
 
+// A run long enough to show that a lesson is learnt: the 90 % of the Koch
+// method mean minutes of copying, not a few seconds.
+inline constexpr double kHinweisMinuten = 5;
+inline constexpr int kHinweisZeichen = 100;
+bool ZaehltFuerHinweis(const Statistikeintrag& e);
+
 // "Bereit für L13" when the last three runs of lesson `lektion` ("L12: …")
-// with a counted result reached 90 % or more; else empty. No hint after the
-// last lesson or for "benutzerdefiniert".
+// that count for the hint and have a counted result reached 90 % or more;
+// else empty. No hint after the last lesson or for "benutzerdefiniert".
 QString NaechsteLektionHinweis(const std::vector<Statistikeintrag>& eintraege, const QString& lektion);
 
 }  // namespace tastolin

@@ -4,7 +4,11 @@
 // confusions). Each page can be saved as a PNG picture.
 #pragma once
 
+#include <QComboBox>
 #include <QDate>
+#include <QDateTime>
+#include <optional>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
@@ -20,6 +24,26 @@ namespace tastolin {
 
 // The numbers behind the charts.
 std::vector<std::pair<QDate, double>> MinutenProTag(const std::vector<Statistikeintrag>& e);
+// Practice minutes over the whole span of the log, by day, else by week,
+// month or year, so that no more than `hoechstens` bars stand side by side
+// (years excepted); a period without practice is a bar of zero.
+struct Zeitraum {
+    QString name;  // "05.12.", "KW 49", "Dez. 26", "2026"
+    double minuten = 0;
+};
+std::vector<Zeitraum> MinutenNachZeitraum(const std::vector<Statistikeintrag>& e, int hoechstens = 14);
+// Points of the "Verlauf" chart: every run, or with many runs their means
+// per day (per week beyond that); the result weighted by characters.
+struct Verlaufspunkt {
+    QDateTime zeit;
+    std::optional<double> tempo;
+    std::optional<double> erfuellt;
+};
+enum class Mittel { Lauf, Tag, Woche };
+std::vector<Verlaufspunkt> Verlaufspunkte(const std::vector<Statistikeintrag>& e, Mittel& mittel,
+                                          std::size_t hoechstens = 200);
+// The lesson fields of the log in the order they first appear.
+QStringList LektionenIm(const std::vector<Statistikeintrag>& e);
 // Characters with their share copied right, worst first (ties: more sent
 // first).
 std::vector<std::pair<char32_t, double>> TrefferNachZeichen(const Zeichenstatistik& z);
@@ -34,6 +58,7 @@ public:
     QChartView* oben = nullptr;
     QChartView* unten = nullptr;
     QPushButton* btBild = nullptr;
+    QHBoxLayout* knopfzeile = nullptr;  // under the charts, with btBild
     // The page as a PNG file, asked for through the save dialog.
     void btBild_Click();
 
@@ -48,10 +73,15 @@ public:
     Diagramme(QTabWidget* reiter, QWidget* fenster);
     Diagrammseite* verlauf = nullptr;
     Diagrammseite* zeichen = nullptr;
+    QComboBox* cbLektion = nullptr;  // "Verlauf": all lessons or one
 
     // Data lines of the log (damaged ones are skipped) and the trainer's
     // per-character statistics.
     void Fuellen(const QStringList& zeilen, const Zeichenstatistik& z);
+    void cbLektion_Click();
+
+private:
+    std::vector<Statistikeintrag> eintraege_;
 };
 
 }  // namespace tastolin

@@ -68,6 +68,8 @@ Trainerfenster::Trainerfenster(const Trainerart& art, QWidget* eltern)
     courier.setPointSize(courier.pointSize() + 2);
     txtText->setFont(courier);
     txtText->setMinimumHeight(110);
+    // Tab moves on: the practice text has no use for tab characters.
+    txtText->setTabChangesFocus(true);
     TippfilterSetzen(txtText, art.variante, false);
     textPalette_ = txtText->palette();
     if (art.lektionsdateien) {
@@ -110,7 +112,8 @@ Trainerfenster::Trainerfenster(const Trainerart& art, QWidget* eltern)
     if (art.naechsteLektionHinweis) {
         lblBereit = new QLabel(this);
         lblBereit->setObjectName(QStringLiteral("lblBereit"));
-        lblBereit->setToolTip(QStringLiteral("Die letzten drei Läufe dieser Lektion erreichten 90 % oder mehr"));
+        lblBereit->setToolTip(QStringLiteral("Die letzten drei Läufe dieser Lektion mit mindestens 5 Minuten oder "
+                                             "100 Zeichen erreichten 90 % oder mehr"));
         QFont fett = lblBereit->font();
         fett.setBold(true);
         lblBereit->setFont(fett);
@@ -231,6 +234,8 @@ void Trainerfenster::Form_Unload() {
 }
 
 void Trainerfenster::closeEvent(QCloseEvent* e) {
+    // A typed copy left unchecked counts as it stands.
+    if (!wache_.Entladen()) OffeneMitschriftPruefen();
     // A run or a read-aloud is still on the stack: it ends at its next
     // step, and the window goes once it has returned.
     wache_.Schliessen(e, [this] { Form_Unload(); });
@@ -306,6 +311,7 @@ void Trainerfenster::cbAusgabe_Click() {
     // A run whose read-aloud or error question is still open is not
     // started a second time inside itself.
     if (laufAktiv_) return;
+    OffeneMitschriftPruefen();
     Schliesswache::Aktiv aktiv(wache_);
     const Merker lauf(laufAktiv_);
     try {
@@ -328,7 +334,8 @@ void Trainerfenster::cbAusgabe_Click() {
                          marken_,
                          [this] { return regler->hsbSpeed->value(); },
                          [this] { return regler->hsbFreq->value(); },
-                         [this](const QString& t) {
+                         [this, gezeigt = qsizetype{0}, schlussAb = SchlussAb(text)](const QString& t) mutable {
+                             if (++gezeigt > schlussAb) mitschrift->Schluss();
                              Bildfeld()->setPlainText(t);
                              if (Bildfeld() == txtText) txtText->repaint();
                          },
@@ -387,13 +394,28 @@ void Trainerfenster::MitschriftAuswerten(const Abgleich& a, double minuten, int 
     lauf.AbgleichZaehlen(a);
     ZeichenstatistikErgaenzen(this, ZeichendateiZu(art_.statistik().datei), lauf);
     try {
-        lblFehler->setText(QString::number(a.Fehler()));
-        lblProz->setText(ErfuelltText(a.Fehler(), zeichen));
-        if (cbGVorlesen->isChecked()) cbVorlesen_Click();
-        StatistikNachLauf(minuten, zeichen, tempo, lektion, a.Fehler());
+        // More errors than characters sent count as all wrong: the score
+        // stays within 0 to 100 %.
+        const int fehler = std::min(a.Fehler(), zeichen);
+        lblFehler->setText(QString::number(fehler));
+        lblProz->setText(ErfuelltText(fehler, zeichen));
+        if (cbGVorlesen->isChecked() && !nebenbei_) cbVorlesen_Click();
+        StatistikNachLauf(minuten, zeichen, tempo, lektion, fehler);
     } catch (const Laufzeitfehler& f) {
         FehlerMelden(this, f);
     }
+}
+
+void Trainerfenster::OffeneMitschriftPruefen() {
+    if (!mitschrift->Offen()) return;
+    // Checked on the way to something else: no read-aloud.
+    const Merker nebenbei(nebenbei_);
+    mitschrift->btPruefen_Click();
+}
+
+qsizetype Trainerfenster::SchlussAb(const QString& text) const {
+    const QString hinten = QLatin1String(art_.rahmenHinten);
+    return text.endsWith(hinten) ? text.size() - hinten.size() : text.size();
 }
 
 QString Trainerfenster::SpeicherName() const {

@@ -145,6 +145,11 @@ protected:
     Einstellungsliste& EinstellungenBearbeiten() { return einstellungen_; }
 
 private:
+    // A typed copy that waits for its check is checked now (a new run, a
+    // closing window).
+    void OffeneMitschriftPruefen();
+    // Characters shown before the frame's closing part begins.
+    qsizetype SchlussAb(const QString& text) const;
     // A run whose typed copy has been checked: counts, read-aloud, log.
     void MitschriftAuswerten(const Abgleich& a, double minuten, int zeichen, const QString& tempo,
                              const QString& lektion);
@@ -158,6 +163,7 @@ private:
     QPalette textPalette_;
     bool laufAktiv_ = false;
     bool liestVor_ = false;
+    bool nebenbei_ = false;  // a check on the way to a new run or a close
     Schliesswache wache_{*this};
 };
 

@@ -119,6 +119,9 @@ Zeichenkaesten::Zeichenkaesten(QWidget* eltern) : QWidget(eltern) {
         }
         auto* alle = new QCheckBox(QStringLiteral("A  l  l e"), this);
         alle->setObjectName(QLatin1String(gr.alleName));
+        // Screen readers spell the spaced caption letter by letter.
+        alle->setAccessibleName(QStringLiteral("Alle"));
+        alle->setAccessibleDescription(QStringLiteral("Alle %1").arg(QString::fromUtf8(gr.titel).chopped(1)));
         raster->addWidget(alle, zeile + 1, kAnzahlB + 2, Qt::AlignLeft);
         switch (gr.g) {
             case Kastengruppe::Buchstaben: cbAB = alle; break;

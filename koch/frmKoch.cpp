@@ -1,16 +1,46 @@
 #include "koch/frmKoch.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+
 #include "common/Bedienung.h"
 #include "common/Plattform.h"
 #include "koch/Lektionen.h"
+#include "koch/Lernhilfen.h"
 #include "koch/Statistik.h"
 #include "koch/Uebungslauf.h"
 
 namespace tastolin {
 
+namespace {
+// Lernhilfen.ini: the course offer has been taken.
+const QString kKursBegonnen = QStringLiteral("KursBegonnen");
+const QString kErsteLektion = QStringLiteral("L01: KM");
+}  // namespace
+
 frmKoch::frmKoch(QWidget* eltern) : Trainerfenster(TrainerKoch(), eltern) {
     lblBpM->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Anordnen({});
+    kursAngebot = new QWidget(this);
+    kursAngebot->setObjectName(QStringLiteral("kursAngebot"));
+    auto* angebot = new QHBoxLayout(kursAngebot);
+    angebot->setContentsMargins(0, 0, 0, 0);
+    auto* angebotText = new QLabel(QStringLiteral("Neu hier? Der Kurs beginnt mit Lektion L01 (K und M): Gruppen "
+                                                  "hören, mittippen, mit der Eingabetaste prüfen."),
+                                   kursAngebot);
+    angebotText->setWordWrap(true);
+    angebot->addWidget(angebotText, 1);
+    btKurs = new QPushButton(QStringLiteral("Kurs mit L0&1 beginnen"), kursAngebot);
+    btKurs->setObjectName(QStringLiteral("btKurs"));
+    btKurs->setToolTip(QStringLiteral("Wählt L01, kreuzt „Mitschrift tippen“ und „Addition der Übungszeit "
+                                      "aktivieren“ an"));
+    angebot->addWidget(btKurs);
+    kursAngebot->hide();
+    connect(btKurs, &QPushButton::clicked, this, [this] { btKurs_Click(); });
+    Zusaetze z;
+    z.zweiteZeile = new QHBoxLayout;
+    z.zweiteZeile->addWidget(kursAngebot);
+    z.zweiteZeileTab = {btKurs};
+    Anordnen(z);
     connect(cbKoch, &QComboBox::currentTextChanged, this, [this] {
         cbKoch_Click();
         HinweisAktualisieren();
@@ -36,6 +66,25 @@ void frmKoch::Form_Load() {
     Generator().WavBild.assign(1, 0);
     if (!EinstellungenBearbeiten().Lesen(ImProgrammordner(QLatin1String(Art().einstellungen)))) regler->Rueckfall();
     HinweisAktualisieren();
+    // Nothing chosen yet and the course never begun: offer it. The
+    // settings keep their first-start values until the offer is taken.
+    kursAngebot->setVisible(!LernhilfeLesen(kKursBegonnen, false) && cbKoch->currentText() == kBenutzerdefiniert &&
+                            kaesten->Vorrat().isEmpty());
+}
+
+void frmKoch::btKurs_Click() {
+    AuswahlSetzen(cbKoch, kErsteLektion);
+    mitschrift->cbMitschrift->setChecked(true);
+    cbUZaktiv->setChecked(true);
+    LernhilfeSchreiben(kKursBegonnen, true);
+    kursAngebot->hide();
+    cbAusgabe->setFocus();
+}
+
+QString frmKoch::KeineZeichen() const {
+    return QStringLiteral("Es ist keine Lektion gewählt und kein Zeichen angekreuzt, daher wird nichts ausgegeben. "
+                          "Bitte wählen Sie eine Lektion (zum Beispiel „%1“) oder kreuzen Sie Zeichen an.")
+        .arg(kErsteLektion);
 }
 
 void frmKoch::cbKoch_Click() {
@@ -61,9 +110,8 @@ bool frmKoch::TextVorbereiten() {
     Zeichenvorrat = vorrat;
     Uebungstext.clear();
     if (vorrat.isEmpty()) {
-        // An empty pool ends at once, without a message.
-        AusgabeKnopfRuhe();
-        Laeuft() = false;
+        // An empty pool ends at once and says why.
+        LaufOhneZeichenBeenden();
         return false;
     }
     const Lauftext l = GruppenUebung(Art(), vorrat, GruppenLesen(cbAG->currentText()));

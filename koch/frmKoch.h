@@ -21,12 +21,17 @@ public:
     void cbKoch_Click();
     void txtText_Change();
     void btStatistik_Click() override;
+    // First start: the offer to begin the course with lesson L01.
+    QWidget* kursAngebot = nullptr;
+    QPushButton* btKurs = nullptr;
+    void btKurs_Click();
 
 protected:
     void KastenGeklickt(Kastengruppe g, int index) override;
     void AlleGeklickt(Kastengruppe g) override;
     bool TextVorbereiten() override;
     QString Vorlesetext() override;
+    QString KeineZeichen() const override;
 
 private:
     void EinstellungenAufbauen();

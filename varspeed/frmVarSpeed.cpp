@@ -9,6 +9,8 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -24,6 +26,17 @@
 namespace tastolin {
 
 namespace {
+// Milliseconds from an image's start to the end of its last tone (16-bit
+// mono after the 44-byte header).
+double TonDauerMs(const std::vector<std::uint8_t>& wav) {
+    if (wav.size() <= kKopfLaenge) return 0;
+    const std::uint32_t rate = std::uint32_t{wav[24]} | std::uint32_t{wav[25]} << 8 | std::uint32_t{wav[26]} << 16 |
+                               std::uint32_t{wav[27]} << 24;
+    std::size_t ende = wav.size() - (wav.size() - kKopfLaenge) % 2;
+    while (ende >= kKopfLaenge + 2 && wav[ende - 1] == 0 && wav[ende - 2] == 0) ende -= 2;
+    return rate ? static_cast<double>((ende - kKopfLaenge) / 2) * 1000.0 / rate : 0;
+}
+
 const QString kStartRuhe = QStringLiteral("&Start");
 const QString kStartLaeuft = QStringLiteral("&Stop");
 const QString kVorlesenRuhe = QStringLiteral("Zeichen &vorlesen");
@@ -423,7 +436,9 @@ void frmVarSpeed::cbSichtbar_Click() {
 
 void frmVarSpeed::txtHoertext_Change() {
     const QString t = txtHoertext->text();
-    if (uebt_ && zeichenGegeben_ && !antwortMs_ && !t.isEmpty()) antwortMs_ = uhr_.Millisekunden() - gegebenMs_;
+    // A key before the tone has ended is an answer without waiting.
+    if (uebt_ && zeichenGegeben_ && !antwortMs_ && !t.isEmpty())
+        antwortMs_ = std::max<std::int64_t>(0, uhr_.Millisekunden() - gegebenMs_);
     const QString a = AntwortZeichen(t);
     if (a == t) return;
     txtHoertext->setText(a);
@@ -645,9 +660,18 @@ void frmVarSpeed::Takt() {
             GegebeneZeichen += QLatin1Char(' ');
             gegebenZaehler_ = 0;
         }
-        if (Rendern(zeichen)) zeichenMarke_ = Klang().Einreihen(generator_.WavBild);
     }
-    gegebenMs_ = uhr_.Millisekunden();
+    // The answer time counts from the end of the character's tone, not
+    // from its start: a long character is no slower answer.
+    if (!zeichen.isEmpty() && Rendern(zeichen)) {
+        zeichenMarke_ = Klang().Einreihen(generator_.WavBild);
+        // What is queued ends with this image, whose silence after the
+        // tone is not part of the character.
+        const double nachlauf = BildDauerMs(generator_.WavBild) - TonDauerMs(generator_.WavBild);
+        gegebenMs_ = uhr_.Millisekunden() + std::llround(Klang().VorausMs() - nachlauf);
+    } else {
+        gegebenMs_ = uhr_.Millisekunden();
+    }
     antwortMs_.reset();
     zeichenGegeben_ = true;
 }

@@ -138,7 +138,7 @@ private:
     QTimer* taktWarten_ = nullptr;
     Klangmarke zeichenMarke_;
     Zeichenstatistik zeichenLauf_;
-    std::int64_t gegebenMs_ = 0;              // when the character was given
+    std::int64_t gegebenMs_ = 0;              // when the character's tone ends
     std::optional<std::int64_t> antwortMs_;  // first key of its answer after that
     bool liestVor_ = false;
     Schliesswache wache_{*this};

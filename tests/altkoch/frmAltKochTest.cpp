@@ -921,3 +921,28 @@ TEST_F(AltKochFenster, GetippteMitschriftInAundB) {
     }
     EXPECT_EQ(Datei("Lernhilfen.ini"), (QStringList{"MitschriftKochA=1", "MitschriftKochB=1"}));
 }
+
+// Trainer B: the frame the learner copies along is not judged, and extra
+// blanks typed do not regroup what "Gesendet:" shows.
+TEST_F(AltKochFenster, RahmenInDerMitschriftVonB) {
+    frmAltKoch& f = B();
+    f.show();
+    f.kaesten->cbB[10]->setChecked(true);  // K
+    f.kaesten->cbB[12]->setChecked(true);  // M
+    f.cbAG->setCurrentText("2");
+    f.cbUZaktiv->setChecked(true);
+    QTest::mouseClick(f.mitschrift->cbMitschrift, Qt::LeftButton);
+    QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    ASSERT_TRUE(f.mitschrift->Offen());
+    const QString gruppen = f.Gruppentext.trimmed();
+    ASSERT_EQ(gruppen.size(), 11);
+    // "VVV", the groups with a blank too many inside the first, and "+".
+    QString getippt = "vvv " + gruppen.left(2) + " " + gruppen.mid(2) + " +";
+    QTest::keyClicks(f.mitschrift->txtMitschrift, getippt.toLower());
+    QTest::keyClick(f.mitschrift->txtMitschrift, Qt::Key_Return);
+    EXPECT_EQ(f.lblFehler->text(), "0");
+    EXPECT_EQ(f.lblProz->text(), "100");
+    const QString vergleich = f.mitschrift->txtVergleich->toPlainText();
+    EXPECT_TRUE(vergleich.contains("Gesendet: " + gruppen)) << vergleich.toStdString();
+    EXPECT_FALSE(vergleich.contains("VVV")) << vergleich.toStdString();
+}

@@ -49,6 +49,10 @@ TEST(Abgleich, Faelle) {
         {"beides leer", U"", U"", 0, 0, 0, 0, ""},
         {"nur Mitschrift", U"", U"AB", 0, 0, 0, 2, "++"},
         {"Umlaute und Zeichen", U"ÄÖÜß° =?/", U"ÄOÜß° =?/", 7, 1, 0, 0, "=x===|==="},
+        {"CH als C und H", U"K°M°° K", U"KCHMCHCH K", 6, 0, 0, 0, "=====|="},
+        {"CH mit C und H daneben", U"C°H", U"CCHH", 3, 0, 0, 0, "==="},
+        {"CH nur halb", U"K°M", U"KCM", 2, 1, 0, 0, "=x="},
+        {"C und H einzeln gesendet", U"CH", U"CH", 2, 0, 0, 0, "=="},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -100,4 +104,32 @@ TEST(Abgleich, SehrLangeTexte) {
     EXPECT_EQ(a.richtig, 34999);
     EXPECT_EQ(a.falsch, 1);
     EXPECT_EQ(a.Fehler(), 1);
+}
+
+// What the copy holds of the frame is left out; a group that only looks
+// like the frame stays judged.
+TEST(Abgleich, RahmenNichtBewertet) {
+    const struct {
+        const char* name;
+        std::u32string gesendet, getippt;
+        int fehler;
+        std::string bild;
+    } faelle[] = {
+        {"ohne Rahmen", U"KMKMK MMKMK", U"KMKMK MMKMK", 0, "=====|====="},
+        {"Koch", U"KMKMK MMKMK", U"VVVV* KMKMK MMKMK +", 0, "=====|====="},
+        {"Trainer B", U"KMKMK MMKMK", U"VVV * KMKMK MMKMK+", 0, "=====|====="},
+        {"nur VVV", U"KMKMK", U"vvv KMKMK", 0, "====="},
+        {"Rahmen und Fehler", U"KMKMK", U"VVV KMKMM", 1, "====x"},
+        {"Gruppe aus V", U"VVVVV KMKMK", U"VVVVV KMKMK", 0, "=====|====="},
+        {"Gruppe aus V fehlt nicht", U"VVKMK", U"VV KMK", 0, "==|==="},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::u32string t = f.getippt;
+        for (auto& c : t)
+            if (c >= U'a' && c <= U'z') c -= 32;
+        const Abgleich a = RahmenfreiAbgleichen(f.gesendet, t);
+        EXPECT_EQ(a.Fehler(), f.fehler);
+        EXPECT_EQ(Bild(a), f.bild);
+    }
 }

@@ -9,12 +9,12 @@ using namespace tastolin;
 namespace {
 
 // A log line as the trainer writes it.
-QString Zeile(const QString& lektion, const QString& fehler, int zeichen = 50) {
+QString Zeile(const QString& lektion, const QString& fehler, int zeichen = 50, double minuten = 5.0) {
     Statistikwerte w;
     w.zeit = QDateTime(QDate(2026, 12, 5), QTime(11, 22, 12));
     w.dauerGesamt = "00:12:30";
     w.zeichenGesamt = "350";
-    w.minuten = 2.53;
+    w.minuten = minuten;
     w.zeichen = zeichen;
     w.tempo = "20";
     w.fehler = fehler;
@@ -26,7 +26,7 @@ QString Zeile(const QString& lektion, const QString& fehler, int zeichen = 50) {
 
 TEST(Statistikauswertung, ZeileLesen) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const auto e = StatistikzeileLesen(Zeile("L05", "3"));
+    const auto e = StatistikzeileLesen(Zeile("L05", "3", 50, 2.53));
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->datum, QDate(2026, 12, 5));
     EXPECT_DOUBLE_EQ(e->minuten, 2.53);
@@ -37,9 +37,11 @@ TEST(Statistikauswertung, ZeileLesen) {
     EXPECT_EQ(e->lektion, "L05");
 
     EXPECT_FALSE(StatistikzeileLesen(Zeile("L05", "n.a."))->fehlerProzent.has_value());
+    // More errors typed than characters sent: nothing right, not below zero.
+    EXPECT_DOUBLE_EQ(*StatistikzeileLesen(Zeile("L05", "168"))->Erfuellt(), 0.0);
     for (const QString& kaputt : {QString(), StatistikKopf()[0], StatistikKopf()[2], QString("eins|"),
                                   Zeile("L05", "3").replace("05.12.2026", "35.12.2026"),
-                                  Zeile("L05", "3").replace("2,53", "x,53"), Zeile("L05", "3").chopped(1)}) {
+                                  Zeile("L05", "3").replace("5,00", "x,00"), Zeile("L05", "3").chopped(1)}) {
         SCOPED_TRACE(kaputt.toStdString());
         EXPECT_FALSE(StatistikzeileLesen(kaputt).has_value());
     }
@@ -77,6 +79,16 @@ TEST(Statistikauswertung, BereitFuerDieNaechsteLektion) {
          "L40: KMURE SNAPT LWI.J Z=FOY ,VG5/ Q92H3 8B?47 C1D60 X", ""},
         {"benutzerdefiniert", {Zeile("ben.", "0"), Zeile("ben.", "0"), Zeile("ben.", "0")}, "benutzerdefiniert", ""},
         {"leere Datei", {}, "L01: KM", ""},
+        {"kurze Läufe zählen nicht",
+         {Zeile("L12", "0", 50, 0.2), Zeile("L12", "0", 50, 0.2), Zeile("L12", "0", 50, 0.2)},
+         "L12: KMURE SNAPT LW", ""},
+        {"knapp zu kurz", {Zeile("L12", "0", 99, 4.99), Zeile("L12", "0", 99, 4.99), Zeile("L12", "0", 99, 4.99)},
+         "L12: KMURE SNAPT LW", ""},
+        {"100 Zeichen reichen", {Zeile("L12", "0", 100, 1), Zeile("L12", "0", 100, 1), Zeile("L12", "0", 100, 1)},
+         "L12: KMURE SNAPT LW", "Bereit für L13"},
+        {"ein kurzer schlechter Lauf übergangen",
+         {Zeile("L12", "0"), Zeile("L12", "0"), Zeile("L12", "0"), Zeile("L12", "9", 10, 0.2)},
+         "L12: KMURE SNAPT LW", "Bereit für L13"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);

@@ -1,10 +1,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QDateTimeAxis>
+#include <QComboBox>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QLineSeries>
 #include <gtest/gtest.h>
+#include <iostream>
 
 #include "KochUmgebung.h"
 #include "common/Dateien.h"
@@ -76,7 +79,7 @@ TEST_F(Diagrammfenster, ReiterAusDerFixtur) {
     // Verlauf: damaged lines skipped; a missing speed or count leaves out
     // only that point.
     const auto reihen = s->diagramme->verlauf->oben->chart()->series();
-    ASSERT_EQ(reihen.size(), 2);
+    ASSERT_EQ(reihen.size(), 3);
     auto* tempo = qobject_cast<QLineSeries*>(reihen[0]);
     auto* erfuellt = qobject_cast<QLineSeries*>(reihen[1]);
     ASSERT_TRUE(tempo && erfuellt);
@@ -90,7 +93,7 @@ TEST_F(Diagrammfenster, ReiterAusDerFixtur) {
     EXPECT_EQ(erfuellt->at(2).y(), 90);
     EXPECT_LT(tempo->at(0).x(), tempo->at(1).x());
 
-    EXPECT_EQ(Kategorien(s->diagramme->verlauf->unten), (QStringList{"05.12.26", "06.12.26"}));
+    EXPECT_EQ(Kategorien(s->diagramme->verlauf->unten), (QStringList{"05.12.", "06.12."}));
     EXPECT_EQ(Balken(s->diagramme->verlauf->unten), (QList<qreal>{5.0, 6.0}));
 
     // Zeichen: worst first (on a tie the more often sent), then the most
@@ -108,7 +111,7 @@ TEST_F(Diagrammfenster, GespeicherteAenderungenImVerlauf) {
     ASSERT_NE(s, nullptr);
     s->txtStatistik->setPlainText(kLog[0]);
     s->btSpeichern_Click();
-    EXPECT_EQ(Kategorien(s->diagramme->verlauf->unten), QStringList{"05.12.26"});
+    EXPECT_EQ(Kategorien(s->diagramme->verlauf->unten), QStringList{"05.12."});
     EXPECT_EQ(Balken(s->diagramme->verlauf->unten), QList<qreal>{2.5});
 }
 
@@ -150,6 +153,207 @@ TEST_F(Diagrammfenster, BeschaedigteZeichendatei) {
     EXPECT_FALSE(QFileInfo::exists(Pfad("Zeichen_Koch.csv")));
     EXPECT_TRUE(Kategorien(s->diagramme->zeichen->oben).isEmpty());
     EXPECT_EQ(Balken(s->diagramme->verlauf->unten).size(), 2);
+}
+
+namespace {
+Statistikeintrag Lauf(QDate tag, QTime zeit, double minuten, const char* lektion = "L05") {
+    Statistikeintrag e;
+    e.datum = tag;
+    e.zeit = zeit;
+    e.minuten = minuten;
+    e.zeichen = 50;
+    e.tempo = 20;
+    e.fehlerProzent = 4;
+    e.lektion = lektion;
+    return e;
+}
+}  // namespace
+
+// Minutes by day while few days, else by week, month or year; periods
+// without practice stand as zero.
+TEST(Statistikdiagramme, MinutenNachZeitraum) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QDate mo(2026, 11, 30);  // a Monday, week 49
+    const struct {
+        const char* name;
+        std::vector<Statistikeintrag> e;
+        QStringList namen;
+        QList<double> minuten;
+    } faelle[] = {
+        {"leer", {}, {}, {}},
+        {"ein Tag", {Lauf(mo, QTime(9, 0), 2), Lauf(mo, QTime(10, 0), 3)}, {"30.11."}, {5}},
+        {"Tage ohne Übung", {Lauf(mo, QTime(9, 0), 2), Lauf(mo.addDays(3), QTime(9, 0), 4)},
+         {"30.11.", "01.12.", "02.12.", "03.12."}, {2, 0, 0, 4}},
+        {"Wochen", {Lauf(mo, QTime(9, 0), 2), Lauf(mo.addDays(16), QTime(9, 0), 4), Lauf(mo.addDays(20), QTime(9, 0), 1)},
+         {"KW 49", "KW 50", "KW 51"}, {2, 0, 5}},
+        {"Monate", {Lauf(mo, QTime(9, 0), 2), Lauf(mo.addDays(120), QTime(9, 0), 4)},
+         {"Nov. 26", "Dez. 26", "Jan. 27", "Feb. 27", "März 27"}, {2, 0, 0, 0, 4}},
+        {"Jahre", {Lauf(QDate(2020, 5, 1), QTime(9, 0), 2), Lauf(QDate(2026, 5, 1), QTime(9, 0), 4)},
+         {"2020", "2021", "2022", "2023", "2024", "2025", "2026"}, {2, 0, 0, 0, 0, 0, 4}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QStringList namen;
+        QList<double> minuten;
+        for (const auto& t : MinutenNachZeitraum(f.e)) {
+            namen << t.name;
+            minuten << t.minuten;
+        }
+        EXPECT_EQ(namen, f.namen);
+        EXPECT_EQ(minuten, f.minuten);
+    }
+}
+
+// Many runs become means per day, more days means per week; the result is
+// weighted by characters.
+TEST(Statistikdiagramme, VerlaufspunkteGemittelt) {
+    std::vector<Statistikeintrag> e = {Lauf(QDate(2026, 12, 1), QTime(9, 0), 1), Lauf(QDate(2026, 12, 1), QTime(9, 5), 1),
+                                       Lauf(QDate(2026, 12, 2), QTime(9, 0), 1)};
+    e[1].zeichen = 150;
+    e[1].fehlerProzent = 20;
+    e[1].tempo = 40;
+    Mittel m = Mittel::Woche;
+    EXPECT_EQ(Verlaufspunkte(e, m, 3).size(), 3u);
+    EXPECT_EQ(m, Mittel::Lauf);
+    const auto tage = Verlaufspunkte(e, m, 2);
+    EXPECT_EQ(m, Mittel::Tag);
+    ASSERT_EQ(tage.size(), 2u);
+    EXPECT_DOUBLE_EQ(*tage[0].tempo, 30);
+    EXPECT_DOUBLE_EQ(*tage[0].erfuellt, (96.0 * 50 + 80.0 * 150) / 200);
+    EXPECT_EQ(Verlaufspunkte(e, m, 1).size(), 1u);
+    EXPECT_EQ(m, Mittel::Woche);
+}
+
+// The log as a learner's weeks make it: one lesson after another, a day
+// off here and there, thousands of runs. Read at the viewer's own size.
+class Verlaufsfenster : public Diagrammfenster {
+protected:
+    frmSKoch* MitLog(const QStringList& zeilen, const char* zeichen = kZeichen) {
+        EXPECT_TRUE(TextdateiSchreiben(Pfad("Statistik_Koch.txt"), StatistikKopf() + zeilen));
+        QFile f(Pfad("Zeichen_Koch.csv"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(zeichen);
+        f.close();
+        return StatistikZeigen<frmSKoch>(nullptr, KochStatistik());
+    }
+    static QString Zeile(const QDateTime& t, const QString& lektion, int fehler) {
+        Statistikwerte w;
+        w.zeit = t;
+        w.dauerGesamt = "00:10:00";
+        w.zeichen = 100;
+        w.zeichenGesamt = "100";
+        w.minuten = 2;
+        w.tempo = "40";
+        w.fehler = QString::number(fehler);
+        w.lektion = lektion;
+        return StatistikZeile(w);
+    }
+    // The page's charts as one picture for a look by eye: TASTOLIN_BILDER.
+    static void Bild(QWidget* w, const QString& name) {
+        const QString ziel = qEnvironmentVariable("TASTOLIN_BILDER");
+        if (!ziel.isEmpty()) EXPECT_TRUE(w->grab().save(ziel + "/" + name));
+    }
+};
+
+TEST_F(Verlaufsfenster, LektionWaehlenUndNeunzigProzent) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QStringList zeilen;
+    for (int tag = 0; tag < 20; ++tag) {
+        if (tag % 6 == 5) continue;  // a day off
+        for (int lauf = 0; lauf < 3; ++lauf)
+            zeilen << Zeile(QDateTime(QDate(2026, 11, 2).addDays(tag), QTime(19, 10 * lauf)),
+                            tag < 10 ? "L05" : "L06", std::max(0, 15 - tag));
+    }
+    frmSKoch* s = MitLog(zeilen);
+    ASSERT_NE(s, nullptr);
+    s->show();
+    s->reiter->setCurrentWidget(s->diagramme->verlauf);
+    QApplication::processEvents();
+    std::cout << "Größe " << s->width() << "x" << s->height() << std::endl;
+    Bild(s, "Verlauf-alle.png");
+
+    // 20 days: weeks, days off included as zero.
+    EXPECT_EQ(Kategorien(s->diagramme->verlauf->unten), (QStringList{"KW 45", "KW 46", "KW 47"}));
+    QComboBox* cb = s->diagramme->cbLektion;
+    EXPECT_EQ(cb->count(), 3);
+    cb->setCurrentIndex(cb->findText("L06"));
+    QApplication::processEvents();
+    Bild(s, "Verlauf-L06.png");
+    QChart* d = s->diagramme->verlauf->oben->chart();
+    EXPECT_TRUE(d->title().contains("L06"));
+    auto* erfuellt = qobject_cast<QLineSeries*>(d->series().value(1));
+    auto* marke = qobject_cast<QLineSeries*>(d->series().value(2));
+    ASSERT_TRUE(erfuellt && marke);
+    EXPECT_EQ(erfuellt->count(), 24);
+    EXPECT_EQ(marke->name(), "90 %");
+    ASSERT_EQ(marke->count(), 2);
+    EXPECT_EQ(marke->at(0).y(), 90);
+    EXPECT_EQ(marke->at(0).x(), erfuellt->at(0).x());
+    EXPECT_EQ(marke->at(1).x(), erfuellt->at(erfuellt->count() - 1).x());
+    EXPECT_EQ(Kategorien(s->diagramme->verlauf->unten).size(), 10);  // its days, 08.11. off
+
+    // The choice holds when the log is read again.
+    s->Neu_Laden();
+    EXPECT_EQ(cb->currentText(), "L06");
+}
+
+TEST_F(Verlaufsfenster, EinTagZeigtUhrzeiten) {
+    frmSKoch* s = MitLog({Zeile(QDateTime(QDate(2026, 12, 5), QTime(9, 0)), "L05", 1),
+                          Zeile(QDateTime(QDate(2026, 12, 5), QTime(11, 0)), "L05", 2)});
+    ASSERT_NE(s, nullptr);
+    auto* zeit = qobject_cast<QDateTimeAxis*>(s->diagramme->verlauf->oben->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(zeit, nullptr);
+    EXPECT_EQ(zeit->format(), "hh:mm");
+    EXPECT_EQ(zeit->titleText(), "05.12.2026");
+}
+
+// 30,000 runs over three years: a mean per week, and bars for the months.
+TEST_F(Verlaufsfenster, DreissigtausendLaeufe) {
+    QStringList zeilen;
+    const QDateTime anfang(QDate(2024, 1, 1), QTime(6, 0));
+    for (int i = 0; i < 30000; ++i) zeilen << Zeile(anfang.addSecs(qint64{i} * 3300), "L10", i % 7);
+    frmSKoch* s = MitLog(zeilen);
+    ASSERT_NE(s, nullptr);
+    s->show();
+    s->reiter->setCurrentWidget(s->diagramme->verlauf);
+    QApplication::processEvents();
+    Bild(s, "Verlauf-30000.png");
+    QChart* d = s->diagramme->verlauf->oben->chart();
+    EXPECT_TRUE(d->title().contains("Woche"));
+    auto* tempo = qobject_cast<QLineSeries*>(d->series().value(0));
+    ASSERT_NE(tempo, nullptr);
+    EXPECT_LE(tempo->count(), 200);
+    const QList<qreal> balken = Balken(s->diagramme->verlauf->unten);
+    EXPECT_GE(balken.size(), 2);
+    EXPECT_LE(balken.size(), 14);
+    for (qreal b : balken) EXPECT_GT(b, 0);
+}
+
+// A dark theme keeps each series in its colour; an empty "Zeichen" page
+// says how it fills.
+TEST_F(Verlaufsfenster, DunklesThemaUndLeereZeichen) {
+    const QPalette alt = QApplication::palette();
+    QPalette dunkel = alt;
+    dunkel.setColor(QPalette::Window, QColor(30, 30, 30));
+    dunkel.setColor(QPalette::WindowText, Qt::white);
+    QApplication::setPalette(dunkel);
+    frmSKoch* s = MitLog({Zeile(QDateTime(QDate(2026, 12, 5), QTime(9, 0)), "L05", 1),
+                          Zeile(QDateTime(QDate(2026, 12, 6), QTime(9, 0)), "L05", 2)},
+                         "Zeichen,Gesendet,Richtig,Ausgelassen,Verwechselt mit,Antwortzeit ms,Antworten\r\n");
+    QApplication::setPalette(alt);
+    ASSERT_NE(s, nullptr);
+    QChart* d = s->diagramme->verlauf->oben->chart();
+    EXPECT_EQ(d->theme(), QChart::ChartThemeDark);
+    auto* tempo = qobject_cast<QLineSeries*>(d->series().value(0));
+    auto* erfuellt = qobject_cast<QLineSeries*>(d->series().value(1));
+    ASSERT_TRUE(tempo && erfuellt);
+    EXPECT_EQ(tempo->color(), QColor(0x2f, 0x7f, 0xd8));
+    EXPECT_EQ(erfuellt->color(), QColor(0xe0, 0x70, 0x20));
+    EXPECT_TRUE(s->diagramme->zeichen->oben->chart()->title().contains("Mitschrift tippen"));
+    s->show();
+    s->reiter->setCurrentWidget(s->diagramme->zeichen);
+    QApplication::processEvents();
+    Bild(s, "Zeichen-leer.png");
 }
 
 TEST(Zeichendateiname, NebenDemProtokoll) {

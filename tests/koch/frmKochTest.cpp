@@ -2,13 +2,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
+#include <QtCharts/QLineSeries>
 #include <cerrno>
 #include <gtest/gtest.h>
 
 #include "KochUmgebung.h"
 #include "common/Dateien.h"
 #include "koch/Statistik.h"
+#include "koch/Statistikdiagramme.h"
 #include "koch/Zeichenstatistik.h"
 #include "koch/frmKoch.h"
 
@@ -139,6 +143,53 @@ TEST_F(KochFenster, LeererVorratSpieltNichts) {
     EXPECT_TRUE(klang->bilder.empty());
     EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe als Ton");
     EXPECT_FALSE(Zustand().AusgabeLaeuft);
+    // It says why.
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    EXPECT_TRUE(dialoge->gefragt[0].text.contains("keine Lektion gewählt")) << dialoge->gefragt[0].text.toStdString();
+}
+
+// A first start offers the course; one click begins L01 with the copy
+// typed and the statistics on, and the first lesson sounds, is typed,
+// checked, logged and charted. Settings untouched until then.
+TEST_F(KochFenster, ErsterStartBietetDenKursAn) {
+    {
+        frmKoch& f = Neu();
+        f.show();
+        EXPECT_TRUE(f.kursAngebot->isVisible());
+        f.close();
+    }
+    fenster.reset();
+    EXPECT_FALSE(QFileInfo::exists(Pfad("Lernhilfen.ini")));
+    EXPECT_EQ(Datei("Koch.ini").value(74), "benutzerdefiniert");
+    EXPECT_EQ(Datei("Koch.ini").value(76).trimmed(), "0");
+
+    frmKoch& f = Neu();
+    f.show();
+    ASSERT_TRUE(f.kursAngebot->isVisible());
+    QTest::mouseClick(f.btKurs, Qt::LeftButton);
+    EXPECT_FALSE(f.kursAngebot->isVisible());
+    EXPECT_EQ(f.cbKoch->currentText(), "L01: KM");
+    EXPECT_TRUE(f.mitschrift->cbMitschrift->isChecked());
+    EXPECT_TRUE(f.cbUZaktiv->isChecked());
+    f.cbAG->setEditText("1");
+    QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    EXPECT_FALSE(klang->bilder.empty());
+    QTest::keyClicks(f.mitschrift->txtMitschrift, f.Gruppentext);
+    QTest::keyClick(f.mitschrift->txtMitschrift, Qt::Key_Return);
+    EXPECT_TRUE(dialoge->gefragt.empty());
+    EXPECT_EQ(Datei("Statistik_Koch.txt").size(), 4);
+    QTest::mouseClick(f.btStatistik, Qt::LeftButton);
+    frmSKoch* s = Fensterverzeichnis::Offen<frmSKoch>();
+    ASSERT_NE(s, nullptr);
+    auto* erfuellt = qobject_cast<QLineSeries*>(s->diagramme->verlauf->oben->chart()->series().value(1));
+    ASSERT_NE(erfuellt, nullptr);
+    EXPECT_EQ(erfuellt->count(), 1);
+    EXPECT_EQ(erfuellt->at(0).y(), 100);
+    s->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f.close();
+    fenster.reset();
+    EXPECT_FALSE(Neu().kursAngebot->isVisibleTo(fenster.get()));
 }
 
 TEST_F(KochFenster, GanzerLaufMitStatistik) {
@@ -415,6 +466,45 @@ TEST_F(KochFenster, StatistikfensterOhneDatei) {
     EXPECT_EQ(Fensterverzeichnis::Offen<frmSKoch>(), nullptr);
 }
 
+// The first-start settings: statistics off, the copy typed. The viewer
+// opens on the per-character counts and says why the table is empty; the
+// reset archives the per-character file with the log.
+TEST_F(KochFenster, StatistikfensterNurMitZeichendatei) {
+    frmKoch& f = Neu();
+    f.show();
+    AuswahlSetzen(f.cbKoch, "L01: KM");
+    f.cbAG->setEditText("1");
+    ASSERT_FALSE(f.cbUZaktiv->isChecked());
+    QTest::mouseClick(f.mitschrift->cbMitschrift, Qt::LeftButton);
+    QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    QTest::keyClicks(f.mitschrift->txtMitschrift, f.Gruppentext);
+    QTest::keyClick(f.mitschrift->txtMitschrift, Qt::Key_Return);
+    ASSERT_FALSE(QFileInfo::exists(Pfad("Statistik_Koch.txt")));
+    ASSERT_TRUE(QFileInfo::exists(Pfad("Zeichen_Koch.csv")));
+
+    QTest::mouseClick(f.btStatistik, Qt::LeftButton);
+    EXPECT_TRUE(dialoge->gefragt.empty());
+    frmSKoch* s = Fensterverzeichnis::Offen<frmSKoch>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->reiter->currentWidget(), s->diagramme->zeichen);
+    EXPECT_FALSE(s->lblOhneProtokoll->isHidden());
+    EXPECT_TRUE(s->lblOhneProtokoll->text().contains("Addition der Übungszeit aktivieren"));
+    EXPECT_FALSE(s->btSpeichern->isEnabled());
+    s->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    dialoge->meldungen = {Antwort::Ja};
+    const QDateTime jetzt(QDate(2026, 12, 5), QTime(11, 22, 12));
+    EXPECT_TRUE(StatistikZuruecksetzen(&f, KochStatistik(), f.lblDauerG, f.lblGZei, jetzt));
+    EXPECT_FALSE(QFileInfo::exists(Pfad("Zeichen_Koch.csv")));
+    EXPECT_TRUE(QFileInfo::exists(Pfad("05.12.2026_11-22-12_Zeichen_Koch.csv")));
+    // Now neither file: the message as ever.
+    dialoge->gefragt.clear();
+    f.btStatistik_Click();
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    EXPECT_EQ(dialoge->gefragt[0].text, "Statistik-Datei Statistik_Koch.txt nicht gefunden.");
+}
+
 TEST_F(KochFenster, StatistikfensterZeigtUndSpeichert) {
     ASSERT_TRUE(TextdateiSchreiben(Pfad("Statistik_Koch.txt"), StatistikKopf() + QStringList{"eins|", "zwei|"}));
     frmKoch& f = Neu();
@@ -604,6 +694,17 @@ TEST_F(KochFenster, MitschriftLeerUndHinweisAufDieNaechsteLektion) {
         EXPECT_EQ(f.lblFehler->text(), "5");
         EXPECT_EQ(f.lblProz->text(), "0");
         EXPECT_TRUE(f.lblBereit->text().isEmpty());
+        // Clean runs of a single group are too short to show a lesson learnt.
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+            QTest::keyClicks(f.mitschrift->txtMitschrift, f.Gruppentext);
+            QTest::mouseClick(f.mitschrift->btPruefen, Qt::LeftButton);
+            EXPECT_EQ(f.lblFehler->text(), "0");
+        }
+        EXPECT_TRUE(f.lblBereit->text().isEmpty());
+        EXPECT_TRUE(f.lblBereit->toolTip().contains("100 Zeichen"));
+        // Runs of 100 characters are.
+        f.cbAG->setEditText("20");
         for (int i = 0; i < 3; ++i) {
             QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
             QTest::keyClicks(f.mitschrift->txtMitschrift, f.Gruppentext);
@@ -642,6 +743,166 @@ TEST_F(KochFenster, MitschriftNachStoppOhneAuswertung) {
     EXPECT_TRUE(dialoge->gefragt.empty());
     EXPECT_FALSE(QFileInfo::exists(Pfad("Statistik_Koch.txt")));
     EXPECT_FALSE(QFileInfo::exists(Pfad("Zeichen_Koch.csv")));
+}
+
+// Typed runs that go wrong in ways a learner meets: far too many keys, CH
+// typed as C and H, a copy never checked, Enter during the closing sign.
+class KochMitschrift : public KochFenster {
+protected:
+    frmKoch& Bereit(const QString& lektion, const QString& gruppen) {
+        frmKoch& f = Neu();
+        f.show();
+        if (lektion.isEmpty()) f.kaesten->cbB[30]->setChecked(true);  // CH alone
+        else AuswahlSetzen(f.cbKoch, lektion);
+        f.cbAG->setEditText(gruppen);
+        f.cbUZaktiv->setChecked(true);
+        QTest::mouseClick(f.mitschrift->cbMitschrift, Qt::LeftButton);
+        return f;
+    }
+    QStringList Daten() const { return Datei("Statistik_Koch.txt").mid(3); }
+};
+
+TEST_F(KochMitschrift, ErfuelltBleibtZwischenNullUndHundert) {
+    frmKoch& f = Bereit("L01: KM", "1");
+    QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    QTest::keyClicks(f.mitschrift->txtMitschrift, f.Gruppentext + QString(40, 'k'));
+    QTest::keyClick(f.mitschrift->txtMitschrift, Qt::Key_Return);
+    EXPECT_EQ(f.mitschrift->Letzter().Fehler(), 40);
+    EXPECT_EQ(f.lblFehler->text(), "5");
+    EXPECT_EQ(f.lblProz->text(), "0");
+    ASSERT_EQ(Daten().size(), 1);
+    EXPECT_TRUE(Daten()[0].endsWith("|     5|100,0|    L01|")) << Daten()[0].toStdString();
+    const QString vergleich = f.mitschrift->txtVergleich->toPlainText();
+    EXPECT_TRUE(vergleich.contains("40 Fehler (gewertet 5")) << vergleich.toStdString();
+}
+
+TEST_F(KochMitschrift, ChAlsCUndH) {
+    frmKoch& f = Bereit("", "2");
+    QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    ASSERT_EQ(f.Gruppentext, QString::fromUtf8("°°°°° °°°°° "));
+    // Nine typed as C then H, one only as C.
+    QTest::keyClicks(f.mitschrift->txtMitschrift, "chchchchch chchchchc");
+    QTest::keyClick(f.mitschrift->txtMitschrift, Qt::Key_Return);
+    EXPECT_EQ(f.lblFehler->text(), "1");
+    EXPECT_EQ(f.lblProz->text(), "90");
+    const QString vergleich = f.mitschrift->txtVergleich->toPlainText();
+    EXPECT_FALSE(vergleich.contains(QChar(0x00B0))) << vergleich.toStdString();
+    EXPECT_TRUE(vergleich.contains("Gesendet: CHCHCHCHCH CHCHCHCHCH")) << vergleich.toStdString();
+    EXPECT_TRUE(vergleich.contains("Getippt:  CHCHCHCHCH CHCHCHCHC")) << vergleich.toStdString();
+    EXPECT_TRUE(vergleich.contains("1 falsch")) << vergleich.toStdString();
+    EXPECT_TRUE(vergleich.contains("0 fehlen")) << vergleich.toStdString();
+    const auto z = ZeichenstatistikLaden(&f, kZeichenKoch);
+    ASSERT_TRUE(z.has_value());
+    ASSERT_EQ(z->zeichen.size(), 1u);
+    EXPECT_EQ(z->zeichen.at(U'°').richtig, 9);
+    EXPECT_EQ(z->zeichen.at(U'°').verwechselt.at(U'C'), 1);
+}
+
+TEST_F(KochMitschrift, UngepruefteMitschriftZaehltBeimNaechstenLauf) {
+    frmKoch& f = Bereit("L01: KM", "2");
+    QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    const QString erste = f.Gruppentext;
+    QTest::keyClicks(f.mitschrift->txtMitschrift, erste.left(5));
+    // No Enter: the next run checks the copy as it stands.
+    QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    ASSERT_EQ(Daten().size(), 1);
+    EXPECT_TRUE(Daten()[0].endsWith("|     5| 50,0|    L01|")) << Daten()[0].toStdString();
+    EXPECT_TRUE(dialoge->gefragt.empty());
+    EXPECT_EQ(f.lblGZei->text(), "10");
+    EXPECT_TRUE(f.mitschrift->Offen());  // the new run waits for its own copy
+    EXPECT_TRUE(f.mitschrift->txtMitschrift->toPlainText().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(Pfad("Zeichen_Koch.csv")));
+
+    // Closing the window checks it too, and the totals reach Koch.ini.
+    QTest::keyClicks(f.mitschrift->txtMitschrift, f.Gruppentext);
+    f.close();
+    ASSERT_EQ(Daten().size(), 2);
+    EXPECT_TRUE(Daten()[1].endsWith("|     0|  0,0|    L01|")) << Daten()[1].toStdString();
+    EXPECT_EQ(Datei("Koch.ini").value(77), "20");
+}
+
+TEST_F(KochMitschrift, EnterWaehrendDesSchlusszeichens) {
+    frmKoch& f = Bereit("L01: KM", "1");
+    bool gedrueckt = false;
+    QObject::connect(f.txtText, &QPlainTextEdit::textChanged, &f, [&] {
+        if (f.txtText->toPlainText() == "+" && !gedrueckt) {
+            gedrueckt = true;
+            QTest::keyClicks(f.mitschrift->txtMitschrift, f.Gruppentext.trimmed());
+            QTest::keyClick(f.mitschrift->txtMitschrift, Qt::Key_Return);
+            EXPECT_TRUE(f.mitschrift->lblHinweis->isVisible());
+            EXPECT_FALSE(f.mitschrift->lblHinweis->text().isEmpty());
+        }
+    });
+    QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    ASSERT_TRUE(gedrueckt);
+    EXPECT_FALSE(f.mitschrift->Offen());
+    EXPECT_FALSE(f.mitschrift->lblHinweis->isVisible());
+    EXPECT_EQ(f.mitschrift->txtMitschrift->toPlainText(), f.Gruppentext.trimmed());
+    EXPECT_EQ(f.lblFehler->text(), "0");
+    ASSERT_EQ(Daten().size(), 1);
+}
+
+// Enter between groups while they sound is still a blank.
+TEST_F(KochMitschrift, EnterWaehrendDerGruppenIstEinBlank) {
+    frmKoch& f = Bereit("L01: KM", "2");
+    klang->nachBild = [&](std::size_t n) {
+        if (n == 14) {
+            QTest::keyClicks(f.mitschrift->txtMitschrift, "km");
+            QTest::keyClick(f.mitschrift->txtMitschrift, Qt::Key_Return);
+        }
+    };
+    QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    klang->nachBild = nullptr;
+    EXPECT_TRUE(f.mitschrift->Offen());
+    EXPECT_EQ(f.mitschrift->txtMitschrift->toPlainText(), "KM ");
+}
+
+// The copy box has the keys when a typed run starts; Tab leaves the text
+// window; the "all" boxes have a name a screen reader can say.
+TEST_F(KochMitschrift, TastaturUndNamen) {
+    frmKoch& f = Bereit("L01: KM", "1");
+    f.activateWindow();
+    f.cbAusgabe->setFocus();
+    std::optional<QWidget*> fokus;
+    klang->nachBild = [&](std::size_t) {
+        if (!fokus) fokus = QApplication::focusWidget();
+    };
+    QTest::keyClick(f.cbAusgabe, Qt::Key_Space);
+    klang->nachBild = nullptr;
+    ASSERT_TRUE(fokus.has_value());
+    EXPECT_EQ(*fokus, f.mitschrift->txtMitschrift);
+    EXPECT_EQ(f.focusWidget(), f.mitschrift->txtMitschrift);
+
+    f.txtText->setPlainText("KM");
+    f.txtText->setFocus();
+    QTest::keyClick(f.txtText, Qt::Key_Tab);
+    EXPECT_EQ(f.txtText->toPlainText(), "KM");
+    EXPECT_NE(f.focusWidget(), f.txtText);
+
+    for (QCheckBox* alle : {f.kaesten->cbAB, f.kaesten->cbAZ, f.kaesten->cbAS})
+        EXPECT_EQ(alle->accessibleName(), "Alle");
+}
+
+// A run of 50 groups wraps between groups: no line is wider than the box.
+TEST_F(KochMitschrift, LangerVergleichUmbrochen) {
+    frmKoch& f = Bereit("L01: KM", "50");
+    f.resize(737, 700);
+    QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    QTest::keyClicks(f.mitschrift->txtMitschrift, f.Gruppentext);
+    QTest::keyClick(f.mitschrift->txtMitschrift, Qt::Key_Return);
+    QApplication::processEvents();
+    QTextEdit* v = f.mitschrift->txtVergleich;
+    EXPECT_LE(v->document()->idealWidth(), v->viewport()->width()) << v->toPlainText().toStdString();
+    EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0);
+    const QStringList zeilen = v->toPlainText().split('\n');
+    int gesendet = 0;
+    for (const QString& z : zeilen) {
+        if (!z.startsWith("Gesendet: ")) continue;
+        ++gesendet;
+        // Whole groups only.
+        for (const QString& g : z.mid(10).split(' ', Qt::SkipEmptyParts)) EXPECT_EQ(g.size(), 5) << z.toStdString();
+    }
+    EXPECT_GT(gesendet, 3);
 }
 
 // Without the tick the error count is asked as ever.

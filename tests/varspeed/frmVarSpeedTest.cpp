@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QValidator>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -736,7 +737,19 @@ TEST_F(VarSpeedFenster, ZeichenstatistikDerAntworten) {
     f.show();
     Starten(f);
     f.Timer1_Timer();
+    // The time counts from the end of the character's tone. The recording
+    // service has played the image at once: its tone ended as long before
+    // now as the image's silence after the tone lasts.
+    const auto nachlauf = [&] {
+        const auto& b = klang->bilder.back();
+        std::size_t ende = b.size();
+        while (ende > 46 && b[ende - 1] == 0 && b[ende - 2] == 0) ende -= 2;
+        const std::uint32_t rate = b[24] | b[25] << 8 | b[26] << 16 | b[27] << 24;
+        return static_cast<std::int64_t>(std::llround((b.size() - ende) / 2 * 1000.0 / rate));
+    };
+    std::vector<std::int64_t> zeiten;
     const auto antworte = [&](std::int64_t ms, bool richtig) {
+        zeiten.push_back(ms + nachlauf());
         uhrMs += ms;
         const QString z = f.txtAusgabe->text();
         const QString a = richtig ? z : (z == "K" ? "M" : "K");
@@ -755,9 +768,11 @@ TEST_F(VarSpeedFenster, ZeichenstatistikDerAntworten) {
     ASSERT_TRUE(z.has_value());
     Zeichenstatistik soll;
     soll.Antwort(erstes, erstes);
-    soll.Antwortzeit(erstes, 400);
+    ASSERT_EQ(zeiten.size(), 2u);
+    EXPECT_GT(zeiten[0], 400);
+    soll.Antwortzeit(erstes, zeiten[0]);
     soll.Antwort(zweites, als);
-    soll.Antwortzeit(zweites, 700);
+    soll.Antwortzeit(zweites, zeiten[1]);
     soll.Antwort(drittes, 0);
     EXPECT_EQ(z->zeichen, soll.zeichen);
     EXPECT_TRUE(dialoge->gefragt.empty());
