@@ -27,6 +27,7 @@
 #include "koch/Zeichenstatistik.h"
 #include "main/frmInfo.h"
 #include "varspeed/frmVarSpeed.h"
+#include "geben/frmGeben.h"
 #include "main/frmMain.h"
 #include "main/Uebung.h"
 #include "results/frmAuswertung.h"
@@ -62,6 +63,7 @@ void FensterAnmelden() {
     FensterOeffnerSetzen(QStringLiteral("frmKochA"), [] { Fensterverzeichnis::Zeigen<frmKochA>(); });
     FensterOeffnerSetzen(QStringLiteral("frmKochB"), [] { Fensterverzeichnis::Zeigen<frmKochB>(); });
     FensterOeffnerSetzen(QStringLiteral("frmVarSpeed"), [] { Fensterverzeichnis::Zeigen<frmVarSpeed>(); });
+    FensterOeffnerSetzen(QStringLiteral("frmGeben"), [] { Fensterverzeichnis::Zeigen<frmGeben>(); });
     FensterOeffnerSetzen(QStringLiteral("frmAuswertung"), [] { Fensterverzeichnis::Zeigen<frmAuswertung>(); });
     // Further windows register here, one line each, e.g.
     // FensterOeffnerSetzen(QStringLiteral("frmKoch"), [] { Fensterverzeichnis::Zeigen<frmKoch>(); });
