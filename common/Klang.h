@@ -99,6 +99,8 @@ public:
     void Abbrechen() override;
     void DateiStarten(const QString& pfad) override;
     void Leeren() override;
+    void Mithoerton(bool an, int hz) override;
+    void MithoertonBereit(bool bereit) override;
 
     std::int64_t Position() const;
     bool Ausgefallen() const;

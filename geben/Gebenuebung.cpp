@@ -130,7 +130,13 @@ Gebenergebnis Auswerten(Gebenart art, const QString& vorgabe, const std::vector<
     r.vorgabe = vorgabe;
     // Judged from the log as its text reads back, so a saved log gives the
     // same report on the command line.
-    Tastprotokoll p = TastprotokollLesen(TastprotokollText(protokoll));
+    // A log starts at 0 at the earliest (key logs have no negative times).
+    std::vector<Tastereignis> ab0 = protokoll;
+    if (!ab0.empty() && ab0.front().ms < 0) {
+        const double versatz = ab0.front().ms;
+        for (auto& e : ab0) e.ms -= versatz;
+    }
+    Tastprotokoll p = TastprotokollLesen(TastprotokollText(ab0));
     r.protokoll = std::move(p.ereignisse);
     if (!r.protokoll.empty()) {
         r.dekodiert = Dekodieren(r.protokoll);

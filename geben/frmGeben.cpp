@@ -65,15 +65,21 @@ QComboBox* Auswahl(QWidget* eltern, const char* name, const QStringList& eintrae
 
 void frmGeben::UhrSetzen(std::function<double()> uhr) { Uhr() = std::move(uhr); }
 
-double frmGeben::Jetzt() const {
+namespace {
+// Also read on the serial key's thread: the moment a line changed.
+double JetztMs() {
     if (Uhr()) return Uhr()();
-    static QElapsedTimer echt = [] {
+    static const QElapsedTimer echt = [] {
         QElapsedTimer t;
         t.start();
         return t;
     }();
     return static_cast<double>(echt.nsecsElapsed()) / 1e6;
 }
+const QString kKeinPort = QStringLiteral("keine");
+}  // namespace
+
+double frmGeben::Jetzt() const { return JetztMs(); }
 
 frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     setObjectName(QStringLiteral("frmGeben"));
@@ -151,6 +157,9 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     lblFehler = new QLabel(this);
     lblProz = new QLabel(this);
     btStatistik = new QPushButton(QStringLiteral("S&tatistik"), this);
+    cbPort = Auswahl(this, "cbPort", {kKeinPort});
+    cbPort->setToolTip(QStringLiteral("Taste an einer seriellen Schnittstelle: CTS = Punkt, DSR = Strich, "
+                                      "DCD = Handtaste"));
     takt = new QTimer(this);
     takt->setTimerType(Qt::PreciseTimer);
     takt->setInterval(5);
@@ -167,6 +176,11 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     oben->addSpacing(12);
     oben->addWidget(lTaste);
     oben->addWidget(cbTaste);
+    auto* lPort = new QLabel(QStringLiteral("Se&rielle Taste:"), this);
+    lPort->setBuddy(cbPort);
+    oben->addSpacing(12);
+    oben->addWidget(lPort);
+    oben->addWidget(cbPort);
     oben->addStretch(1);
     oben->addWidget(cmdStart);
     spalte->addLayout(oben);
@@ -238,7 +252,9 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     connect(btQso, &QPushButton::clicked, this, [this] { btQso_Click(); });
     connect(btOeffnen, &QPushButton::clicked, this, [this] { btOeffnen_Click(); });
     connect(btStatistik, &QPushButton::clicked, this, [this] { btStatistik_Click(); });
-    tastfeld->beiKontakt = [this](Paddel p, bool g) { Kontakt(p, g); };
+    connect(cbPort, &QComboBox::activated, this, [this] { cbPort_Click(); });
+    cbPort->installEventFilter(this);
+    tastfeld->beiKontakt = [this](Paddel p, bool g) { Kontakt(p, g, Jetzt()); };
     tastfeld->beiLoslassen = [this] {
         uebung_.AllesLoslassen(Jetzt());
         if (!takt->isActive()) takt->start();
@@ -270,12 +286,29 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
         .Auswahl(cbEchoart)
         .Auswahl(cbAntwortzeit)
         .Beschriftung(lblDauerG, QStringLiteral("00:00:00"))
-        .Beschriftung(lblGZei);
+        .Beschriftung(lblGZei)
+        .Eigenes([this](PositionsLeser& l) {
+                     QString port;
+                     if (!l.Text(port)) return false;
+                     PortsSuchen();
+                     if (port != kKeinPort && cbPort->findText(port) > 0) {
+                         cbPort->setCurrentText(port);
+                         cbPort_Click();
+                     }
+                     return true;
+                 },
+                 [this](PositionsSchreiber& s) { s.Text(cbPort->currentText()); });
 
     Form_Load();
 }
 
-frmGeben::~frmGeben() = default;
+frmGeben::~frmGeben() {
+    leitungen_.reset();
+    // The keying area outlives this window's members while it is taken
+    // down (it is hidden then): it reports to nobody any more.
+    tastfeld->beiKontakt = nullptr;
+    tastfeld->beiLoslassen = nullptr;
+}
 
 void frmGeben::Form_Load() {
     generator_.WavBild.assign(1, 0);
@@ -286,6 +319,7 @@ void frmGeben::Form_Load() {
 }
 
 void frmGeben::Form_Unload() {
+    leitungen_.reset();
     takt->stop();
     if (zustand_ == Zustand::Vorgabe) Klang().Abbrechen();
     zustand_ = Zustand::Ruhe;
@@ -315,8 +349,50 @@ void frmGeben::TasteEinstellen() {
     lblWpm->setText(QStringLiteral("= ") + ZahlFormat(WpmAusZpm(zpm), "0.0") + QStringLiteral(" WpM"));
 }
 
-void frmGeben::Kontakt(Paddel p, bool gedrueckt) {
-    uebung_.Paddeln(p, gedrueckt, Jetzt());
+void frmGeben::PortsSuchen() {
+    const QString gewaehlt = cbPort->currentText();
+    QStringList namen{kKeinPort};
+    for (const std::string& p : SeriellePorts()) namen << QString::fromStdString(p);
+    if (gewaehlt != kKeinPort && !namen.contains(gewaehlt)) namen << gewaehlt;  // stays until chosen otherwise
+    const QSignalBlocker still(cbPort);
+    cbPort->clear();
+    cbPort->addItems(namen);
+    cbPort->setCurrentText(gewaehlt);
+}
+
+void frmGeben::cbPort_Click() {
+    leitungen_.reset();
+    if (cbPort->currentIndex() <= 0) return;
+    std::string fehler;
+    auto quelle = SeriellerPort(cbPort->currentText().toStdString(), fehler);
+    if (!quelle) {
+        const QSignalBlocker still(cbPort);
+        cbPort->setCurrentIndex(0);
+        Dialoge().Meldung(this, QString::fromStdString(fehler), Programmtitel());
+        return;
+    }
+    LeitungenSetzen(std::move(quelle));
+}
+
+void frmGeben::LeitungenSetzen(std::unique_ptr<Leitungsquelle> quelle) {
+    leitungen_.reset();
+    if (!quelle) return;
+    // The moment is taken on the reader's thread; the contact is keyed on
+    // the window's.
+    leitungen_ = std::make_unique<Leitungstaste>(std::move(quelle), [this](Paddel p, bool g) {
+        const double ms = JetztMs();
+        QMetaObject::invokeMethod(this, [this, p, g, ms] { Kontakt(p, g, ms); }, Qt::QueuedConnection);
+    });
+}
+
+bool frmGeben::eventFilter(QObject* o, QEvent* e) {
+    // Adapters plugged in meanwhile are listed when the list opens.
+    if (o == cbPort && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::FocusIn)) PortsSuchen();
+    return QWidget::eventFilter(o, e);
+}
+
+void frmGeben::Kontakt(Paddel p, bool gedrueckt, double ms) {
+    uebung_.Paddeln(p, gedrueckt, std::max(ms, 0.0));
     if (!takt->isActive()) takt->start();
 }
 
@@ -388,9 +464,24 @@ void frmGeben::Takt() {
         takt->stop();
 }
 
-void frmGeben::ZeichenGelesen(const GetastetesZeichen& z) {
+void frmGeben::ZeichenGelesen(const GetastetesZeichen& z) { ZeichenMarkieren(uebung_.Live(), z); }
+
+void frmGeben::ErgebnisZeigen(const Gebenergebnis& r) {
+    ergebnis_ = r;
+    txtGegeben->clear();
+    for (const GetastetesZeichen& z : r.dekodiert.zeichen) {
+        ZeichenMarkieren(r.dekodiert, z);
+        if (z.wortende) {
+            txtGegeben->moveCursor(QTextCursor::End);
+            txtGegeben->insertPlainText(QStringLiteral(" "));
+        }
+    }
+    BerichtZeigen();
+}
+
+void frmGeben::ZeichenMarkieren(const Dekodiert& d, const GetastetesZeichen& z) {
     const char* farbe = kSchlecht;
-    switch (ZeichenGuete(uebung_.Live(), z)) {
+    switch (ZeichenGuete(d, z)) {
     case Zeichenguete::Gut: farbe = kGut; break;
     case Zeichenguete::Mittel: farbe = kMittel; break;
     case Zeichenguete::Schlecht: farbe = kSchlecht; break;

@@ -19,6 +19,7 @@
 #include "common/Schliesswache.h"
 #include "engine/WavBild.h"
 #include "geben/Gebenuebung.h"
+#include "geben/Leitungstaste.h"
 #include "geben/Tastfeld.h"
 #include "koch/Einstellungen.h"
 #include "koch/Statistik.h"
@@ -66,6 +67,7 @@ public:
     QLabel* lblFehler = nullptr;
     QLabel* lblProz = nullptr;
     QPushButton* btStatistik = nullptr;
+    QComboBox* cbPort = nullptr;  // a key on a serial port
     QTimer* takt = nullptr;
 
     Gebenuebung& Uebung() { return uebung_; }
@@ -77,6 +79,10 @@ public:
     enum class Zustand { Ruhe, Vorgabe, Geben };
     Zustand Stand() const { return zustand_; }
 
+    // Shows a judged exercise (a key log read back, the screenshots) as if
+    // it had just been keyed; nothing goes into the statistics.
+    void ErgebnisZeigen(const Gebenergebnis& r);
+
     void Form_Load();
     void cmdStart_Click();
     void Takt();
@@ -87,15 +93,23 @@ public:
     void btOeffnen_Click();
     void btStatistik_Click();
     void cbUebung_Click();
+    void cbPort_Click();
+    // The serial ports present, the chosen one kept (adapters plugged in
+    // later show up when the list opens).
+    void PortsSuchen();
+    // Reads the key from these lines instead of a port (tests).
+    void LeitungenSetzen(std::unique_ptr<Leitungsquelle> quelle);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     double Jetzt() const;
-    void Kontakt(Paddel p, bool gedrueckt);
+    void Kontakt(Paddel p, bool gedrueckt, double ms);
     void TasteEinstellen();
     void ZeichenGelesen(const GetastetesZeichen& z);
+    void ZeichenMarkieren(const Dekodiert& d, const GetastetesZeichen& z);
     void Auswerten();
     void BerichtZeigen();
     void StatistikSchreiben();
@@ -111,6 +125,7 @@ private:
     QString aufgabe_;
     Klangmarke marke_;
     bool tonAn_ = false;
+    std::unique_ptr<Leitungstaste> leitungen_;
     Schliesswache wache_{*this};
 };
 

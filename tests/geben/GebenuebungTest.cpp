@@ -176,4 +176,9 @@ TEST(Gebenuebung, ResultIsJudgedFromTheLogAsItsTextReadsBack) {
     EXPECT_EQ(UrteilText(Dekodieren(p.ereignisse), Beurteilen(Dekodieren(p.ereignisse))),
               UrteilText(r.dekodiert, r.urteil));
     EXPECT_EQ(r.gegeben, QStringLiteral("A"));
+    // A log that starts before 0 is moved to start at 0.
+    const Gebenergebnis frueh = Auswerten(Gebenart::Frei, {}, {{-5, true}, {95, false}, {195, true}, {495, false}});
+    ASSERT_EQ(frueh.protokoll.size(), 4u);
+    EXPECT_EQ(frueh.protokoll.front().ms, 0);
+    EXPECT_EQ(frueh.gegeben, QStringLiteral("A"));
 }

@@ -13,6 +13,7 @@
 #include "common/Dateien.h"
 #include "geben/frmGeben.h"
 #include "koch/Zeichenstatistik.h"
+#include "Probeleitungen.h"
 
 using namespace tastolin;
 
@@ -392,4 +393,31 @@ TEST_F(GebenFenster, SettingsGoToTheirOwnFile) {
     EXPECT_EQ(fenster->cbAntwortzeit->currentText(), QStringLiteral("60 s"));
     EXPECT_EQ(fenster->lblWpm->text(), QStringLiteral("= 21,6 WpM"));
     EXPECT_EQ(fenster->Uebung().Taster().Art(), Tastenart::Bug);
+}
+
+TEST_F(GebenFenster, SerialKeyLinesKeyLikeTheOtherContacts) {
+    frmGeben& f = Neu(1, 2);  // iambic B
+    EXPECT_EQ(f.cbPort->itemText(0), QStringLiteral("keine"));
+    Start();
+    auto q = std::make_unique<Probeleitungen>(Leitungen{});
+    Probeleitungen& leitungen = *q;
+    f.LeitungenSetzen(std::move(q));
+    // DSR (dah paddle) closed, then opened after 150 ms; then DCD (straight key) for 200 ms.
+    const auto setzen = [&](Leitungen l) {
+        leitungen.Setzen(l);
+        // The contact reaches the window through its event queue; the
+        // test's clock stands still meanwhile.
+        QTest::qWait(200);
+    };
+    setzen({false, true, false});
+    EXPECT_TRUE(f.Uebung().Taster().Unten());
+    Warten(150);
+    setzen({});
+    Warten(1000);
+    setzen({false, false, true});
+    Warten(200);
+    setzen({});
+    Warten(1000);
+    QTest::mouseClick(f.cmdStart, Qt::LeftButton);
+    EXPECT_EQ(Marken(f.Ergebnis()), (std::vector<double>{300, 200}));
 }
