@@ -130,6 +130,12 @@ TEST_F(GebenFenster, FreeSendingOnTheSpaceBarIsDecodedLiveJudgedAndCharted) {
     ASSERT_EQ(log->size(), 4);
     EXPECT_TRUE(log->at(3).endsWith(QStringLiteral("|      5|       50|     0|  0,0|   Frei|"))) << log->at(3).toStdString();
     EXPECT_FALSE(QFile::exists(Pfad(QStringLiteral("Zeichen_Geben.csv"))));
+    // The statistics viewer shows the log.
+    QTest::mouseClick(f.btStatistik, Qt::LeftButton);
+    frmSGeben* statistik = Fensterverzeichnis::Offen<frmSGeben>();
+    ASSERT_NE(statistik, nullptr);
+    EXPECT_TRUE(statistik->txtStatistik->toPlainText().contains(QStringLiteral("Frei|")));
+    statistik->close();
 }
 
 // What a contact keyed: the marks of the keyed signal (ms).
