@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <unistd.h>
 
 #include "app/Bildschirmfotos.h"
@@ -31,6 +32,7 @@
 #include "koch/Zeichenstatistik.h"
 #include "main/frmInfo.h"
 #include "varspeed/frmVarSpeed.h"
+#include "geben/frmGeben.h"
 #include "main/frmMain.h"
 #include "main/Uebung.h"
 #include "results/frmAuswertung.h"
@@ -68,6 +70,7 @@ void FensterAnmelden() {
     FensterOeffnerSetzen(QStringLiteral("frmKochA"), [] { Fensterverzeichnis::Zeigen<frmKochA>(); });
     FensterOeffnerSetzen(QStringLiteral("frmKochB"), [] { Fensterverzeichnis::Zeigen<frmKochB>(); });
     FensterOeffnerSetzen(QStringLiteral("frmVarSpeed"), [] { Fensterverzeichnis::Zeigen<frmVarSpeed>(); });
+    FensterOeffnerSetzen(QStringLiteral("frmGeben"), [] { Fensterverzeichnis::Zeigen<frmGeben>(); });
     FensterOeffnerSetzen(QStringLiteral("frmAuswertung"), [] { Fensterverzeichnis::Zeigen<frmAuswertung>(); });
     // Further windows register here, one line each, e.g.
     // FensterOeffnerSetzen(QStringLiteral("frmKoch"), [] { Fensterverzeichnis::Zeigen<frmKoch>(); });
@@ -133,6 +136,25 @@ void BildschirmfotosAnmelden(frmMain& haupt) {
                            []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmSKochB>(); });
     BildschirmfotoAnmelden(QStringLiteral("frmVarSpeed.png"),
                            []() -> QWidget* { return Fensterverzeichnis::Zeigen<frmVarSpeed>(); });
+    BildschirmfotoAnmelden(QStringLiteral("frmGeben.png"), []() -> QWidget* {
+        // A text keyed by a slightly uneven hand, one character wrong.
+        frmGeben* f = Fensterverzeichnis::Zeigen<frmGeben>();
+        f->cbUebung->setCurrentIndex(2);
+        f->txtVorgabe->setPlainText(QStringLiteral("CQ DE DL1ABC"));
+        std::vector<Tastereignis> log = TextTasten(U"CQ DE DL1ABD", 90);
+        std::mt19937 zufall(3);
+        std::uniform_real_distribution<double> wackeln(-12, 12);
+        double verschoben = 0;
+        for (auto& e : log) {
+            verschoben += wackeln(zufall) * 0.3;
+            e.ms += verschoben + (e.unten ? 0 : wackeln(zufall));
+        }
+        for (std::size_t i = 1; i < log.size(); ++i) log[i].ms = std::max(log[i].ms, log[i - 1].ms + 20);
+        f->ErgebnisZeigen(Auswerten(Gebenart::Text, f->txtVorgabe->toPlainText(), log));
+        f->reiter->setCurrentIndex(1);
+        f->resize(f->sizeHint().expandedTo(QSize(760, 900)));
+        return f;
+    });
     BildschirmfotoAnmelden(QStringLiteral("frmKoch-Mitschrift.png"), []() -> QWidget* {
         // A checked typed copy: one character wrong, one missed, one extra.
         frmKoch* f = Fensterverzeichnis::Zeigen<frmKoch>();

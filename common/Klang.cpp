@@ -282,6 +282,19 @@ void Tondienst::Abbrechen() {
     d_->ausgabe->Wecken();
 }
 
+void Tondienst::Mithoerton(bool an, int hz) {
+    Zustand();
+    const std::int64_t ab = d_->ausgabe->MithoerFruehestens();
+    if (an) d_->mischer.MithoertonAn(ab, hz);
+    else d_->mischer.MithoertonAus(ab);
+    d_->ausgabe->Wecken();
+}
+
+void Tondienst::MithoertonBereit(bool bereit) {
+    d_->mischer.Bereithalten(bereit);
+    if (bereit) d_->ausgabe->Wecken();
+}
+
 void Tondienst::Leeren() {
     const std::int64_t ende = d_->mischer.KlangEnde();
     const std::uint64_t abbruch = d_->mischer.AbbruchNr();

@@ -45,6 +45,12 @@ public:
     virtual void DateiStarten(const QString& pfad) = 0;
     // Waits until everything handed over has been heard (before exit).
     virtual void Leeren() {}
+    // A key's sidetone at `hz`: sounds as soon as the output can (5 ms rise)
+    // until it is switched off (5 ms fall).
+    virtual void Mithoerton(bool /*an*/, int /*hz*/) {}
+    // A window that keys holds the output open, so the first press sounds
+    // as quickly as every other.
+    virtual void MithoertonBereit(bool /*bereit*/) {}
 };
 
 // The service of this process. Created on first use.
@@ -64,6 +70,13 @@ public:
     }
     void Abbrechen() override { ++abbrueche; }
     void DateiStarten(const QString& pfad) override { dateien << pfad; }
+    void Mithoerton(bool an, int hz) override { mithoerton.push_back({an, hz}); }
+    struct Ton {
+        bool an;
+        int hz;
+        bool operator==(const Ton&) const = default;
+    };
+    std::vector<Ton> mithoerton;
     std::vector<std::vector<std::uint8_t>> bilder;
     QStringList dateien;
     int abbrueche = 0;
@@ -86,6 +99,8 @@ public:
     void Abbrechen() override;
     void DateiStarten(const QString& pfad) override;
     void Leeren() override;
+    void Mithoerton(bool an, int hz) override;
+    void MithoertonBereit(bool bereit) override;
 
     std::int64_t Position() const;
     bool Ausgefallen() const;

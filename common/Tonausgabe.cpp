@@ -459,7 +459,8 @@ void Tonausgabe::Lauf() {
         Verspaetung(jetzt);
         const std::int64_t hier = Position();
         const std::int64_t klangEnde = mischer_.KlangEnde();
-        const bool gebraucht = klangEnde > hier;
+        // A keying window holds the stream open through silence.
+        const bool gebraucht = klangEnde > hier || (senke_ && mischer_.Bereit());
         if (gebraucht) zuletztGebraucht = jetzt;
 
         if (senke_ && !verbunden_ && gebraucht && (!ausgefallen_ || jetzt - letzterVersuch >= kWiederversuch)) {

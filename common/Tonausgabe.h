@@ -8,6 +8,7 @@
 // Only this thread talks to the sound server; no Qt here.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -70,6 +71,12 @@ public:
     // the one being heard, further when this thread has lately been slow to
     // wake (a busy machine, no real-time priority).
     std::int64_t Fruehestens() const { return Position() + marge_.load(); }
+    // Where a sidetone switched now starts or ends: closer to the ear than
+    // other sounds (a key must answer at once); a slow thread widens it as
+    // it widens the margin.
+    std::int64_t MithoerFruehestens() const {
+        return Position() + std::max(kMithoerMargeFrames, marge_.load() - (kMargeFrames - kMithoerMargeFrames));
+    }
     std::int64_t Marge() const { return marge_.load(); }
     // Frames mixed but not yet heard.
     std::int64_t Tiefe() const;
@@ -93,6 +100,7 @@ public:
     // time for the thread and the server to rewrite the queue.
     static constexpr std::int64_t kMargeFrames = kAusgabeRate * 20 / 1000;
     static constexpr std::int64_t kMaxMargeFrames = kAusgabeRate * 100 / 1000;
+    static constexpr std::int64_t kMithoerMargeFrames = kAusgabeRate * 4 / 1000;
     static constexpr std::int64_t kBlockFrames = 441;  // 10 ms
 
 private:

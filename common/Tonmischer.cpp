@@ -106,6 +106,23 @@ void Tonmischer::Mischen(std::int16_t* ziel, std::int64_t n) {
             summe[static_cast<std::size_t>(f - von)] += v;
         }
     }
+    for (const Tastung& t : tastungen_) {
+        const std::int64_t ende = t.aus == INT64_MAX ? bis : t.aus + kAusblendFrames;
+        const std::int64_t a = std::max(von, t.an), e = std::min(bis, ende);
+        const double w = 2 * M_PI * t.hz / kAusgabeRate;
+        for (std::int64_t f = a; f < e; ++f) {
+            // A release during the rise falls from where the rise had
+            // come, at the same slope: no step.
+            const auto steigen = [&](std::int64_t g) {
+                return std::min(1.0, static_cast<double>(g - t.an) / kAusblendFrames);
+            };
+            double pegel = steigen(f);
+            if (f >= t.aus) pegel = std::max(0.0, steigen(t.aus) - static_cast<double>(f - t.aus) / kAusblendFrames);
+            // A function of the frame alone: mixing a place again gives the same.
+            summe[static_cast<std::size_t>(f - von)] +=
+                static_cast<std::int32_t>(std::lrint(kMithoerPegel * pegel * std::sin(w * static_cast<double>(f - t.an))));
+        }
+    }
     for (std::int64_t i = 0; i < n; ++i)
         ziel[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(summe[static_cast<std::size_t>(i)], -32768, 32767));
     gemischt_ = bis;
@@ -144,6 +161,40 @@ void Tonmischer::Aufraeumen(std::int64_t gehoert) {
     stuecke_ = std::move(bleiben);
 }
 
+void Tonmischer::MithoertonAn(std::int64_t ab, int hz) {
+    std::lock_guard<PiMutex> lock(m_);
+    if (!tastungen_.empty()) {
+        const Tastung& letzte = tastungen_.back();
+        if (letzte.aus == INT64_MAX) return;  // sounding already
+        ab = std::max(ab, letzte.aus);
+    }
+    // Tones long heard are dropped here, on the window thread (a place is
+    // never mixed again a second after it was heard).
+    while (!tastungen_.empty() && tastungen_.front().aus != INT64_MAX &&
+           tastungen_.front().aus + kAusblendFrames < ab - kAusgabeRate)
+        tastungen_.pop_front();
+    tastungen_.push_back({ab, INT64_MAX, hz});
+    Neu(ab);
+}
+
+void Tonmischer::MithoertonAus(std::int64_t ab) {
+    std::lock_guard<PiMutex> lock(m_);
+    if (tastungen_.empty() || tastungen_.back().aus != INT64_MAX) return;
+    Tastung& t = tastungen_.back();
+    t.aus = std::max(ab, t.an);
+    Neu(t.aus);
+}
+
+void Tonmischer::Bereithalten(bool bereit) {
+    std::lock_guard<PiMutex> lock(m_);
+    bereit_ = bereit;
+}
+
+bool Tonmischer::Bereit() const {
+    std::lock_guard<PiMutex> lock(m_);
+    return bereit_;
+}
+
 std::int64_t Tonmischer::ErsterAnfang(std::int64_t ab) const {
     std::lock_guard<PiMutex> lock(m_);
     std::int64_t erster = INT64_MAX;
@@ -171,6 +222,11 @@ std::int64_t Tonmischer::KlangEnde() const {
     std::lock_guard<PiMutex> lock(m_);
     std::int64_t e = warteEnde_;
     for (const Stueck& s : stuecke_) e = std::max(e, s.ende);
+    if (!tastungen_.empty()) {
+        const Tastung& t = tastungen_.back();
+        // A held key sounds on: a second ahead, so waits stay finite.
+        e = std::max(e, t.aus == INT64_MAX ? std::max(gemischt_, t.an) + kAusgabeRate : t.aus + kAusblendFrames);
+    }
     return e;
 }
 

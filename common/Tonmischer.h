@@ -32,6 +32,8 @@ private:
 inline constexpr int kAusgabeRate = 44100;
 // A stop ends the sound with a fade this long instead of a click (5 ms).
 inline constexpr std::int64_t kAusblendFrames = 220;
+// Peak of the sidetone: as loud as the images' tones.
+inline constexpr double kMithoerPegel = 20000;
 
 // Where a queued piece sits in the stream, and the stop it belongs to: a
 // piece dropped by a later stop counts as heard.
@@ -64,6 +66,17 @@ public:
     // output thread while it has no stream to feed).
     void Aufraeumen(std::int64_t gehoert);
 
+    // A key's sidetone: a sine at `hz` from frame `ab` on, rising in
+    // kAusblendFrames, mixed over everything until MithoertonAus, then
+    // falling as long. Frames already mixed there are mixed again. A
+    // release during the rise falls from where the rise had come.
+    void MithoertonAn(std::int64_t ab, int hz);
+    void MithoertonAus(std::int64_t ab);
+    // A keying window is open: the output keeps its stream through silence,
+    // so the first press sounds as soon as every other.
+    void Bereithalten(bool bereit);
+    bool Bereit() const;
+
     // Output thread: the next `n` frames of the stream.
     void Mischen(std::int16_t* ziel, std::int64_t n);
     // Output thread: when something new landed where frames were mixed
@@ -94,8 +107,16 @@ private:
     };
     void Neu(std::int64_t ab);
 
+    struct Tastung {
+        std::int64_t an = 0;
+        std::int64_t aus = INT64_MAX;  // still held
+        int hz = 0;
+    };
+
     mutable PiMutex m_;
     std::deque<Stueck> stuecke_;
+    std::deque<Tastung> tastungen_;
+    bool bereit_ = false;
     std::vector<std::int32_t> summe_;  // images in stream order, voices in start order
     std::int64_t gemischt_ = 0;
     std::int64_t warteEnde_ = 0;

@@ -188,6 +188,8 @@ void frmMain::MenuesBauen() {
     oeffner(KochB, QStringLiteral("frmKochB"));
     VarSpeed = leiste->addAction(QStringLiteral("&Einzelzeichen"));
     oeffner(VarSpeed, QStringLiteral("frmVarSpeed"));
+    Geben = leiste->addAction(QStringLiteral("&Geben"));
+    oeffner(Geben, QStringLiteral("frmGeben"));
     menuWertung = leiste->addAction(QStringLiteral("Aus&wertung"));
     oeffner(menuWertung, QStringLiteral("frmAuswertung"));
     menuHilfe = leiste->addAction(QStringLiteral("&?"));

@@ -99,6 +99,7 @@ public:
     QAction* KochA = nullptr;
     QAction* KochB = nullptr;
     QAction* VarSpeed = nullptr;
+    QAction* Geben = nullptr;
     QAction* menuWertung = nullptr;
     QAction* menuHilfe = nullptr;
 

@@ -60,6 +60,9 @@ _tastolin_cw() {
         -o)
             _filedir '@(wav|flac|ogg|opus|mp3)'
             return ;;
+        --tastlog)
+            _filedir
+            return ;;
         --qsb)
             COMPREPLY=($(compgen -W 'aus langsam schnell' -- "$cur"))
             return ;;
@@ -83,6 +86,6 @@ _tastolin_cw() {
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--window --speed --tone --rate --spacing --extra-space -i -o
             --lesson --pool --groups --seed --count --snr --qsb --qrn --qrm --chirp --hand
-            --filter --band --help' -- "$cur"))
+            --filter --band --tastlog --json --help' -- "$cur"))
     fi
 } && complete -F _tastolin_cw tastolin-cw

@@ -53,6 +53,10 @@ pruefen "tastolin-cw --lesson a:" $'Lektion02\nLektion03\nÜbung\\ 1'
 pruefen "tastolin-cw --lesson a:Ü" 'Übung\ 1'
 pruefen "tastolin-cw --lesson b" "b:B1"
 pruefen "tastolin-cw --window s" "single"
+pruefen "tastolin-cw --tast" "--tastlog"
+pruefen "tastolin-cw --tastlog x.txt --js" "--json"
+touch "$arbeit/protokoll.txt"
+pruefen "tastolin-cw --tastlog $arbeit/prot" "$arbeit/protokoll.txt"
 anzahl=$(vervollstaendigen "tastolin-cw --lesson " | sort | uniq | wc -l)
 alle=$(vervollstaendigen "tastolin-cw --lesson " | wc -l)
 if [[ $anzahl != 44 || $alle != 44 ]]; then

@@ -122,6 +122,71 @@ TEST(Tonmischer, BildNurMitSeinerDauerKlingtStill) {
 
 // Conversion keeps length and place: the onset of a tone stays where its
 // frames say.
+// The sidetone: a sine of the key's tone between its switching frames,
+// 5 ms rise and fall, a function of the frame alone so a rewind mixes the
+// same again.
+TEST(Tonmischer, MithoertonSteigtKlingtUndFaelltOhneKnack) {
+    Tonmischer m;
+    m.MithoertonAn(1000, 700);
+    m.MithoertonAn(1200, 700);  // pressed again while sounding: nothing new
+    m.MithoertonAus(3000);
+    EXPECT_EQ(m.KlangEnde(), 3000 + kAusblendFrames);
+    const Samples s = Mischen(m, 4000);
+    for (std::int64_t f = 0; f < 1000; ++f) ASSERT_EQ(s[f], 0) << f;
+    for (std::int64_t f = 1000; f < 1000 + kAusblendFrames; ++f)
+        ASSERT_LE(std::abs(s[f]), kMithoerPegel * static_cast<double>(f - 1000) / kAusblendFrames + 1) << f;
+    int nulldurchgaenge = 0;
+    std::int16_t groesster = 0;
+    for (std::int64_t f = 1000 + kAusblendFrames; f < 3000; ++f) {
+        groesster = std::max<std::int16_t>(groesster, s[f]);
+        if ((s[f - 1] < 0) != (s[f] < 0)) ++nulldurchgaenge;
+        // No step between neighbours larger than the sine's own slope.
+        ASSERT_LE(std::abs(s[f] - s[f - 1]), 2 * M_PI * 700 / kAusgabeRate * kMithoerPegel + 2) << f;
+    }
+    EXPECT_NEAR(groesster, kMithoerPegel, 50);
+    // 700 Hz over 1780 frames: about 56.5 crossings.
+    EXPECT_NEAR(nulldurchgaenge, 2 * 700.0 * (3000 - 1000 - kAusblendFrames) / kAusgabeRate, 2);
+    for (std::int64_t f = 3000; f < 3000 + kAusblendFrames; ++f)
+        ASSERT_LE(std::abs(s[f]), kMithoerPegel * static_cast<double>(3000 + kAusblendFrames - f) / kAusblendFrames + 1)
+            << f;
+    for (std::int64_t f = 3000 + kAusblendFrames; f < 4000; ++f) ASSERT_EQ(s[f], 0) << f;
+
+    // A release during the rise falls from where the rise had come.
+    Tonmischer k;
+    k.MithoertonAn(100, 700);
+    k.MithoertonAus(150);
+    const Samples kurz = Mischen(k, 1000);
+    for (std::int64_t f = 100; f < 150 + kAusblendFrames; ++f)
+        ASSERT_LE(std::abs(kurz[f]), kMithoerPegel * 50.0 / kAusblendFrames + 1) << f;
+    for (std::int64_t f = 150 + kAusblendFrames; f < 1000; ++f) ASSERT_EQ(kurz[f], 0) << f;
+}
+
+TEST(Tonmischer, MithoertonMischtSchonGemischtesNeuUndHaeltDenStromBereit) {
+    Tonmischer m;
+    const Samples vorher = Mischen(m, 4410);
+    EXPECT_FALSE(m.Rueckspulen());
+    m.MithoertonAn(1000, 600);
+    EXPECT_GE(m.KlangEnde(), 4410 + kAusgabeRate) << "a held key sounds on";
+    EXPECT_TRUE(m.Rueckspulen());
+    EXPECT_EQ(m.Gemischt(), 1000);
+    const Samples einmal = Mischen(m, 2000);
+    m.MithoertonAus(2500);
+    EXPECT_TRUE(m.Rueckspulen());
+    EXPECT_EQ(m.Gemischt(), 2500);
+    // Mixed again from the start: the same samples.
+    Tonmischer n;
+    n.MithoertonAn(1000, 600);
+    Samples neu(3000);
+    n.Mischen(neu.data(), 3000);
+    for (std::size_t i = 0; i < 2000; ++i) ASSERT_EQ(einmal[i], neu[1000 + i]) << i;
+
+    EXPECT_FALSE(m.Bereit());
+    m.Bereithalten(true);
+    EXPECT_TRUE(m.Bereit());
+    m.Bereithalten(false);
+    EXPECT_FALSE(m.Bereit());
+}
+
 TEST(Umrechnung, LaengeUndEinsatzBleiben) {
     for (int rate : {8000, 11025, 22050, 44100}) {
         std::vector<std::int16_t> ein(static_cast<std::size_t>(rate / 10), 0);  // 100 ms
@@ -328,6 +393,43 @@ TEST(Tonausgabe, TiefeWarteschlangeWirdVonVorneNeuGeschrieben) {
     const std::int64_t ende = static_cast<std::int64_t>(strom.size()) - versatz;
     EXPECT_GT(ende, stopp + Frames(300));
     for (std::int64_t f = stopp + kAusblendFrames; f < ende; ++f) ASSERT_EQ(im(f), 0) << "klingt nach dem Stopp";
+}
+
+// The sidetone is written into the stream just after the ear, not behind
+// the deep queue, and a keying window keeps the stream through silence.
+TEST(Tonausgabe, MithoertonKommtKurzNachDemOhrUndDerStromBleibtBereit) {
+    Tonmischer m;
+    auto besitz = std::make_unique<Probesenke>();
+    Probesenke& senke = *besitz;
+    Tonausgabe a(m, std::move(besitz));
+    m.Bereithalten(true);
+    a.Wecken();
+    Schlafen(200);
+    ASSERT_TRUE(a.Verbunden());
+    EXPECT_GE(a.Tiefe(), Frames(250)) << "the silence is queued deep as every sound";
+    const std::int64_t gehoert = senke.Gehoert();
+    m.MithoertonAn(a.MithoerFruehestens(), 700);
+    a.Wecken();
+    Schlafen(120);
+    m.MithoertonAus(a.MithoerFruehestens());
+    a.Wecken();
+    Schlafen(60);
+    const auto strom = senke.Strom();
+    const auto erster = std::find_if(strom.begin(), strom.end(), [](std::int16_t v) { return v != 0; });
+    ASSERT_NE(erster, strom.end());
+    const std::int64_t einsatz = erster - strom.begin();
+    EXPECT_GE(einsatz, gehoert);
+    EXPECT_LE(einsatz - gehoert, Frames(15)) << "the sidetone waited behind the queue";
+    const auto letzter = std::find_if(strom.rbegin(), strom.rend(), [](std::int16_t v) { return v != 0; });
+    const std::int64_t ende = strom.rend() - letzter;
+    EXPECT_NEAR(static_cast<double>(ende - einsatz), static_cast<double>(Frames(120)), static_cast<double>(Frames(30)));
+    // Silence longer than the idle time: the stream stays while ready.
+    Schlafen(3500);
+    EXPECT_TRUE(a.Verbunden());
+    EXPECT_EQ(a.Stroeme(), 1);
+    m.Bereithalten(false);
+    Schlafen(3500);
+    EXPECT_FALSE(a.Verbunden());
 }
 
 // Silent for a few seconds, the stream closes and the thread sleeps; the

@@ -161,7 +161,7 @@ TEST_F(Hauptfenster, CardsSitAtTheirTwipsPositions) {
 
 TEST_F(Hauptfenster, MenuBarHasEveryMenuInOrderWithAccelerators) {
     const QStringList erwartet = {"Datei", "Übung von", "Schwierigkeitsgrad", "Text in CW-WAV", "Trainer nach Koch",
-                                  "Traineralternativen zu Koch", "Einzelzeichen", "Auswertung", "?"};
+                                  "Traineralternativen zu Koch", "Einzelzeichen", "Geben", "Auswertung", "?"};
     QStringList gefunden;
     QSet<QChar> kuerzel;
     for (QAction* a : f->menuBar()->actions()) {
@@ -195,6 +195,7 @@ TEST_F(Hauptfenster, MenuEntriesOpenRegisteredWindowsAndStayInertOtherwise) {
                   {&frmMain::KochA, "frmKochA"},
                   {&frmMain::KochB, "frmKochB"},
                   {&frmMain::VarSpeed, "frmVarSpeed"},
+                  {&frmMain::Geben, "frmGeben"},
                   {&frmMain::menuWertung, "frmAuswertung"}};
     for (const auto& fall : faelle) {
         FensterOeffnerSetzen(QString::fromLatin1(fall.name), {});
@@ -207,7 +208,7 @@ TEST_F(Hauptfenster, MenuEntriesOpenRegisteredWindowsAndStayInertOtherwise) {
         (f.get()->*fall.eintrag)->trigger();
         FensterOeffnerSetzen(name, {});
     }
-    EXPECT_EQ(geoeffnet, (QStringList{"frmKoch", "frmKochA", "frmKochB", "frmVarSpeed", "frmAuswertung"}));
+    EXPECT_EQ(geoeffnet, (QStringList{"frmKoch", "frmKochA", "frmKochB", "frmVarSpeed", "frmGeben", "frmAuswertung"}));
 }
 
 TEST_F(Hauptfenster, AboutBoxOpensOnceAndClosesWithOk) {

@@ -1,0 +1,605 @@
+#include "geben/frmGeben.h"
+
+#include <QChartView>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLocale>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "common/Bedienung.h"
+#include "common/Dateien.h"
+#include "common/Dialoge.h"
+#include "common/Format.h"
+#include "common/Plattform.h"
+#include "geben/Gebendiagramm.h"
+#include "koch/Laufzeitfehler.h"
+#include "koch/Lektionen.h"
+#include "koch/Mitschrift.h"
+#include "koch/Uebungslauf.h"
+#include "koch/Zeichenstatistik.h"
+
+namespace tastolin {
+
+namespace {
+
+std::function<double()>& Uhr() {
+    static std::function<double()> uhr;
+    return uhr;
+}
+
+const QString kEinstellungen = QStringLiteral("Geben.ini");
+const QString kStart = QStringLiteral("&Start");
+const QString kStopp = QStringLiteral("&Stop");
+
+const char* const kGut = "#a0e0a0";
+const char* const kMittel = "#ffd060";
+const char* const kSchlecht = "#ff8080";
+
+const QString kQso = QStringLiteral(
+    "DL2XYZ DE DL1ABC GM ES TNX FER CALL = UR RST 599 5NN = NAME PETER QTH BERLIN = HW? AR DL2XYZ DE DL1ABC K");
+
+// Short names of the exercises in the statistics log.
+QString Kurzname(Gebenart a) {
+    switch (a) {
+    case Gebenart::Echo: return QStringLiteral("Echo");
+    case Gebenart::Frei: return QStringLiteral("Frei");
+    case Gebenart::Text: return QStringLiteral("Text");
+    }
+    return {};
+}
+
+QComboBox* Auswahl(QWidget* eltern, const char* name, const QStringList& eintraege) {
+    auto* c = new QComboBox(eltern);
+    c->setObjectName(QLatin1String(name));
+    c->addItems(eintraege);
+    return c;
+}
+
+}  // namespace
+
+void frmGeben::UhrSetzen(std::function<double()> uhr) { Uhr() = std::move(uhr); }
+
+namespace {
+// Also read on the serial key's thread: the moment a line changed.
+double JetztMs() {
+    if (Uhr()) return Uhr()();
+    static const QElapsedTimer echt = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return static_cast<double>(echt.nsecsElapsed()) / 1e6;
+}
+const QString kKeinPort = QStringLiteral("keine");
+}  // namespace
+
+double frmGeben::Jetzt() const { return JetztMs(); }
+
+frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
+    setObjectName(QStringLiteral("frmGeben"));
+    setWindowTitle(QStringLiteral("Geben"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    cbUebung = Auswahl(this, "cbUebung", {QStringLiteral("Echo"), QStringLiteral("Freies Geben"), QStringLiteral("Text geben")});
+    cbTaste = Auswahl(this, "cbTaste",
+                      {QStringLiteral("Handtaste"), QStringLiteral("Iambic A"), QStringLiteral("Iambic B"),
+                       QStringLiteral("Ultimatic"), QStringLiteral("Bug")});
+    cbTaste->setCurrentIndex(2);
+    regler = new Tonregler(generator_, marken_, TonreglerArt{150, 4, false}, this);
+    lblWpm = new QLabel(this);
+    lblWpm->setObjectName(QStringLiteral("lblWpm"));
+
+    QStringList lektionen{kBenutzerdefiniert};
+    lektionen << KochLektionen();
+    cbKoch = Auswahl(this, "cbKoch", lektionen);
+    cbKoch->setCurrentIndex(1);
+    txtZeichen = new QLineEdit(this);
+    txtZeichen->setObjectName(QStringLiteral("txtZeichen"));
+    txtZeichen->setPlaceholderText(QStringLiteral("eigene Zeichen, z. B. KMRS"));
+    cbEchoart = Auswahl(this, "cbEchoart", {QStringLiteral("Zeichen"), QStringLiteral("Gruppe"), QStringLiteral("Rufzeichen")});
+    cbAntwortzeit = Auswahl(this, "cbAntwortzeit",
+                            {QStringLiteral("5 s"), QStringLiteral("10 s"), QStringLiteral("20 s"),
+                             QStringLiteral("30 s"), QStringLiteral("60 s")});
+    cbAntwortzeit->setCurrentIndex(2);  // beginners need long
+
+    txtVorgabe = new QPlainTextEdit(this);
+    txtVorgabe->setObjectName(QStringLiteral("txtVorgabe"));
+    txtVorgabe->setMaximumHeight(70);
+    btLektion = new QPushButton(QStringLiteral("&Lektion"), this);
+    btQso = new QPushButton(QStringLiteral("&QSO"), this);
+    btOeffnen = new QPushButton(QStringLiteral("Text ö&ffnen..."), this);
+
+    tastfeld = new Tastfeld(this);
+    txtGegeben = new QTextEdit(this);
+    txtGegeben->setObjectName(QStringLiteral("txtGegeben"));
+    txtGegeben->setReadOnly(true);
+    txtGegeben->setFocusPolicy(Qt::NoFocus);
+    txtGegeben->setMaximumHeight(70);
+    lblAufgabe = new QLabel(this);
+    lblAufgabe->setObjectName(QStringLiteral("lblAufgabe"));
+    cmdStart = new QPushButton(kStart, this);
+    cmdStart->setObjectName(QStringLiteral("cmdStart"));
+
+    reiter = new QTabWidget(this);
+    twBericht = new QTableWidget(this);
+    twBericht->setObjectName(QStringLiteral("twBericht"));
+    twBericht->verticalHeader()->hide();
+    diagramm = new QChartView(this);
+    diagramm->setObjectName(QStringLiteral("diagramm"));
+    diagramm->setRenderHint(QPainter::Antialiasing);
+    diagramm->setMinimumHeight(220);
+    txtBericht = new QPlainTextEdit(this);
+    txtBericht->setObjectName(QStringLiteral("txtBericht"));
+    txtBericht->setReadOnly(true);
+    txtBericht->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    txtVergleich = new QTextEdit(this);
+    txtVergleich->setObjectName(QStringLiteral("txtVergleich"));
+    txtVergleich->setReadOnly(true);
+    reiter->addTab(twBericht, QStringLiteral("Tabelle"));
+    reiter->addTab(diagramm, QStringLiteral("Diagramm"));
+    reiter->addTab(txtBericht, QStringLiteral("Bericht"));
+    reiter->addTab(txtVergleich, QStringLiteral("Vergleich"));
+    lblWertung = new QLabel(this);
+    lblWertung->setObjectName(QStringLiteral("lblWertung"));
+    cmdAbspielen = new QPushButton(QStringLiteral("&Abspielen"), this);
+    cmdAbspielen->setToolTip(QStringLiteral("Spielt das Erkannte im eigenen Tempo vor"));
+    cmdProtokoll = new QPushButton(QStringLiteral("Tastprotokoll s&peichern"), this);
+    cmdAbspielen->setEnabled(false);
+    cmdProtokoll->setEnabled(false);
+    lblDauerG = new QLabel(QStringLiteral("00:00:00"), this);
+    lblGZei = new QLabel(this);
+    lblFehler = new QLabel(this);
+    lblProz = new QLabel(this);
+    btStatistik = new QPushButton(QStringLiteral("S&tatistik"), this);
+    cbPort = Auswahl(this, "cbPort", {kKeinPort});
+    cbPort->setToolTip(QStringLiteral("Taste an einer seriellen Schnittstelle: CTS = Punkt, DSR = Strich, "
+                                      "DCD = Handtaste"));
+    takt = new QTimer(this);
+    takt->setTimerType(Qt::PreciseTimer);
+    takt->setInterval(5);
+
+    // Layout.
+    auto* spalte = new QVBoxLayout(this);
+    auto* oben = new QHBoxLayout;
+    auto* lUebung = new QLabel(QStringLiteral("Ü&bung:"), this);
+    lUebung->setBuddy(cbUebung);
+    auto* lTaste = new QLabel(QStringLiteral("&Taste:"), this);
+    lTaste->setBuddy(cbTaste);
+    oben->addWidget(lUebung);
+    oben->addWidget(cbUebung);
+    oben->addSpacing(12);
+    oben->addWidget(lTaste);
+    oben->addWidget(cbTaste);
+    auto* lPort = new QLabel(QStringLiteral("Se&rielle Taste:"), this);
+    lPort->setBuddy(cbPort);
+    oben->addSpacing(12);
+    oben->addWidget(lPort);
+    oben->addWidget(cbPort);
+    oben->addStretch(1);
+    oben->addWidget(cmdStart);
+    spalte->addLayout(oben);
+    auto* tonzeile = new QHBoxLayout;
+    tonzeile->addWidget(regler, 1);
+    tonzeile->addWidget(lblWpm, 0, Qt::AlignTop);
+    spalte->addLayout(tonzeile);
+
+    auto* echo = new QGroupBox(QStringLiteral("Echo"), this);
+    echo->setObjectName(QStringLiteral("gbEcho"));
+    auto* e = new QGridLayout(echo);
+    auto* lKoch = new QLabel(QStringLiteral("Le&ktion:"), echo);
+    lKoch->setBuddy(cbKoch);
+    e->addWidget(lKoch, 0, 0);
+    e->addWidget(cbKoch, 0, 1);
+    e->addWidget(txtZeichen, 0, 2);
+    auto* lArt = new QLabel(QStringLiteral("Aufgabe:"), echo);
+    e->addWidget(lArt, 1, 0);
+    e->addWidget(cbEchoart, 1, 1);
+    auto* lZeit = new QLabel(QStringLiteral("Antwortzeit:"), echo);
+    auto* zeit = new QHBoxLayout;
+    zeit->addWidget(lZeit);
+    zeit->addWidget(cbAntwortzeit);
+    zeit->addStretch(1);
+    e->addLayout(zeit, 1, 2);
+    spalte->addWidget(echo);
+
+    auto* text = new QGroupBox(QStringLiteral("Text zum Geben"), this);
+    text->setObjectName(QStringLiteral("gbText"));
+    auto* t = new QVBoxLayout(text);
+    t->addWidget(txtVorgabe);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addWidget(btLektion);
+    knoepfe->addWidget(btQso);
+    knoepfe->addWidget(btOeffnen);
+    knoepfe->addStretch(1);
+    t->addLayout(knoepfe);
+    spalte->addWidget(text);
+
+    spalte->addWidget(tastfeld);
+    spalte->addWidget(lblAufgabe);
+    spalte->addWidget(txtGegeben);
+    spalte->addWidget(lblWertung);
+    spalte->addWidget(reiter, 1);
+    auto* unten = new QHBoxLayout;
+    unten->addWidget(cmdAbspielen);
+    unten->addWidget(cmdProtokoll);
+    unten->addStretch(1);
+    unten->addWidget(new QLabel(QStringLiteral("Übungsdauer ges.:"), this));
+    unten->addWidget(lblDauerG);
+    unten->addWidget(new QLabel(QStringLiteral("Zeichen ges.:"), this));
+    unten->addWidget(lblGZei);
+    unten->addWidget(new QLabel(QStringLiteral("Fehler:"), this));
+    unten->addWidget(lblFehler);
+    unten->addWidget(new QLabel(QStringLiteral("%:"), this));
+    unten->addWidget(lblProz);
+    unten->addWidget(btStatistik);
+    spalte->addLayout(unten);
+
+    // Handlers.
+    connect(cbUebung, &QComboBox::currentIndexChanged, this, [this] { cbUebung_Click(); });
+    connect(cbTaste, &QComboBox::currentIndexChanged, this, [this] { TasteEinstellen(); });
+    connect(regler->hsbSpeed, &QScrollBar::valueChanged, this, [this] { TasteEinstellen(); });
+    connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
+    connect(takt, &QTimer::timeout, this, [this] { Takt(); });
+    connect(cmdAbspielen, &QPushButton::clicked, this, [this] { cmdAbspielen_Click(); });
+    connect(cmdProtokoll, &QPushButton::clicked, this, [this] { cmdProtokoll_Click(); });
+    connect(btLektion, &QPushButton::clicked, this, [this] { btLektion_Click(); });
+    connect(btQso, &QPushButton::clicked, this, [this] { btQso_Click(); });
+    connect(btOeffnen, &QPushButton::clicked, this, [this] { btOeffnen_Click(); });
+    connect(btStatistik, &QPushButton::clicked, this, [this] { btStatistik_Click(); });
+    connect(cbPort, &QComboBox::activated, this, [this] { cbPort_Click(); });
+    cbPort->installEventFilter(this);
+    tastfeld->beiKontakt = [this](Paddel p, bool g) { Kontakt(p, g, Jetzt()); };
+    tastfeld->beiLoslassen = [this] {
+        uebung_.AllesLoslassen(Jetzt());
+        if (!takt->isActive()) takt->start();
+    };
+    uebung_.beiTon = [this](bool unten, double) {
+        if (unten == tonAn_) return;
+        tonAn_ = unten;
+        Klang().Mithoerton(unten, regler->hsbFreq->value());
+    };
+    uebung_.beiZeichen = [this](const GetastetesZeichen& z) { ZeichenGelesen(z); };
+    uebung_.beiWortende = [this] {
+        txtGegeben->moveCursor(QTextCursor::End);
+        txtGegeben->insertPlainText(QStringLiteral(" "));
+    };
+
+    einstellungen_.Auswahl(cbUebung)
+        .Auswahl(cbTaste)
+        .Leiste(regler->hsbSpeed)
+        .Leiste(regler->hsbFreq)
+        .Leiste(regler->hsbSPps)
+        .Auswahl(cbKoch)
+        .Eigenes([this](PositionsLeser& l) {
+                     QString z;
+                     if (!l.Text(z)) return false;
+                     txtZeichen->setText(z);
+                     return true;
+                 },
+                 [this](PositionsSchreiber& s) { s.Text(txtZeichen->text()); })
+        .Auswahl(cbEchoart)
+        .Auswahl(cbAntwortzeit)
+        .Beschriftung(lblDauerG, QStringLiteral("00:00:00"))
+        .Beschriftung(lblGZei)
+        .Eigenes([this](PositionsLeser& l) {
+                     QString port;
+                     if (!l.Text(port)) return false;
+                     PortsSuchen();
+                     if (port != kKeinPort && cbPort->findText(port) > 0) {
+                         cbPort->setCurrentText(port);
+                         cbPort_Click();
+                     }
+                     return true;
+                 },
+                 [this](PositionsSchreiber& s) { s.Text(cbPort->currentText()); });
+
+    Form_Load();
+}
+
+frmGeben::~frmGeben() {
+    leitungen_.reset();
+    // The keying area outlives this window's members while it is taken
+    // down (it is hidden then): it reports to nobody any more.
+    tastfeld->beiKontakt = nullptr;
+    tastfeld->beiLoslassen = nullptr;
+}
+
+void frmGeben::Form_Load() {
+    generator_.WavBild.assign(1, 0);
+    if (!einstellungen_.Lesen(ImProgrammordner(kEinstellungen))) regler->Rueckfall();
+    TasteEinstellen();
+    cbUebung_Click();
+    Klang().MithoertonBereit(true);
+}
+
+void frmGeben::Form_Unload() {
+    leitungen_.reset();
+    takt->stop();
+    if (zustand_ == Zustand::Vorgabe) Klang().Abbrechen();
+    zustand_ = Zustand::Ruhe;
+    if (tonAn_) Klang().Mithoerton(false, regler->hsbFreq->value());
+    tonAn_ = false;
+    Klang().MithoertonBereit(false);
+    einstellungen_.Schreiben(ImProgrammordner(kEinstellungen));
+}
+
+void frmGeben::closeEvent(QCloseEvent* e) {
+    wache_.Schliessen(e, [this] { Form_Unload(); });
+}
+
+void frmGeben::cbUebung_Click() {
+    const int i = cbUebung->currentIndex();
+    findChild<QGroupBox*>(QStringLiteral("gbEcho"))->setVisible(i == 0);
+    findChild<QGroupBox*>(QStringLiteral("gbText"))->setVisible(i == 2);
+}
+
+void frmGeben::TasteEinstellen() {
+    static const Tastenart arten[] = {Tastenart::Handtaste, Tastenart::IambicA, Tastenart::IambicB,
+                                      Tastenart::Ultimatic, Tastenart::Bug};
+    const int i = std::clamp(cbTaste->currentIndex(), 0, 4);
+    uebung_.Taster().ArtSetzen(arten[i]);
+    const int zpm = regler->hsbSpeed->value();
+    uebung_.Taster().ZpmSetzen(zpm);
+    lblWpm->setText(QStringLiteral("= ") + ZahlFormat(WpmAusZpm(zpm), "0.0") + QStringLiteral(" WpM"));
+}
+
+void frmGeben::PortsSuchen() {
+    const QString gewaehlt = cbPort->currentText();
+    QStringList namen{kKeinPort};
+    for (const std::string& p : SeriellePorts()) namen << QString::fromStdString(p);
+    if (gewaehlt != kKeinPort && !namen.contains(gewaehlt)) namen << gewaehlt;  // stays until chosen otherwise
+    const QSignalBlocker still(cbPort);
+    cbPort->clear();
+    cbPort->addItems(namen);
+    cbPort->setCurrentText(gewaehlt);
+}
+
+void frmGeben::cbPort_Click() {
+    leitungen_.reset();
+    if (cbPort->currentIndex() <= 0) return;
+    std::string fehler;
+    auto quelle = SeriellerPort(cbPort->currentText().toStdString(), fehler);
+    if (!quelle) {
+        const QSignalBlocker still(cbPort);
+        cbPort->setCurrentIndex(0);
+        Dialoge().Meldung(this, QString::fromStdString(fehler), Programmtitel());
+        return;
+    }
+    LeitungenSetzen(std::move(quelle));
+}
+
+void frmGeben::LeitungenSetzen(std::unique_ptr<Leitungsquelle> quelle) {
+    leitungen_.reset();
+    if (!quelle) return;
+    // The moment is taken on the reader's thread; the contact is keyed on
+    // the window's.
+    leitungen_ = std::make_unique<Leitungstaste>(std::move(quelle), [this](Paddel p, bool g) {
+        const double ms = JetztMs();
+        QMetaObject::invokeMethod(this, [this, p, g, ms] { Kontakt(p, g, ms); }, Qt::QueuedConnection);
+    });
+}
+
+bool frmGeben::eventFilter(QObject* o, QEvent* e) {
+    // Adapters plugged in meanwhile are listed when the list opens.
+    if (o == cbPort && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::FocusIn)) PortsSuchen();
+    return QWidget::eventFilter(o, e);
+}
+
+void frmGeben::Kontakt(Paddel p, bool gedrueckt, double ms) {
+    uebung_.Paddeln(p, gedrueckt, std::max(ms, 0.0));
+    if (!takt->isActive()) takt->start();
+}
+
+QString frmGeben::Vorrat() const {
+    if (cbKoch->currentText() != kBenutzerdefiniert) return LektionsVorrat(cbKoch->currentText());
+    QString r;
+    for (char32_t c : Sendbar(txtZeichen->text()))
+        if (c != U' ' && !r.contains(QString::fromUcs4(&c, 1))) r += QString::fromUcs4(&c, 1);
+    return r;
+}
+
+void frmGeben::cmdStart_Click() {
+    if (zustand_ == Zustand::Vorgabe) {
+        Klang().Abbrechen();
+        zustand_ = Zustand::Ruhe;
+        cmdStart->setText(kStart);
+        KnopfLaeuft(cmdStart, false);
+        lblAufgabe->clear();
+        return;
+    }
+    if (zustand_ == Zustand::Geben) return Auswerten();
+
+    const Gebenart art = static_cast<Gebenart>(std::clamp(cbUebung->currentIndex(), 0, 2));
+    TasteEinstellen();
+    txtGegeben->clear();
+    aufgabe_.clear();
+    if (art == Gebenart::Echo) {
+        aufgabe_ = EchoVorgabe(static_cast<Echoart>(std::clamp(cbEchoart->currentIndex(), 0, 2)), Vorrat());
+        if (aufgabe_.isEmpty()) {
+            Dialoge().Meldung(this, QStringLiteral("Bitte zuerst Zeichen für das Echo auswählen."), Programmtitel());
+            return;
+        }
+        uebung_.antwortMs = 1000.0 * cbAntwortzeit->currentText().section(QLatin1Char(' '), 0, 0).toInt();
+        std::u32string t = aufgabe_.toStdU32String();
+        if (generator_.TonAktualisieren(marken_, regler->hsbSpeed->value(), regler->hsbFreq->value(), t) !=
+                Renderergebnis::Gerendert ||
+            !generator_.Bereit())
+            return;
+        marke_ = Klang().Einreihen(generator_.WavBild);
+        zustand_ = Zustand::Vorgabe;
+        lblAufgabe->setText(QStringLiteral("Hören …"));
+    } else {
+        if (art == Gebenart::Text && Sendbar(txtVorgabe->toPlainText()).empty()) {
+            Dialoge().Meldung(this, QStringLiteral("Bitte zuerst einen Text zum Geben eingeben oder öffnen."),
+                              Programmtitel());
+            return;
+        }
+        uebung_.Beginnen(art, art == Gebenart::Text ? txtVorgabe->toPlainText() : QString(), Jetzt());
+        zustand_ = Zustand::Geben;
+        lblAufgabe->setText(art == Gebenart::Text ? QStringLiteral("Den Text geben, dann Stop.")
+                                                  : QStringLiteral("Frei geben, dann Stop."));
+    }
+    cmdStart->setText(kStopp);
+    KnopfLaeuft(cmdStart, true);
+    tastfeld->setFocus(Qt::OtherFocusReason);
+    takt->start();
+}
+
+void frmGeben::Takt() {
+    const double t = Jetzt();
+    if (zustand_ == Zustand::Vorgabe && Klang().Gehoert(marke_)) {
+        uebung_.Beginnen(Gebenart::Echo, aufgabe_, t);
+        zustand_ = Zustand::Geben;
+        lblAufgabe->setText(QStringLiteral("Jetzt zurückgeben."));
+    }
+    uebung_.Zeit(t);
+    if (zustand_ == Zustand::Geben && uebung_.Art() == Gebenart::Echo && uebung_.Fertig()) Auswerten();
+    if (zustand_ == Zustand::Ruhe && !std::isfinite(uebung_.NaechsteAenderung()) && !uebung_.Taster().Unten())
+        takt->stop();
+}
+
+void frmGeben::ZeichenGelesen(const GetastetesZeichen& z) { ZeichenMarkieren(uebung_.Live(), z); }
+
+void frmGeben::ErgebnisZeigen(const Gebenergebnis& r) {
+    ergebnis_ = r;
+    txtGegeben->clear();
+    for (const GetastetesZeichen& z : r.dekodiert.zeichen) {
+        ZeichenMarkieren(r.dekodiert, z);
+        if (z.wortende) {
+            txtGegeben->moveCursor(QTextCursor::End);
+            txtGegeben->insertPlainText(QStringLiteral(" "));
+        }
+    }
+    BerichtZeigen();
+}
+
+void frmGeben::ZeichenMarkieren(const Dekodiert& d, const GetastetesZeichen& z) {
+    const char* farbe = kSchlecht;
+    switch (ZeichenGuete(d, z)) {
+    case Zeichenguete::Gut: farbe = kGut; break;
+    case Zeichenguete::Mittel: farbe = kMittel; break;
+    case Zeichenguete::Schlecht: farbe = kSchlecht; break;
+    }
+    const QString zeichen = z.Lesbar() ? QString::fromUcs4(&z.zeichen, 1) : QStringLiteral("*");
+    txtGegeben->moveCursor(QTextCursor::End);
+    txtGegeben->insertHtml(QStringLiteral("<span style=\"background-color:%1; color:#000000\">%2</span>")
+                               .arg(QLatin1String(farbe), zeichen.toHtmlEscaped()));
+}
+
+void frmGeben::Auswerten() {
+    ergebnis_ = uebung_.Beenden(Jetzt());
+    zustand_ = Zustand::Ruhe;
+    cmdStart->setText(kStart);
+    KnopfLaeuft(cmdStart, false);
+    BerichtZeigen();
+    StatistikSchreiben();
+}
+
+void frmGeben::BerichtZeigen() {
+    const Gebenergebnis& r = ergebnis_;
+    UrteilTabelle(twBericht, r.dekodiert, r.urteil);
+    QChart* alt = diagramm->chart();
+    diagramm->setChart(UrteilDiagramm(r.dekodiert, r.urteil));
+    delete alt;
+    txtBericht->setPlainText(QString::fromStdString(UrteilText(r.dekodiert, r.urteil)));
+    txtVergleich->setHtml(r.art == Gebenart::Frei ? QString() : VergleichHtml(r.abgleich));
+    if (r.Leer()) {
+        lblWertung->setText(QStringLiteral("Nichts gegeben."));
+    } else {
+        const QLocale o;
+        lblWertung->setText(QStringLiteral("Wertung: %1 von 100 – %2 Zpm (%3 WpM), Strich/Punkt %4")
+                                .arg(o.toString(r.urteil.wertung, 'f', 0), o.toString(r.urteil.zpm, 'f', 0),
+                                     o.toString(r.urteil.wpm, 'f', 1), o.toString(r.urteil.strichPunkt, 'f', 2)));
+    }
+    if (r.art == Gebenart::Echo) {
+        if (r.richtig) lblAufgabe->setText(QStringLiteral("Richtig: „%1“").arg(r.vorgabe));
+        else
+            lblAufgabe->setText(QStringLiteral("Falsch: gegeben war „%1“, zurück kam „%2“.").arg(r.vorgabe, r.gegeben));
+    } else {
+        lblAufgabe->setText(r.art == Gebenart::Text
+                                ? QStringLiteral("%1 Fehler bei %2 Zeichen.").arg(r.fehler).arg(r.zeichen)
+                                : QStringLiteral("%1 Zeichen, %2 unlesbar.").arg(r.zeichen).arg(r.fehler));
+    }
+    cmdAbspielen->setEnabled(!r.Leer());
+    cmdProtokoll->setEnabled(!r.Leer());
+}
+
+void frmGeben::StatistikSchreiben() {
+    const Gebenergebnis& r = ergebnis_;
+    if (r.zeichen <= 0 || wache_.Entladen()) return;
+    Schliesswache::Aktiv aktiv(wache_);
+    if (r.art != Gebenart::Frei) {
+        Zeichenstatistik lauf;
+        lauf.AbgleichZaehlen(r.abgleich);
+        ZeichenstatistikErgaenzen(this, kZeichenGeben, lauf);
+    }
+    try {
+        StatistikEintragen(this, GebenStatistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, r.minuten, r.zeichen,
+                           QString::number(std::lround(r.urteil.zpm)), Kurzname(r.art), r.fehler);
+    } catch (const Laufzeitfehler& f) {
+        FehlerMelden(this, f);
+    }
+}
+
+void frmGeben::cmdAbspielen_Click() {
+    std::u32string text;
+    for (char32_t c : ergebnis_.dekodiert.text)
+        if (c != kUnlesbar) text += c;
+    if (text.empty()) return;
+    Morsegenerator g(Variante::Koch);
+    g.Abtastrate = generator_.Abtastrate;
+    Aenderungsmarken m;
+    const int zpm = static_cast<int>(std::clamp<long>(std::lround(ergebnis_.urteil.zpm), 25, 300));
+    if (g.TonAktualisieren(m, zpm, regler->hsbFreq->value(), text) == Renderergebnis::Gerendert && g.Bereit())
+        Klang().BildSpielen(g.WavBild);
+}
+
+void frmGeben::cmdProtokoll_Click() {
+    if (ergebnis_.Leer()) return;
+    DateiDialogOptionen o;
+    o.titel = QStringLiteral("Tastprotokoll speichern");
+    o.filter = QStringLiteral("Tastprotokolle (*.txt)|*.txt|Alle Dateien (*.*)|*.*");
+    o.standardErweiterung = QStringLiteral(".txt");
+    o.dateiname = QStringLiteral("Tastprotokoll_") + Zeitstempel(QDateTime::currentDateTime()) + QStringLiteral(".txt");
+    const auto pfad = Dialoge().DateiSpeichern(this, o);
+    if (!pfad) return;
+    QString kommentar = QStringLiteral("Tastolin, Geben: ") + cbUebung->currentText();
+    if (!ergebnis_.vorgabe.isEmpty()) kommentar += QStringLiteral(" – ") + ergebnis_.vorgabe.simplified();
+    const std::string text = TastprotokollText(ergebnis_.protokoll, kommentar.toStdString());
+    if (!DateiSchreiben(*pfad, QByteArray::fromStdString(text))) SchreibfehlerMelden(this, *pfad);
+}
+
+void frmGeben::btLektion_Click() {
+    const QString vorrat = Vorrat();
+    if (vorrat.isEmpty()) return;
+    txtVorgabe->setPlainText(Gruppieren(ZeichenZiehen(vorrat, 25)).trimmed());
+}
+
+void frmGeben::btQso_Click() { txtVorgabe->setPlainText(kQso); }
+
+void frmGeben::btOeffnen_Click() {
+    DateiDialogOptionen o;
+    o.titel = QStringLiteral("Text öffnen");
+    o.filter = QStringLiteral("Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*");
+    o.standardErweiterung = QStringLiteral(".txt");
+    const auto pfad = Dialoge().DateiOeffnen(this, o);
+    if (!pfad) return;
+    // A page of text is plenty to send.
+    const auto text = TextLesen(*pfad, 1 << 20);
+    if (!text) {
+        Dialoge().Meldung(this, QStringLiteral("Die Datei „%1“ lässt sich nicht lesen.").arg(*pfad), Programmtitel());
+        return;
+    }
+    txtVorgabe->setPlainText(text->left(4000));
+}
+
+void frmGeben::btStatistik_Click() { StatistikZeigen<frmSGeben>(this, GebenStatistik()); }
+
+}  // namespace tastolin

@@ -1,0 +1,139 @@
+// "Geben": the learner keys, hears the sidetone, sees what was decoded and
+// how far each element and gap was from right. Three exercises: echo, free
+// sending, sending a shown text. The keying logic is Gebenuebung.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "common/Klang.h"
+#include "common/Schliesswache.h"
+#include "engine/WavBild.h"
+#include "geben/Gebenuebung.h"
+#include "geben/Leitungstaste.h"
+#include "geben/Tastfeld.h"
+#include "koch/Einstellungen.h"
+#include "koch/Statistik.h"
+#include "koch/Tonregler.h"
+
+class QChartView;
+
+namespace tastolin {
+
+class frmGeben : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmGeben(QWidget* eltern = nullptr);
+    ~frmGeben() override;
+
+    // The clock of the keying (ms); tests set their own. Empty: the real one.
+    static void UhrSetzen(std::function<double()> uhr);
+
+    QComboBox* cbUebung = nullptr;    // "Echo", "Freies Geben", "Text geben"
+    QComboBox* cbTaste = nullptr;     // keyer kind
+    Tonregler* regler = nullptr;
+    QLabel* lblWpm = nullptr;
+    QComboBox* cbKoch = nullptr;      // echo: lesson or "benutzerdefiniert"
+    QLineEdit* txtZeichen = nullptr;  // echo: the chosen characters
+    QComboBox* cbEchoart = nullptr;   // "Zeichen", "Gruppe", "Rufzeichen"
+    QComboBox* cbAntwortzeit = nullptr;
+    QPlainTextEdit* txtVorgabe = nullptr;  // text to send
+    QPushButton* btLektion = nullptr;
+    QPushButton* btQso = nullptr;
+    QPushButton* btOeffnen = nullptr;
+    Tastfeld* tastfeld = nullptr;
+    QTextEdit* txtGegeben = nullptr;  // decoded, each character marked
+    QLabel* lblAufgabe = nullptr;
+    QPushButton* cmdStart = nullptr;
+    QTabWidget* reiter = nullptr;     // "Tabelle", "Diagramm", "Bericht", "Vergleich"
+    QTableWidget* twBericht = nullptr;
+    QChartView* diagramm = nullptr;
+    QPlainTextEdit* txtBericht = nullptr;
+    QTextEdit* txtVergleich = nullptr;
+    QLabel* lblWertung = nullptr;
+    QPushButton* cmdAbspielen = nullptr;
+    QPushButton* cmdProtokoll = nullptr;
+    QLabel* lblDauerG = nullptr;
+    QLabel* lblGZei = nullptr;
+    QLabel* lblFehler = nullptr;
+    QLabel* lblProz = nullptr;
+    QPushButton* btStatistik = nullptr;
+    QComboBox* cbPort = nullptr;  // a key on a serial port
+    QTimer* takt = nullptr;
+
+    Gebenuebung& Uebung() { return uebung_; }
+    const Gebenergebnis& Ergebnis() const { return ergebnis_; }
+    const Einstellungsliste& Einstellungen() const { return einstellungen_; }
+    // The echo's task of the running or last exercise.
+    const QString& Aufgabe() const { return aufgabe_; }
+    // Playing an echo's task, keying, or at rest.
+    enum class Zustand { Ruhe, Vorgabe, Geben };
+    Zustand Stand() const { return zustand_; }
+
+    // Shows a judged exercise (a key log read back, the screenshots) as if
+    // it had just been keyed; nothing goes into the statistics.
+    void ErgebnisZeigen(const Gebenergebnis& r);
+
+    void Form_Load();
+    void cmdStart_Click();
+    void Takt();
+    void cmdAbspielen_Click();
+    void cmdProtokoll_Click();
+    void btLektion_Click();
+    void btQso_Click();
+    void btOeffnen_Click();
+    void btStatistik_Click();
+    void cbUebung_Click();
+    void cbPort_Click();
+    // The serial ports present, the chosen one kept (adapters plugged in
+    // later show up when the list opens).
+    void PortsSuchen();
+    // Reads the key from these lines instead of a port (tests).
+    void LeitungenSetzen(std::unique_ptr<Leitungsquelle> quelle);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    double Jetzt() const;
+    void Kontakt(Paddel p, bool gedrueckt, double ms);
+    void TasteEinstellen();
+    void ZeichenGelesen(const GetastetesZeichen& z);
+    void ZeichenMarkieren(const Dekodiert& d, const GetastetesZeichen& z);
+    void Auswerten();
+    void BerichtZeigen();
+    void StatistikSchreiben();
+    void Form_Unload();
+    QString Vorrat() const;
+
+    Morsegenerator generator_{Variante::Koch};
+    Aenderungsmarken marken_;
+    Gebenuebung uebung_;
+    Gebenergebnis ergebnis_;
+    Einstellungsliste einstellungen_;
+    Zustand zustand_ = Zustand::Ruhe;
+    QString aufgabe_;
+    Klangmarke marke_;
+    bool tonAn_ = false;
+    std::unique_ptr<Leitungstaste> leitungen_;
+    Schliesswache wache_{*this};
+};
+
+// The statistics viewer of the sending window.
+class frmSGeben : public StatistikFenster {
+    Q_OBJECT
+public:
+    frmSGeben() : StatistikFenster(GebenStatistik()) { setObjectName(QStringLiteral("frmSGeben")); }
+};
+
+}  // namespace tastolin

@@ -1,0 +1,184 @@
+// The keying logic without widgets: exercises driven by contact changes at
+// exact times, as the window feeds them.
+#include <gtest/gtest.h>
+
+#include "common/Zufall.h"
+#include "geben/Gebenuebung.h"
+
+using namespace tastolin;
+
+namespace {
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// Keys `text` on the straight key from `ab` with a dit of `punkt` ms.
+double Handtasten(Gebenuebung& u, const QString& text, double ab, double punkt) {
+    double ende = ab;
+    for (const Tastereignis& e : TextTasten(text.toStdU32String(), punkt)) {
+        u.Paddeln(Paddel::Handtaste, e.unten, ab + e.ms);
+        ende = ab + e.ms;
+    }
+    return ende;
+}
+
+Gebenuebung Handtaste(double zpm = 60) {
+    Gebenuebung u;
+    u.Taster().ArtSetzen(Tastenart::Handtaste);
+    u.Taster().ZpmSetzen(zpm);
+    return u;
+}
+
+}  // namespace
+
+TEST(Gebenuebung, KeyableTextIsUpperCasedWithOneBlankForEverythingWithoutCode) {
+    const struct {
+        const char* ein;
+        const char32_t* aus;
+    } faelle[] = {{"cq de dl1abc", U"CQ DE DL1ABC"}, {"  a,b  ", U"A,B"}, {"x#y", U"X Y"},
+                  {"", U""},                         {"ä ö ü ß", U"Ä Ö Ü ß"}, {"a \t\n b", U"A B"}};
+    for (const auto& f : faelle) EXPECT_EQ(Sendbar(QString::fromUtf8(f.ein)), std::u32string(f.aus)) << f.ein;
+}
+
+TEST(Gebenuebung, EchoTasksComeFromThePoolOrAreCallsignLike) {
+    ZufallSaeen(7);
+    for (int i = 0; i < 50; ++i) {
+        const QString z = EchoVorgabe(Echoart::Zeichen, QStringLiteral("KM"));
+        ASSERT_EQ(z.size(), 1);
+        EXPECT_TRUE(z == "K" || z == "M");
+        const QString g = EchoVorgabe(Echoart::Gruppe, QStringLiteral("KMR"));
+        ASSERT_EQ(g.size(), 5);
+        for (QChar c : g) EXPECT_TRUE(QStringLiteral("KMR").contains(c));
+        const QString r = EchoVorgabe(Echoart::Rufzeichen, {});
+        EXPECT_GE(r.size(), 3);
+        EXPECT_TRUE(std::any_of(r.begin(), r.end(), [](QChar c) { return c.isDigit(); })) << r.toStdString();
+    }
+    EXPECT_TRUE(EchoVorgabe(Echoart::Gruppe, {}).isEmpty());
+}
+
+TEST(Gebenuebung, EchoIsJudgedFromTheDecodedTextOnceAWordCloses) {
+    const struct {
+        const char* gegeben;
+        bool richtig;
+        int fehler;
+    } faelle[] = {{"KM", true, 0}, {"KR", false, 1}, {"K", false, 1}, {"KMM", false, 1}};
+    for (const auto& f : faelle) {
+        Gebenuebung u = Handtaste();
+        u.Beginnen(Gebenart::Echo, QStringLiteral("KM"), 1000);
+        const double ende = Handtasten(u, QString::fromLatin1(f.gegeben), 1500, 100);
+        u.Zeit(ende + 300);
+        EXPECT_FALSE(u.Fertig()) << f.gegeben << ": a character gap closes no word";
+        u.Zeit(ende + 1000);
+        ASSERT_TRUE(u.Fertig()) << f.gegeben;
+        const Gebenergebnis r = u.Beenden(ende + 1000);
+        EXPECT_EQ(r.gegeben, QString::fromLatin1(f.gegeben));
+        EXPECT_EQ(r.richtig, f.richtig) << f.gegeben;
+        EXPECT_EQ(r.fehler, f.fehler) << f.gegeben;
+        EXPECT_EQ(r.zeichen, 2);
+        EXPECT_FALSE(u.Laeuft());
+    }
+}
+
+TEST(Gebenuebung, EchoWithoutAnswerEndsWhenTheAnswerTimeIsUp) {
+    Gebenuebung u = Handtaste();
+    u.antwortMs = 5000;
+    u.Beginnen(Gebenart::Echo, QStringLiteral("KM"), 1000);
+    u.Zeit(5999);
+    EXPECT_FALSE(u.Fertig());
+    u.Zeit(6000);
+    EXPECT_TRUE(u.Fertig());
+    const Gebenergebnis r = u.Beenden(6000);
+    EXPECT_TRUE(r.Leer());
+    EXPECT_FALSE(r.richtig);
+    EXPECT_EQ(r.fehler, 2);
+    EXPECT_EQ(r.abgleich.fehlt, 2);
+}
+
+TEST(Gebenuebung, TextIsComparedLikeATypedCopy) {
+    Gebenuebung u = Handtaste(100);
+    u.Beginnen(Gebenart::Text, QStringLiteral("cq de dl1abc"), 0);
+    const double ende = Handtasten(u, QStringLiteral("CQ DE DL1ABD"), 200, 60);
+    const Gebenergebnis r = u.Beenden(ende + 2000);
+    EXPECT_EQ(r.gegeben, QStringLiteral("CQ DE DL1ABD"));
+    EXPECT_EQ(r.zeichen, 10);
+    EXPECT_EQ(r.fehler, 1);
+    EXPECT_EQ(r.abgleich.falsch, 1);
+    // Machine-perfect keying: full marks, the keyed speed, the ideal ratio.
+    EXPECT_DOUBLE_EQ(r.urteil.wertung, 100);
+    EXPECT_NEAR(r.urteil.zpm, ZpmAusPunktMs(60), 0.5);
+    EXPECT_NEAR(r.urteil.strichPunkt, 3, 0.01);
+    EXPECT_NEAR(r.minuten, (ende - 200) / 60000.0, 1e-6);
+}
+
+TEST(Gebenuebung, FreeSendingCountsUnreadableCharacters) {
+    Gebenuebung u = Handtaste();
+    u.Beginnen(Gebenart::Frei, {}, 0);
+    double t = Handtasten(u, QStringLiteral("E"), 0, 100) + 300;
+    // Eight dits: no character has that pattern.
+    for (int i = 0; i < 8; ++i, t += 200) {
+        u.Paddeln(Paddel::Handtaste, true, t);
+        u.Paddeln(Paddel::Handtaste, false, t + 100);
+    }
+    t += 200;
+    t = Handtasten(u, QStringLiteral("T"), t, 100);
+    const Gebenergebnis r = u.Beenden(t + 2000);
+    EXPECT_EQ(r.gegeben, QStringLiteral("E*T"));
+    EXPECT_EQ(r.zeichen, 3);
+    EXPECT_EQ(r.fehler, 1);
+}
+
+TEST(Gebenuebung, PaddleKeyerKeysElementsAndTheSidetoneFollowsTheKeyedSignal) {
+    Gebenuebung u;
+    u.Taster().ArtSetzen(Tastenart::IambicB);
+    u.Taster().ZpmSetzen(50);  // 100 ms dits
+    std::vector<std::pair<bool, double>> ton;
+    u.beiTon = [&](bool unten, double ms) { ton.push_back({unten, ms}); };
+    std::vector<char32_t> gelesen;
+    u.beiZeichen = [&](const GetastetesZeichen& z) { gelesen.push_back(z.zeichen); };
+    u.Beginnen(Gebenart::Frei, {}, 0);
+    // The dit paddle held for 900 ms: five dits, each with its gap.
+    u.Paddeln(Paddel::Punkt, true, 0);
+    for (double t = 0; t <= 900; t += 5) u.Zeit(t);
+    u.Paddeln(Paddel::Punkt, false, 900);
+    for (double t = 900; t <= 2000; t += 5) u.Zeit(t);
+    ASSERT_EQ(ton.size(), 10u);
+    for (std::size_t i = 0; i < ton.size(); ++i) {
+        EXPECT_EQ(ton[i].first, i % 2 == 0);
+        EXPECT_DOUBLE_EQ(ton[i].second, 100.0 * static_cast<double>(i));
+    }
+    EXPECT_EQ(gelesen, std::vector<char32_t>{U'5'});
+    const Gebenergebnis r = u.Beenden(2000);
+    EXPECT_EQ(r.gegeben, QStringLiteral("5"));
+    EXPECT_EQ(r.protokoll.size(), 10u);
+}
+
+TEST(Gebenuebung, LiveMarksGradeACharacterByItsWorstElement) {
+    const struct {
+        double strich;  // dah length in dits
+        Zeichenguete guete;
+    } faelle[] = {{3.0, Zeichenguete::Gut}, {3.08, Zeichenguete::Gut}, {3.2, Zeichenguete::Mittel},
+                  {3.8, Zeichenguete::Schlecht}};
+    for (const auto& f : faelle) {
+        // Five "A" at 100 ms dits; the last dah's length varies.
+        std::vector<Tastereignis> log = TextTasten(U"AAAAA", 100);
+        log.back().ms = log[log.size() - 2].ms + 100 * f.strich;
+        const Dekodiert d = Dekodieren(log);
+        ASSERT_FALSE(d.zeichen.empty());
+        EXPECT_EQ(ZeichenGuete(d, d.zeichen.back()), f.guete) << f.strich;
+    }
+}
+
+TEST(Gebenuebung, ResultIsJudgedFromTheLogAsItsTextReadsBack) {
+    // Times below a thousandth of a millisecond are not kept by the log.
+    std::vector<Tastereignis> log = {{0.0004, true}, {100.0006, false}, {200.0001, true}, {500.0004, false}};
+    const Gebenergebnis r = Auswerten(Gebenart::Frei, {}, log);
+    const Tastprotokoll p = TastprotokollLesen(TastprotokollText(r.protokoll));
+    EXPECT_EQ(p.ereignisse, r.protokoll);
+    EXPECT_EQ(UrteilText(Dekodieren(p.ereignisse), Beurteilen(Dekodieren(p.ereignisse))),
+              UrteilText(r.dekodiert, r.urteil));
+    EXPECT_EQ(r.gegeben, QStringLiteral("A"));
+    // A log that starts before 0 is moved to start at 0.
+    const Gebenergebnis frueh = Auswerten(Gebenart::Frei, {}, {{-5, true}, {95, false}, {195, true}, {495, false}});
+    ASSERT_EQ(frueh.protokoll.size(), 4u);
+    EXPECT_EQ(frueh.protokoll.front().ms, 0);
+    EXPECT_EQ(frueh.gegeben, QStringLiteral("A"));
+}

@@ -1,0 +1,429 @@
+// The sending window driven by real key and mouse events on its keying
+// area, on a clock the test moves.
+#include <QChart>
+#include <QChartView>
+#include <QFile>
+#include <QScatterSeries>
+#include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+#include <gtest/gtest.h>
+
+#include "../cli/CliAufruf.h"
+#include "../koch/KochUmgebung.h"
+#include "common/Dateien.h"
+#include "geben/frmGeben.h"
+#include "koch/Zeichenstatistik.h"
+#include "Probeleitungen.h"
+
+using namespace tastolin;
+
+namespace {
+
+// X11 keysyms and evdev codes of the two Control keys, as the platform
+// reports them with every key event.
+constexpr quint32 kCtrlLinks = 0xffe3, kCtrlRechts = 0xffe4, kScanLinks = 37, kScanRechts = 105;
+
+// A key event as the platform delivers it, with its native codes (QTest
+// cannot set those): spontaneous, shortcut override first, to the widget.
+void NativeTaste(QWidget* ziel, bool druecken, int taste, quint32 scan, quint32 sym, bool wiederholt = false) {
+    const auto mod = druecken && taste == Qt::Key_Control ? Qt::ControlModifier : Qt::NoModifier;
+    QKeyEvent over(QEvent::ShortcutOverride, taste, mod, scan, sym, 0, {}, wiederholt);
+    QSpontaneKeyEvent::setSpontaneous(&over);
+    if (druecken) qApp->notify(ziel, &over);
+    QKeyEvent e(druecken ? QEvent::KeyPress : QEvent::KeyRelease, taste, mod, scan, sym, 0, {}, wiederholt);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(ziel, &e);
+}
+
+class GebenFenster : public test::KochUmgebung {
+protected:
+    void SetUp() override {
+        KochUmgebung::SetUp();
+        frmGeben::UhrSetzen([this] { return jetzt; });
+    }
+    void TearDown() override {
+        if (fenster) fenster->close();
+        delete fenster.data();
+        frmGeben::UhrSetzen({});
+        KochUmgebung::TearDown();
+    }
+    // A window at 50 Zpm (100 ms dits) with the given exercise and key.
+    frmGeben& Neu(int uebung = 1, int taste = 0) {
+        fenster = new frmGeben;
+        fenster->cbUebung->setCurrentIndex(uebung);
+        fenster->cbTaste->setCurrentIndex(taste);
+        fenster->regler->hsbSpeed->setValue(50);
+        fenster->takt->stop();
+        fenster->show();
+        return *fenster;
+    }
+    // Moves the clock in 5 ms steps, ticking the window as its timer would.
+    void Warten(double ms) {
+        const double ende = jetzt + ms;
+        while (jetzt + 5 <= ende) {
+            jetzt += 5;
+            fenster->Takt();
+        }
+        jetzt = ende;
+        fenster->Takt();
+    }
+    // Keys a text on the space bar with 100 ms dits.
+    void Leertaste(const QString& text) {
+        double t = 0;
+        for (const Tastereignis& e : TextTasten(text.toStdU32String(), 100)) {
+            Warten(e.ms - t);
+            t = e.ms;
+            if (e.unten) QTest::keyPress(fenster->tastfeld, Qt::Key_Space);
+            else QTest::keyRelease(fenster->tastfeld, Qt::Key_Space);
+        }
+    }
+    void Start() {
+        QTest::mouseClick(fenster->cmdStart, Qt::LeftButton);
+        fenster->takt->stop();
+    }
+
+    double jetzt = 50000;
+    QPointer<frmGeben> fenster;
+};
+
+}  // namespace
+
+TEST_F(GebenFenster, FreeSendingOnTheSpaceBarIsDecodedLiveJudgedAndCharted) {
+    frmGeben& f = Neu();
+    Start();
+    EXPECT_EQ(f.cmdStart->text(), QStringLiteral("&Stop"));
+    Leertaste(QStringLiteral("PARIS"));
+    Warten(1000);
+    EXPECT_EQ(f.txtGegeben->toPlainText().trimmed(), QStringLiteral("PARIS"));
+    // Every character is marked: perfectly keyed ones green.
+    EXPECT_TRUE(f.txtGegeben->toHtml().contains(QStringLiteral("#a0e0a0"))) << f.txtGegeben->toHtml().toStdString();
+    QTest::mouseClick(f.cmdStart, Qt::LeftButton);
+    const Gebenergebnis& r = f.Ergebnis();
+    EXPECT_EQ(r.gegeben, QStringLiteral("PARIS"));
+    EXPECT_TRUE(f.lblWertung->text().startsWith(QStringLiteral("Wertung: 100 von 100 – 50 Zpm (12,0 WpM)")))
+        << f.lblWertung->text().toStdString();
+    // The table: every element and gap, in time order.
+    EXPECT_EQ(f.twBericht->rowCount(), static_cast<int>(r.urteil.elemente.size() + r.urteil.luecken.size()));
+    EXPECT_EQ(f.twBericht->item(0, 1)->text(), QStringLiteral("Punkt"));
+    EXPECT_EQ(f.twBericht->item(1, 1)->text(), QStringLiteral("Elementlücke"));
+    EXPECT_EQ(f.twBericht->item(2, 1)->text(), QStringLiteral("Strich"));
+    EXPECT_EQ(f.twBericht->item(2, 4)->text(), QStringLiteral("3,00"));
+    // The chart: the points of each kind and the three ideal lines.
+    std::map<QString, int> punkte;
+    for (QAbstractSeries* s : f.diagramm->chart()->series())
+        punkte[s->name()] = static_cast<int>(static_cast<QXYSeries*>(s)->count());
+    // P .--. A .- R .-. I .. S ...: 10 dits, 4 dahs.
+    EXPECT_EQ(punkte[QStringLiteral("Punkte")], 10);
+    EXPECT_EQ(punkte[QStringLiteral("Striche")], 4);
+    EXPECT_EQ(punkte[QStringLiteral("Zeichenlücken")], 4);
+    EXPECT_EQ(punkte[QStringLiteral("Elementlücken")], 14 - 5);
+    EXPECT_EQ(punkte[QStringLiteral("Wortlücken")], 0);
+    EXPECT_EQ(punkte[QStringLiteral("Soll 3")], 2);
+    EXPECT_EQ(f.txtBericht->toPlainText(), QString::fromStdString(UrteilText(r.dekodiert, r.urteil)));
+    // The sidetone followed every key-down and key-up at the window's tone.
+    ASSERT_EQ(klang->mithoerton.size(), 28u);
+    for (std::size_t i = 0; i < klang->mithoerton.size(); ++i)
+        EXPECT_EQ(klang->mithoerton[i], (AufnahmeKlangdienst::Ton{i % 2 == 0, 700}));
+    // A line in the statistics log; free sending has nothing to compare per character.
+    const auto log = TextdateiLesen(Pfad(QStringLiteral("Statistik_Geben.txt")));
+    ASSERT_TRUE(log);
+    ASSERT_EQ(log->size(), 4);
+    EXPECT_TRUE(log->at(3).endsWith(QStringLiteral("|      5|       50|     0|  0,0|   Frei|"))) << log->at(3).toStdString();
+    EXPECT_FALSE(QFile::exists(Pfad(QStringLiteral("Zeichen_Geben.csv"))));
+    // The statistics viewer shows the log.
+    QTest::mouseClick(f.btStatistik, Qt::LeftButton);
+    frmSGeben* statistik = Fensterverzeichnis::Offen<frmSGeben>();
+    ASSERT_NE(statistik, nullptr);
+    EXPECT_TRUE(statistik->txtStatistik->toPlainText().contains(QStringLiteral("Frei|")));
+    statistik->close();
+}
+
+// What a contact keyed: the marks of the keyed signal (ms).
+std::vector<double> Marken(const Gebenergebnis& r) {
+    std::vector<double> m;
+    for (std::size_t i = 0; i + 1 < r.protokoll.size(); i += 2) m.push_back(r.protokoll[i + 1].ms - r.protokoll[i].ms);
+    return m;
+}
+
+TEST_F(GebenFenster, EveryKeyAndButtonKeysItsContact) {
+    enum Weg { Taste, Native, Maus };
+    // Iambic B at 50 Zpm: dits of 100 ms, dahs of 300 ms, each with a 100 ms gap.
+    const struct {
+        const char* name;
+        Weg weg;
+        int taste;  // key, or mouse button
+        quint32 scan, sym;
+        double halten;  // ms
+        std::vector<double> marken;
+    } faelle[] = {
+        {"Strg links", Native, Qt::Key_Control, kScanLinks, kCtrlLinks, 150, {100}},
+        {"Strg rechts", Native, Qt::Key_Control, kScanRechts, kCtrlRechts, 150, {300}},
+        {"Strg rechts (nur Keysym)", Native, Qt::Key_Control, 0, kCtrlRechts, 150, {300}},
+        {"Strg rechts (nur Scancode)", Native, Qt::Key_Control, kScanRechts, 0, 150, {300}},
+        {"Strg links gehalten", Native, Qt::Key_Control, kScanLinks, kCtrlLinks, 450, {100, 100, 100}},
+        {"[", Taste, Qt::Key_BracketLeft, 0, 0, 150, {100}},
+        {"]", Taste, Qt::Key_BracketRight, 0, 0, 150, {300}},
+        {"] gehalten", Taste, Qt::Key_BracketRight, 0, 0, 450, {300, 300}},
+        {"Leertaste", Taste, Qt::Key_Space, 0, 0, 250, {250}},
+        {"Maus links", Maus, Qt::LeftButton, 0, 0, 150, {100}},
+        {"Maus rechts", Maus, Qt::RightButton, 0, 0, 350, {300}},
+        {"Maus Mitte", Maus, Qt::MiddleButton, 0, 0, 170, {170}},
+    };
+    for (const auto& fall : faelle) {
+        frmGeben& f = Neu(1, 2);  // free sending, iambic B
+        Start();
+        auto kontakt = [&](bool druecken) {
+            switch (fall.weg) {
+            case Taste:
+                if (druecken) QTest::keyPress(f.tastfeld, static_cast<Qt::Key>(fall.taste));
+                else QTest::keyRelease(f.tastfeld, static_cast<Qt::Key>(fall.taste));
+                break;
+            case Native: NativeTaste(f.tastfeld, druecken, fall.taste, fall.scan, fall.sym); break;
+            case Maus:
+                if (druecken) QTest::mousePress(f.tastfeld, static_cast<Qt::MouseButton>(fall.taste));
+                else QTest::mouseRelease(f.tastfeld, static_cast<Qt::MouseButton>(fall.taste));
+                break;
+            }
+        };
+        kontakt(true);
+        Warten(fall.halten);
+        kontakt(false);
+        Warten(1500);
+        QTest::mouseClick(f.cmdStart, Qt::LeftButton);
+        const std::vector<double> m = Marken(f.Ergebnis());
+        ASSERT_EQ(m.size(), fall.marken.size()) << fall.name;
+        for (std::size_t i = 0; i < m.size(); ++i) EXPECT_NEAR(m[i], fall.marken[i], 0.01) << fall.name;
+        f.close();
+        delete fenster.data();
+    }
+}
+
+TEST_F(GebenFenster, KeyboardAutoRepeatKeysNoExtraElement) {
+    const struct {
+        int taste;
+        int kontakt;  // keyer kind
+        double halten;
+        std::vector<double> marken;
+    } faelle[] = {{Qt::Key_Space, 0, 1000, {1000}}, {Qt::Key_BracketLeft, 2, 450, {100, 100, 100}},
+                  {Qt::Key_BracketRight, 2, 350, {300}}};
+    for (const auto& fall : faelle) {
+        frmGeben& f = Neu(1, fall.kontakt);
+        Start();
+        QTest::simulateEvent(f.tastfeld, true, fall.taste, Qt::NoModifier, {}, false);
+        // X repeats a held key as release/press pairs every 30 ms.
+        double gehalten = 0;
+        while (gehalten + 30 < fall.halten) {
+            Warten(30);
+            gehalten += 30;
+            QTest::simulateEvent(f.tastfeld, false, fall.taste, Qt::NoModifier, {}, true);
+            QTest::simulateEvent(f.tastfeld, true, fall.taste, Qt::NoModifier, {}, true);
+        }
+        Warten(fall.halten - gehalten);
+        QTest::simulateEvent(f.tastfeld, false, fall.taste, Qt::NoModifier, {}, false);
+        Warten(2000);
+        QTest::mouseClick(f.cmdStart, Qt::LeftButton);
+        const std::vector<double> m = Marken(f.Ergebnis());
+        ASSERT_EQ(m.size(), fall.marken.size()) << fall.taste;
+        for (std::size_t i = 0; i < m.size(); ++i) EXPECT_NEAR(m[i], fall.marken[i], 0.01) << fall.taste;
+        f.close();
+        delete fenster.data();
+    }
+}
+
+TEST_F(GebenFenster, LosingTheFocusReleasesEveryKey) {
+    frmGeben& f = Neu(1, 0);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    Start();
+    ASSERT_TRUE(f.tastfeld->hasFocus());
+    QTest::keyPress(f.tastfeld, Qt::Key_Space);
+    QTest::mousePress(f.tastfeld, Qt::LeftButton);
+    EXPECT_TRUE(f.Uebung().Taster().Unten());
+    Warten(300);
+    f.cbUebung->setFocus(Qt::TabFocusReason);  // a real focus change
+    EXPECT_FALSE(f.Uebung().Taster().Unten());
+    EXPECT_FALSE(f.tastfeld->Gehalten(Paddel::Handtaste));
+    EXPECT_FALSE(f.tastfeld->Gehalten(Paddel::Punkt));
+    ASSERT_FALSE(klang->mithoerton.empty());
+    EXPECT_FALSE(klang->mithoerton.back().an);
+    // The release that comes later keys nothing more.
+    QTest::keyRelease(f.tastfeld, Qt::Key_Space);
+    Warten(1000);
+    QTest::mouseClick(f.cmdStart, Qt::LeftButton);
+    EXPECT_EQ(Marken(f.Ergebnis()), std::vector<double>{300});
+}
+
+TEST_F(GebenFenster, EchoPlaysATaskFromTheLessonAndJudgesTheAnswer) {
+    const struct {
+        bool richtig;
+        const char* zeit;  // answer time
+        bool antworten;
+    } faelle[] = {{true, "20 s", true}, {false, "20 s", true}, {false, "5 s", false}};
+    int zeilen = 3;
+    for (const auto& fall : faelle) {
+        frmGeben& f = Neu(0, 0);
+        EXPECT_TRUE(f.findChild<QWidget*>(QStringLiteral("gbEcho"))->isVisibleTo(&f));
+        AuswahlSetzen(f.cbKoch, QStringLiteral("L01: KM"));
+        f.cbEchoart->setCurrentIndex(0);
+        AuswahlSetzen(f.cbAntwortzeit, QString::fromLatin1(fall.zeit));
+        const std::size_t vorher = klang->bilder.size();
+        klang->klingt = true;
+        Start();
+        ASSERT_EQ(klang->bilder.size(), vorher + 1) << "the task is played";
+        const QString aufgabe = f.Aufgabe();
+        ASSERT_TRUE(aufgabe == "K" || aufgabe == "M");
+        Warten(500);
+        EXPECT_EQ(f.Stand(), frmGeben::Zustand::Vorgabe) << "keying waits for the task to be heard";
+        klang->klingt = false;
+        Warten(5);
+        EXPECT_EQ(f.Stand(), frmGeben::Zustand::Geben);
+        if (fall.antworten) {
+            const QString antwort = fall.richtig ? aufgabe : (aufgabe == "K" ? QStringLiteral("M") : QStringLiteral("K"));
+            Warten(800);
+            Leertaste(antwort);
+            Warten(1000);
+        } else {
+            Warten(4990);
+            EXPECT_EQ(f.Stand(), frmGeben::Zustand::Geben);
+            Warten(10);
+        }
+        EXPECT_EQ(f.Stand(), frmGeben::Zustand::Ruhe) << "judged without a click";
+        EXPECT_EQ(f.Ergebnis().richtig, fall.richtig);
+        EXPECT_EQ(f.lblAufgabe->text().startsWith(QStringLiteral("Richtig")), fall.richtig) << f.lblAufgabe->text().toStdString();
+        const auto log = TextdateiLesen(Pfad(QStringLiteral("Statistik_Geben.txt")));
+        ASSERT_TRUE(log);
+        ASSERT_EQ(log->size(), ++zeilen);
+        EXPECT_TRUE(log->back().endsWith(fall.richtig ? QStringLiteral("|     0|  0,0|   Echo|") : QStringLiteral("|     1|100,0|   Echo|")))
+            << log->back().toStdString();
+        f.close();
+        delete fenster.data();
+    }
+    // Three answers to K or M, one of them right.
+    const auto z = ZeichenstatistikLaden(nullptr, kZeichenGeben);
+    ASSERT_TRUE(z);
+    qint64 gesendet = 0, richtig = 0;
+    for (const auto& [c, w] : z->zeichen) {
+        gesendet += w.gesendet;
+        richtig += w.richtig;
+    }
+    EXPECT_EQ(gesendet, 3);
+    EXPECT_EQ(richtig, 1);
+}
+
+TEST_F(GebenFenster, SendingATextComparesItLikeATypedCopy) {
+    frmGeben& f = Neu(2, 0);
+    EXPECT_TRUE(f.findChild<QWidget*>(QStringLiteral("gbText"))->isVisibleTo(&f));
+    // No text: a message, nothing starts.
+    Start();
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    EXPECT_EQ(f.Stand(), frmGeben::Zustand::Ruhe);
+    QTest::mouseClick(f.btQso, Qt::LeftButton);
+    EXPECT_TRUE(f.txtVorgabe->toPlainText().startsWith(QStringLiteral("DL2XYZ DE DL1ABC")));
+    f.txtVorgabe->setPlainText(QStringLiteral("cq de dl1abc"));
+    Start();
+    Leertaste(QStringLiteral("CQ DE DL1ABD"));
+    Warten(1000);
+    QTest::mouseClick(f.cmdStart, Qt::LeftButton);
+    EXPECT_EQ(f.Ergebnis().fehler, 1);
+    EXPECT_EQ(f.lblAufgabe->text(), QStringLiteral("1 Fehler bei 10 Zeichen."));
+    EXPECT_TRUE(f.txtVergleich->toPlainText().contains(QStringLiteral("1 Fehler")));
+    const auto z = ZeichenstatistikLaden(nullptr, kZeichenGeben);
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->zeichen.at(U'C').verwechselt.at(U'D'), 1);
+    EXPECT_EQ(z->zeichen.at(U'Q').richtig, 1);
+    // A text file opened into the box.
+    const QString datei = Pfad(QStringLiteral("qso.txt"));
+    ASSERT_TRUE(TextdateiSchreiben(datei, {QStringLiteral("rst 599")}));
+    dialoge->dateien.push_back(datei);
+    QTest::mouseClick(f.btOeffnen, Qt::LeftButton);
+    EXPECT_EQ(f.txtVorgabe->toPlainText().trimmed(), QStringLiteral("rst 599"));
+}
+
+TEST_F(GebenFenster, PlaybackSoundsTheDecodedTextAtTheLearnersSpeed) {
+    frmGeben& f = Neu(1, 0);
+    f.regler->hsbSpeed->setValue(100);  // the learner keys slower than set
+    Start();
+    Leertaste(QStringLiteral("KMKM"));  // 100 ms dits: 50 Zpm
+    Warten(1000);
+    QTest::mouseClick(f.cmdStart, Qt::LeftButton);
+    const std::size_t vorher = klang->bilder.size();
+    QTest::mouseClick(f.cmdAbspielen, Qt::LeftButton);
+    ASSERT_EQ(klang->bilder.size(), vorher + 1);
+    Morsegenerator g(Variante::Koch);
+    const auto format = WavFormatLesen(klang->bilder.back());
+    ASSERT_TRUE(format);
+    g.Abtastrate = format->abtastrate;
+    Aenderungsmarken m;
+    std::u32string t = U"KMKM";
+    ASSERT_EQ(g.TonAktualisieren(m, 50, 700, t), Renderergebnis::Gerendert);
+    EXPECT_EQ(klang->bilder.back(), g.WavBild);
+}
+
+TEST_F(GebenFenster, SavedKeyLogReadsBackOnTheCommandLineToTheSameReport) {
+    frmGeben& f = Neu(1, 0);
+    Start();
+    Leertaste(QStringLiteral("CQ DL1ABC"));
+    Warten(1000);
+    QTest::mouseClick(f.cmdStart, Qt::LeftButton);
+    const QString pfad = Pfad(QStringLiteral("log.txt"));
+    dialoge->dateien.push_back(pfad);
+    QTest::mouseClick(f.cmdProtokoll, Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(pfad));
+    EXPECT_EQ(dialoge->gefragt.back().titel, QStringLiteral("Tastprotokoll speichern"));
+    const auto lauf = cli_test::Starten("--tastlog '" + pfad.toStdString() + "'");
+    ASSERT_EQ(lauf.rc, 0) << lauf.fehler;
+    EXPECT_EQ(QString::fromStdString(lauf.aus),
+              f.Ergebnis().gegeben + QStringLiteral("\n\n") + f.txtBericht->toPlainText());
+    EXPECT_EQ(f.Ergebnis().gegeben, QStringLiteral("CQ DL1ABC"));
+}
+
+TEST_F(GebenFenster, SettingsGoToTheirOwnFile) {
+    frmGeben& f = Neu(2, 4);
+    f.regler->hsbSpeed->setValue(90);
+    f.regler->hsbFreq->setValue(800);
+    AuswahlSetzen(f.cbKoch, kBenutzerdefiniert);
+    f.txtZeichen->setText(QStringLiteral("ABC"));
+    f.cbEchoart->setCurrentIndex(2);
+    AuswahlSetzen(f.cbAntwortzeit, QStringLiteral("60 s"));
+    f.close();
+    delete fenster.data();
+    ASSERT_TRUE(QFile::exists(Pfad(QStringLiteral("Geben.ini"))));
+    fenster = new frmGeben;
+    EXPECT_EQ(fenster->cbUebung->currentIndex(), 2);
+    EXPECT_EQ(fenster->cbTaste->currentText(), QStringLiteral("Bug"));
+    EXPECT_EQ(fenster->regler->hsbSpeed->value(), 90);
+    EXPECT_EQ(fenster->regler->hsbFreq->value(), 800);
+    EXPECT_EQ(fenster->cbKoch->currentText(), kBenutzerdefiniert);
+    EXPECT_EQ(fenster->txtZeichen->text(), QStringLiteral("ABC"));
+    EXPECT_EQ(fenster->cbEchoart->currentText(), QStringLiteral("Rufzeichen"));
+    EXPECT_EQ(fenster->cbAntwortzeit->currentText(), QStringLiteral("60 s"));
+    EXPECT_EQ(fenster->lblWpm->text(), QStringLiteral("= 21,6 WpM"));
+    EXPECT_EQ(fenster->Uebung().Taster().Art(), Tastenart::Bug);
+}
+
+TEST_F(GebenFenster, SerialKeyLinesKeyLikeTheOtherContacts) {
+    frmGeben& f = Neu(1, 2);  // iambic B
+    EXPECT_EQ(f.cbPort->itemText(0), QStringLiteral("keine"));
+    Start();
+    auto q = std::make_unique<Probeleitungen>(Leitungen{});
+    Probeleitungen& leitungen = *q;
+    f.LeitungenSetzen(std::move(q));
+    // DSR (dah paddle) closed, then opened after 150 ms; then DCD (straight key) for 200 ms.
+    const auto setzen = [&](Leitungen l) {
+        leitungen.Setzen(l);
+        // The contact reaches the window through its event queue; the
+        // test's clock stands still meanwhile.
+        QTest::qWait(200);
+    };
+    setzen({false, true, false});
+    EXPECT_TRUE(f.Uebung().Taster().Unten());
+    Warten(150);
+    setzen({});
+    Warten(1000);
+    setzen({false, false, true});
+    Warten(200);
+    setzen({});
+    Warten(1000);
+    QTest::mouseClick(f.cmdStart, Qt::LeftButton);
+    EXPECT_EQ(Marken(f.Ergebnis()), (std::vector<double>{300, 200}));
+}
