@@ -339,8 +339,15 @@ void Bandpanel::ZeilenLesen(const QStringList& zeilen) {
 void Bandpanel::Laden(const QString& pfad) {
     const auto zeilen = TextdateiLesen(pfad, 64 * 1024);
     ZeilenLesen(zeilen ? *zeilen : QStringList());
+    geladen_ = Zeilen();
 }
 
-bool Bandpanel::Speichern(const QString& pfad) const { return EinstellungsdateiSchreiben(pfad, Zeilen()); }
+bool Bandpanel::Speichern(const QString& pfad) {
+    const QStringList zeilen = Zeilen();
+    if (zeilen == geladen_) return true;
+    if (!EinstellungsdateiSchreiben(pfad, zeilen)) return false;
+    geladen_ = zeilen;
+    return true;
+}
 
 }  // namespace tastolin

@@ -53,7 +53,8 @@ public:
     QStringList Zeilen() const;
     void ZeilenLesen(const QStringList& zeilen);
     void Laden(const QString& pfad);
-    bool Speichern(const QString& pfad) const;
+    // Writes only what changed since Laden: an untouched panel leaves no file.
+    bool Speichern(const QString& pfad);
 
 signals:
     // A control changed: the image must be rendered again.
@@ -66,6 +67,7 @@ private:
 
     Bandbedingungen basis_;  // what no control shows (QSB depth, chirp time, dah ratio, gap shortening)
     bool setzt_ = false;
+    QStringList geladen_;  // the lines as read
 };
 
 // "Koch.ini" → "Koch_Band.ini": the panel's file beside a window's settings.

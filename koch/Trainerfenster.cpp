@@ -398,7 +398,7 @@ void Trainerfenster::MitschriftAuswerten(const Abgleich& a, double minuten, int 
                                          const QString& lektion) {
     Schliesswache::Aktiv aktiv(wache_);
     Zeichenstatistik lauf;
-    lauf.AbgleichZaehlen(a);
+    lauf.AbgleichZaehlen(a, band->Rauschabstand());
     ZeichenstatistikErgaenzen(this, ZeichendateiZu(art_.statistik().datei), lauf);
     try {
         lblFehler->setText(QString::number(a.Fehler()));

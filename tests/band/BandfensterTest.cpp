@@ -23,6 +23,7 @@
 #include "engine/Bandbedingungen.h"
 #include "koch/Statistikauswertung.h"
 #include "koch/Statistikzeile.h"
+#include "koch/Zeichenstatistik.h"
 #include "koch/frmKoch.h"
 #include "main/frmMain.h"
 #include "varspeed/frmVarSpeed.h"
@@ -474,4 +475,47 @@ TEST_F(Bandfenster, RauschabstandInDerStatistik) {
     const auto eintraege = StatistikLesen(*zeilen);
     ASSERT_EQ(eintraege.size(), 1u);
     EXPECT_EQ(eintraege[0].snrDb, 4.0);
+}
+
+// The per-character file notes the SNR each character was copied at: a
+// column added only once there is something to note; old files read as
+// before, new lines survive a round trip, bad entries count as damage.
+TEST(Zeichenstatistik, RauschabstandAlsLetzteSpalte) {
+    const QString alt = ZeichenstatistikKopf();
+    const auto ohne = Zeichenstatistik::AusCsv({alt, "M,3,2,1,,0,0"});
+    ASSERT_TRUE(ohne);
+    EXPECT_TRUE(ohne->zeichen.at(U'M').nachRauschabstand.empty());
+    EXPECT_EQ(ohne->CsvZeilen(), (QStringList{alt, "M,3,2,1,,0,0"}));  // nothing new: the old format
+
+    Zeichenstatistik s = *ohne;
+    Abgleich a;
+    a.schritte = {{Abgleichart::Richtig, U'M', U'M'}, {Abgleichart::Falsch, U'K', U'R'}, {Abgleichart::Fehlt, U'M', 0}};
+    s.AbgleichZaehlen(a, 6.0);
+    s.AbgleichZaehlen(a, -3.0);
+    const QStringList zeilen = s.CsvZeilen();
+    EXPECT_EQ(zeilen[0], ZeichenstatistikKopfMitRauschabstand());
+    EXPECT_EQ(zeilen[1], "K,2,0,0,R:2,0,0,-3:1/0 6:1/0");
+    EXPECT_EQ(zeilen[2], "M,7,4,3,,0,0,-3:2/1 6:2/1");
+    const auto wieder = Zeichenstatistik::AusCsv(zeilen);
+    ASSERT_TRUE(wieder);
+    EXPECT_EQ(wieder->zeichen, s.zeichen);
+    // An old line (seven fields) under the new header still reads.
+    EXPECT_TRUE(Zeichenstatistik::AusCsv({ZeichenstatistikKopfMitRauschabstand(), "M,3,2,1,,0,0"}));
+
+    struct Fall {
+        const char* kopf;
+        const char* zeile;
+    } const kaputt[] = {
+        {"alt", "M,3,2,1,,0,0,6:1/1"},       // the column without its header
+        {"neu", "M,3,2,1,,0,0,6:1/2"},       // more right than sent
+        {"neu", "M,3,2,1,,0,0,6:1/1 6:1/0"}, // a dB twice
+        {"neu", "M,3,2,1,,0,0,sechs:1/1"},   {"neu", "M,3,2,1,,0,0,6:1"}, {"neu", "M,3,2,1,,0,0,6:1/1 "},
+    };
+    for (const auto& k : kaputt) {
+        SCOPED_TRACE(k.zeile);
+        int zeile = 0;
+        const QString kopf = QString::fromLatin1(k.kopf) == "alt" ? alt : ZeichenstatistikKopfMitRauschabstand();
+        EXPECT_FALSE(Zeichenstatistik::AusCsv({kopf, QString::fromLatin1(k.zeile)}, &zeile));
+        EXPECT_EQ(zeile, 2);
+    }
 }
