@@ -282,6 +282,8 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     // box; the keyboard still reaches them with Tab.
     for (auto* b : findChildren<QAbstractButton*>()) b->setFocusPolicy(Qt::TabFocus);
     for (auto* s : findChildren<QScrollBar*>()) s->setFocusPolicy(Qt::TabFocus);
+    for (auto* w : band->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus) w->setFocusPolicy(Qt::TabFocus);
 
     // Handlers.
     connect(cbKoch, &QComboBox::currentTextChanged, this, [this] { cbKoch_Click(); });

@@ -369,6 +369,8 @@ TEST_F(Bandfenster, EinzelzeichenKlingtMitBand) {
     Einschalten(f.band);
     QTest::mouseClick(f.band->cbRauschen, Qt::LeftButton);
     Stellen(f.band->spnSnr, 6);
+    // A click on the panel leaves the focus in the answer box while drilling.
+    for (QWidget* w : f.band->findChildren<QWidget*>()) EXPECT_NE(w->focusPolicy() & Qt::ClickFocus, Qt::ClickFocus);
     QTest::mouseClick(f.cbStart, Qt::LeftButton);
     f.Timer1->stop();
     ASSERT_EQ(klang->bilder.size(), 1u);
