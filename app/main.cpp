@@ -198,6 +198,12 @@ void BildschirmfotosAnmelden(frmMain& haupt) {
         s->reiter->setCurrentIndex(2);
         return s;
     });
+    BildschirmfotoAnmelden(QStringLiteral("frmKoch-Band.png"), []() -> QWidget* {
+        // The band panel with a preset: noise, fading, crashes and two other stations.
+        frmKoch* f = Fensterverzeichnis::Zeigen<frmKoch>();
+        AuswahlSetzen(f->band->cmbVorgabe, QStringLiteral("Abends auf 40 m"));
+        return f;
+    });
     // Further windows join here, one line each, e.g.
     // BildschirmfotoAnmelden(QStringLiteral("frmKoch.png"), [] { return Fensterverzeichnis::Zeigen<frmKoch>(); });
 }

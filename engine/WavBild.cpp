@@ -249,12 +249,28 @@ Renderergebnis Morsegenerator::WavAusText(std::u32string& text, bool extraLeerze
     std::memset(bild + pos, 0, static_cast<std::size_t>(laenge - pos));
     WavKopfSchreiben(bild, laenge, Abtastrate);
     letzteLaenge_ = laenge;
+    BandAnlegen(gross);
     return Renderergebnis::Gerendert;
+}
+
+void Morsegenerator::BandAnlegen(std::u32string_view gross) {
+    if (!Band.IrgendeinEffekt() || !BandbedingungenPruefen(Band).empty()) return;
+    if (Band.Sender()) {
+        auto bild = SenderRendern(*parameter_, gross, Signal(), BuchstabenAbstand, Band);
+        if (bild.size() <= kKopfLaenge) return;
+        WavBild = std::move(bild);
+        letzteLaenge_ = WavBild.size();
+    }
+    if (EmpfangImBild) BandAnwenden(WavBild, Signal(), Band);
 }
 
 Renderergebnis Morsegenerator::TonAktualisieren(Aenderungsmarken& marken, int zpm, int frequenz,
                                                 std::u32string& text, bool extraLeerzeichen) {
-    if (marken.tempo || marken.frequenz) ElementeErzeugen(Puffer, Abtastrate, zpm, frequenz);
+    if (marken.tempo || marken.frequenz) {
+        ElementeErzeugen(Puffer, Abtastrate, zpm, frequenz);
+        zpm_ = zpm;
+        frequenz_ = frequenz;
+    }
     marken = {false, false, false};
     return WavAusText(text, extraLeerzeichen);
 }

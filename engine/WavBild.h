@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Bandbedingungen.h"
 #include "engine/Elemente.h"
 #include "engine/Morsecode.h"
 
@@ -157,6 +158,17 @@ public:
     std::vector<std::uint8_t> WavBild = std::vector<std::uint8_t>(1, 0);
     int BuchstabenAbstand = 10;  // hsbBAbstand, 10..90
 
+    // Band conditions the image is rendered with; none by default. Settings
+    // that BandbedingungenPruefen refuses render the clean image.
+    Bandbedingungen Band;
+    // False while output is played piece by piece: the image then holds the
+    // sender side only, and the caller streams the pieces through one
+    // Empfaenger so that noise and fading run on across the gaps.
+    bool EmpfangImBild = true;
+    // What the band needs beside the settings: rate, speed and pitch of the
+    // last rendering.
+    BandSignal Signal() const { return {Abtastrate, frequenz_, zpm_}; }
+
     // Normalises `text` (the caller shows the result) and renders it.
     // An empty text, or one that renders nothing, leaves the image as it
     // is; a text too long for a WAV file empties the image.
@@ -171,8 +183,12 @@ public:
     std::uint64_t LetzteLaenge() const { return letzteLaenge_; }
 
 private:
+    void BandAnlegen(std::u32string_view gross);
+
     const Parameter* parameter_;
     std::uint64_t letzteLaenge_ = 0;
+    int zpm_ = 100;
+    int frequenz_ = 700;
 };
 
 }  // namespace tastolin

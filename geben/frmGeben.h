@@ -23,7 +23,7 @@
 #include "geben/Tastfeld.h"
 #include "koch/Einstellungen.h"
 #include "koch/Statistik.h"
-#include "koch/Tonregler.h"
+#include "common/Tonregler.h"
 
 class QChartView;
 

@@ -35,7 +35,8 @@ struct Statistikanzeige {
 // written. With `gezaehlteFehler` (a checked typed copy) nothing is asked.
 void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Statistikanzeige& a, double minuten,
                         int zeichen, const QString& tempo, const QString& lektion,
-                        std::optional<int> gezaehlteFehler = std::nullopt);
+                        std::optional<int> gezaehlteFehler = std::nullopt,
+                        std::optional<double> snrDb = std::nullopt);
 
 // The totals, results and statistics buttons under a trainer's text box.
 QGridLayout* StatistikRaster(QWidget* fenster, const Statistikanzeige& a, QLabel* lblBpM, QPushButton* btStatistik,

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "koch/Statistikzeile.h"
+
 namespace tastolin {
 
 namespace {
@@ -27,8 +29,8 @@ std::optional<double> Statistikeintrag::Erfuellt() const {
 
 std::optional<Statistikeintrag> StatistikzeileLesen(const QString& zeile) {
     const QStringList f = zeile.split(QLatin1Char('|'));
-    // Ten fields, each closed by "|".
-    if (f.size() != 11 || !f[10].trimmed().isEmpty()) return std::nullopt;
+    // Ten fields, each closed by "|"; an eleventh (the SNR) on runs with band noise.
+    if ((f.size() != 11 && f.size() != 12) || !f.back().trimmed().isEmpty()) return std::nullopt;
     Statistikeintrag e;
     e.datum = QDate::fromString(f[0].trimmed(), QStringLiteral("dd.MM.yyyy"));
     e.zeit = QTime::fromString(f[1].trimmed(), QStringLiteral("hh:mm:ss"));
@@ -47,6 +49,10 @@ std::optional<Statistikeintrag> StatistikzeileLesen(const QString& zeile) {
         if (!e.fehlerProzent) return std::nullopt;
     }
     e.lektion = f[9].trimmed();
+    if (f.size() == 12) {
+        e.snrDb = RauschabstandLesen(f[10]);
+        if (!e.snrDb) return std::nullopt;
+    }
     return e;
 }
 

@@ -19,6 +19,7 @@ struct Statistikeintrag {
     std::optional<double> tempo;          // eff. speed, empty when not shown
     std::optional<double> fehlerProzent;  // empty for "n.a."
     QString lektion;                      // field 10 as written ("L05", "ben.")
+    std::optional<double> snrDb;          // field 11, runs with band noise only
     std::optional<double> Erfuellt() const;
 };
 

@@ -1,6 +1,7 @@
 #include "koch/Statistikzeile.h"
 
 #include <QLocale>
+#include <cmath>
 
 #include "common/Format.h"
 #include "koch/Laufzeitfehler.h"
@@ -62,7 +63,22 @@ QString StatistikZeile(const Statistikwerte& w) {
     return QLatin1Char(' ') + DatumText(w.zeit) + QLatin1Char('|') + QLatin1Char(' ') + ZeitText(w.zeit) +
            QLatin1Char('|') + Feld(11, w.dauerGesamt) + Feld(7, w.zeichenGesamt) +
            Feld(11, ZahlFormat(w.minuten, "0.00")) + Feld(7, QString::number(w.zeichen)) + Feld(9, w.tempo) +
-           Feld(6, w.fehler) + Feld(5, prozent) + Feld(7, w.lektion);
+           Feld(6, w.fehler) + Feld(5, prozent) + Feld(7, w.lektion) +
+           // Only runs with band noise get the field: files without it stay as they were.
+           (w.snrDb ? Feld(7, RauschabstandFeld(*w.snrDb)) : QString());
+}
+
+QString RauschabstandFeld(double snrDb) { return ZahlFormat(snrDb, "#0") + QStringLiteral(" dB"); }
+
+std::optional<double> RauschabstandLesen(const QString& feld) {
+    QString t = feld.trimmed();
+    if (!t.endsWith(QLatin1String(" dB"))) return std::nullopt;
+    t.chop(3);
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double d = t.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+    return d;
 }
 
 QString ErfuelltText(double fehler, int zeichen) {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tastolin {
 
@@ -35,7 +36,12 @@ struct Statistikwerte {
     QString tempo;   // lblBpM
     QString fehler;  // as typed, or "n.a."
     QString lektion; // field 10 as written
+    std::optional<double> snrDb;  // band noise heard: an eleventh field "6 dB"
 };
+// The eleventh field, "6 dB"; nothing for anything else.
+QString RauschabstandFeld(double snrDb);
+std::optional<double> RauschabstandLesen(const QString& feld);
+
 // One data line (without line end). Throws Laufzeitfehler 13 for an error
 // count that is not a number, 11 for no characters.
 QString StatistikZeile(const Statistikwerte& w);

@@ -1,6 +1,8 @@
 #include "koch/Trainerfenster.h"
 
 #include <QCloseEvent>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
@@ -119,9 +121,16 @@ Trainerfenster::Trainerfenster(const Trainerart& art, QWidget* eltern)
         lblBereit->setFont(fett);
     }
     mitschrift = new Mitschrift(QString::fromUtf8(art.mitschrift), art.variante, this);
+    band = new Bandpanel(this);
+    band->Laden(ImProgrammordner(BanddateiZu(QLatin1String(art.einstellungen))));
+    generator_.Band = band->Bedingungen();
 
     kaesten->HandlerVerbinden(this);
     connect(regler, &Tonregler::validieren, this, [this] { TonAktualisieren(); });
+    connect(band, &Bandpanel::geaendert, this, [this] {
+        generator_.Band = band->Bedingungen();
+        marken_.text = true;
+    });
     connect(Bildfeld(), &QPlainTextEdit::textChanged, this, [this] { marken_.text = true; });
     connect(cmbCLS, &QPushButton::clicked, this, [this] { cmbCLS_Click(); });
     connect(cbAusgabe, &QPushButton::clicked, this, [this] { cbAusgabe_Click(); });
@@ -187,6 +196,7 @@ void Trainerfenster::Anordnen(const Zusaetze& z) {
     if (z.zweiteZeile) spalte->addLayout(z.zweiteZeile);
     spalte->addWidget(rahmen);
     spalte->addLayout(mitte);
+    spalte->addWidget(band);
     spalte->addWidget(txtText, 1);
     spalte->addWidget(mitschrift);
     spalte->addLayout(knoepfe);
@@ -198,6 +208,9 @@ void Trainerfenster::Anordnen(const Zusaetze& z) {
                  {regler->hsbSpeed, regler->hsbFreq, regler->hsbSPps, regler->hsbBAbstand, regler->hsbSpell});
     reihe.insert(reihe.end(), z.ueberOptionen.begin(), z.ueberOptionen.end());
     reihe.insert(reihe.end(), kaestchen.begin(), kaestchen.end());
+    reihe.insert(reihe.end(), std::initializer_list<QWidget*>{band->cbAn, band->cmbVorgabe, band->cbRauschen, band->spnSnr, band->cmbFilter, band->cbQsb,
+                  band->spnQsb, band->spnQrm, band->cbQrn, band->spnQrn, band->cbChirp, band->spnChirp,
+                  band->cbHand, band->spnHand, band->cbKlicks, band->spnSeed});
     reihe.insert(reihe.end(), {txtText, mitschrift->txtMitschrift, mitschrift->btPruefen});
     reihe.insert(reihe.end(), knopfreihe.begin(), knopfreihe.end());
     reihe.insert(reihe.end(), {btStatistik, btStatistikClear});
@@ -230,6 +243,7 @@ void Trainerfenster::Form_Unload() {
     AusgabeKnopfRuhe();
     if (liestVor_) cbVorlesenBeenden->setChecked(true);
     einstellungen_.Schreiben(ImProgrammordner(QLatin1String(art_.einstellungen)));
+    band->Speichern(ImProgrammordner(BanddateiZu(QLatin1String(art_.einstellungen))));
     BegleitfensterSchliessen();
 }
 
@@ -383,7 +397,7 @@ void Trainerfenster::StatistikNachLauf(double minuten, int zeichen, const QStrin
                                        std::optional<int> fehler) {
     if (!cbUZaktiv->isChecked() || wache_.Entladen() || zeichen <= 0) return;
     StatistikEintragen(this, art_.statistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, minuten, zeichen, tempo,
-                       lektion, fehler);
+                       lektion, fehler, band->Rauschabstand());
     HinweisAktualisieren();
 }
 
@@ -391,7 +405,7 @@ void Trainerfenster::MitschriftAuswerten(const Abgleich& a, double minuten, int 
                                          const QString& lektion) {
     Schliesswache::Aktiv aktiv(wache_);
     Zeichenstatistik lauf;
-    lauf.AbgleichZaehlen(a);
+    lauf.AbgleichZaehlen(a, band->Rauschabstand());
     ZeichenstatistikErgaenzen(this, ZeichendateiZu(art_.statistik().datei), lauf);
     try {
         // More errors than characters sent count as all wrong: the score

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "common/Bandpanel.h"
 #include "common/Schliesswache.h"
 #include "engine/Abgleich.h"
 #include "engine/WavBild.h"
@@ -61,6 +62,7 @@ public:
     QPushButton* btStatistik = nullptr;
     QPushButton* btStatistikClear = nullptr;
     Mitschrift* mitschrift = nullptr;  // typed copy and its comparison
+    Bandpanel* band = nullptr;         // what the image goes through on its way to the ear
 
     // Practice strings of the last run.
     QString Zeichenvorrat, Uebungstext, Gruppentext, Lektionstext;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <QPalette>
 #include <cmath>
+#include <optional>
 
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
@@ -140,6 +141,20 @@ Ausgabeende ZeichenweiseAusgeben(Ausgabeziel& z, const QString& text) {
         Klang().Abbrechen();
         return Ausgabeende::Abgebrochen;
     };
+    // With band conditions the character images carry the sender side only;
+    // noise, fading and the other stations run on through one receiver, so
+    // the gaps sound as in the whole-text image, and the pieces add up to it.
+    struct EmpfangAbschalten {
+        Morsegenerator& g;
+        explicit EmpfangAbschalten(Morsegenerator& gen) : g(gen) { g.EmpfangImBild = false; }
+        ~EmpfangAbschalten() { g.EmpfangImBild = true; }
+    } empfangAbschalten(z.generator);
+    const bool mitBand = z.generator.Band.IrgendeinEffekt() && BandbedingungenPruefen(z.generator.Band).empty();
+    std::optional<Empfaenger> empfang;
+    const auto einreihen = [&](std::vector<std::uint8_t> bild) {
+        if (empfang && bild.size() > kKopfLaenge) empfang->Verarbeiten(bild.data() + kKopfLaenge, bild.size() - kKopfLaenge);
+        return Klang().Einreihen(bild);
+    };
     for (std::size_t i = 0; i < zeichen.size(); ++i) {
         EreignisseVerarbeiten();  // stop presses and window closes arrive here
         anzeigen();
@@ -152,22 +167,23 @@ Ausgabeende ZeichenweiseAusgeben(Ausgabeziel& z, const QString& text) {
             klingend.push_back({letzte, einzeln});
             continue;
         }
-        letzte = Klang().Einreihen(z.generator.WavBild);
+        // A new speed or rate starts a fresh count (and a fresh band).
+        if (z.generator.Abtastrate != rate || z.generator.Puffer.Punkt.size() != punkt) {
+            rate = z.generator.Abtastrate;
+            punkt = z.generator.Puffer.Punkt.size();
+            soll = 0;
+            gespielt = 0;
+            if (mitBand) empfang.emplace(z.generator.Signal(), z.generator.Band);
+        }
+        letzte = einreihen(z.generator.WavBild);
         klingend.push_back({letzte, einzeln});
         if (i + 1 < zeichen.size()) {  // the whole image ends after the last character
-            // A new speed or rate starts a fresh count.
-            if (z.generator.Abtastrate != rate || z.generator.Puffer.Punkt.size() != punkt) {
-                rate = z.generator.Abtastrate;
-                punkt = z.generator.Puffer.Punkt.size();
-                soll = 0;
-                gespielt = 0;
-            }
             const Layout layout(z.generator.parameter(), static_cast<std::int64_t>(punkt),
                                 z.generator.BuchstabenAbstand);
             const std::uint64_t stille =
                 NachlaufBytes(layout, Gross(t.empty() ? zeichen[i] : t[0]), z.generator.WavBild.size() - kKopfLaenge,
                               soll, gespielt);
-            if (stille > 0) letzte = Klang().Einreihen(StilleBild(rate, stille));
+            if (stille > 0) letzte = einreihen(StilleBild(rate, stille));
         }
         LaufWarten([&] { return Klang().VorausMs() < kVorlaufMs || !z.laeuft(); }, anzeigen);
     }

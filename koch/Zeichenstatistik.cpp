@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "common/Dateien.h"
@@ -40,14 +42,21 @@ void Zeichenstatistik::Antwortzeit(char32_t gesendet, qint64 ms) {
     ++w.antworten;
 }
 
-void Zeichenstatistik::AbgleichZaehlen(const Abgleich& a) {
+void Zeichenstatistik::AbgleichZaehlen(const Abgleich& a, std::optional<double> snrDb) {
     for (const auto& s : a.schritte) {
+        char32_t getippt = 0;
         switch (s.art) {
         case Abgleichart::Richtig:
-        case Abgleichart::Falsch: Antwort(s.gesendet, s.getippt); break;
-        case Abgleichart::Fehlt: Antwort(s.gesendet, 0); break;
+        case Abgleichart::Falsch: getippt = s.getippt; break;
+        case Abgleichart::Fehlt: break;
         case Abgleichart::Zuviel:
-        case Abgleichart::Trennung: break;
+        case Abgleichart::Trennung: continue;
+        }
+        Antwort(s.gesendet, getippt);
+        if (snrDb && s.gesendet != 0 && s.gesendet != U' ') {
+            auto& [gesendet, richtig] = zeichen[s.gesendet].nachRauschabstand[static_cast<int>(std::lround(*snrDb))];
+            ++gesendet;
+            if (getippt == s.gesendet) ++richtig;
         }
     }
 }
@@ -61,12 +70,18 @@ void Zeichenstatistik::Hinzufuegen(const Zeichenstatistik& lauf) {
         for (const auto& [als, n] : l.verwechselt) w.verwechselt[als] += n;
         w.antwortMs += l.antwortMs;
         w.antworten += l.antworten;
+        for (const auto& [db, n] : l.nachRauschabstand) {
+            w.nachRauschabstand[db].first += n.first;
+            w.nachRauschabstand[db].second += n.second;
+        }
     }
 }
 
 QString ZeichenstatistikKopf() {
     return QStringLiteral("Zeichen,Gesendet,Richtig,Ausgelassen,Verwechselt mit,Antwortzeit ms,Antworten");
 }
+
+QString ZeichenstatistikKopfMitRauschabstand() { return ZeichenstatistikKopf() + QStringLiteral(",Nach Rauschabstand"); }
 
 namespace {
 
@@ -152,18 +167,44 @@ std::optional<std::map<char32_t, qint64>> VerwechslungenLesen(const QString& t) 
     return r;
 }
 
+// "6:10/8 -3:5/2": dB, sent / right; each dB once, right never above sent.
+std::optional<std::map<int, std::pair<qint64, qint64>>> RauschabstandLesen(const QString& t) {
+    std::map<int, std::pair<qint64, qint64>> r;
+    if (t.isEmpty()) return r;
+    for (const QString& eintrag : t.split(QLatin1Char(' '))) {
+        const qsizetype doppel = eintrag.indexOf(QLatin1Char(':')), strich = eintrag.indexOf(QLatin1Char('/'));
+        if (doppel <= 0 || strich <= doppel + 1) return std::nullopt;
+        bool ok = false;
+        const int db = eintrag.left(doppel).toInt(&ok);
+        const auto gesendet = Anzahl(eintrag.mid(doppel + 1, strich - doppel - 1));
+        const auto richtig = Anzahl(eintrag.mid(strich + 1));
+        if (!ok || db < -100 || db > 100 || !gesendet || !richtig || *richtig > *gesendet || r.count(db))
+            return std::nullopt;
+        r[db] = {*gesendet, *richtig};
+    }
+    return r;
+}
+
 }  // namespace
 
 QStringList Zeichenstatistik::CsvZeilen() const {
-    QStringList zeilen{ZeichenstatistikKopf()};
+    const bool mitRauschabstand = std::any_of(zeichen.begin(), zeichen.end(),
+                                              [](const auto& z) { return !z.second.nachRauschabstand.empty(); });
+    QStringList zeilen{mitRauschabstand ? ZeichenstatistikKopfMitRauschabstand() : ZeichenstatistikKopf()};
     for (const auto& [z, w] : zeichen) {
         QStringList v;
         for (const auto& [als, n] : w.verwechselt) v << Zeichen(als) + QLatin1Char(':') + QString::number(n);
-        zeilen << QStringList{CsvFeld(Zeichen(z)),         QString::number(w.gesendet),
-                              QString::number(w.richtig),  QString::number(w.ausgelassen),
-                              CsvFeld(v.join(QLatin1Char(' '))), QString::number(w.antwortMs),
-                              QString::number(w.antworten)}
-                      .join(QLatin1Char(','));
+        QStringList felder{CsvFeld(Zeichen(z)),         QString::number(w.gesendet),
+                           QString::number(w.richtig),  QString::number(w.ausgelassen),
+                           CsvFeld(v.join(QLatin1Char(' '))), QString::number(w.antwortMs),
+                           QString::number(w.antworten)};
+        if (mitRauschabstand) {
+            QStringList r;
+            for (const auto& [db, n] : w.nachRauschabstand)
+                r << QStringLiteral("%1:%2/%3").arg(db).arg(n.first).arg(n.second);
+            felder << r.join(QLatin1Char(' '));
+        }
+        zeilen << felder.join(QLatin1Char(','));
     }
     return zeilen;
 }
@@ -173,12 +214,15 @@ std::optional<Zeichenstatistik> Zeichenstatistik::AusCsv(const QStringList& zeil
         if (fehlerZeile) *fehlerZeile = static_cast<int>(zeile + 1);
         return std::nullopt;
     };
-    if (zeilen.isEmpty() || zeilen[0] != ZeichenstatistikKopf()) return kaputt(0);
+    if (zeilen.isEmpty()) return kaputt(0);
+    const bool mitRauschabstand = zeilen[0] == ZeichenstatistikKopfMitRauschabstand();
+    if (zeilen[0] != ZeichenstatistikKopf() && !mitRauschabstand) return kaputt(0);
     Zeichenstatistik s;
     for (qsizetype i = 1; i < zeilen.size(); ++i) {
         if (zeilen[i].isEmpty()) continue;
         const auto felder = CsvTeilen(zeilen[i]);
-        if (!felder || felder->size() != 7) return kaputt(i);
+        // Lines written before the SNR column have seven fields.
+        if (!felder || (felder->size() != 7 && !(mitRauschabstand && felder->size() == 8))) return kaputt(i);
         const auto z = EinZeichen(felder->at(0));
         const auto gesendet = Anzahl(felder->at(1)), richtig = Anzahl(felder->at(2)),
                    ausgelassen = Anzahl(felder->at(3)), ms = Anzahl(felder->at(5)), antworten = Anzahl(felder->at(6));
@@ -192,6 +236,11 @@ std::optional<Zeichenstatistik> Zeichenstatistik::AusCsv(const QStringList& zeil
         w.verwechselt = *verwechselt;
         w.antwortMs = *ms;
         w.antworten = *antworten;
+        if (felder->size() == 8) {
+            const auto r = RauschabstandLesen(felder->at(7));
+            if (!r) return kaputt(i);
+            w.nachRauschabstand = *r;
+        }
         // More outcomes than sendings cannot come from this program.
         if (w.richtig > w.gesendet || w.ausgelassen > w.gesendet - w.richtig ||
             w.Verwechslungen() > w.gesendet - w.richtig - w.ausgelassen)

@@ -22,6 +22,8 @@ struct Zeichenwerte {
     std::map<char32_t, qint64> verwechselt;  // typed in its place, how often
     qint64 antwortMs = 0;                    // total answer time
     qint64 antworten = 0;                    // answers with a time
+    // Runs with band noise: SNR in whole dB → {sent, copied right}.
+    std::map<int, std::pair<qint64, qint64>> nachRauschabstand;
 
     qint64 Verwechslungen() const;
     // Share copied right in percent; nothing before the first sending.
@@ -37,7 +39,8 @@ public:
     void Antwort(char32_t gesendet, char32_t getippt);
     void Antwortzeit(char32_t gesendet, qint64 ms);
     // Every sent character of an aligned typed copy.
-    void AbgleichZaehlen(const Abgleich& a);
+    // With `snrDb`, the run's band noise is noted for every character.
+    void AbgleichZaehlen(const Abgleich& a, std::optional<double> snrDb = std::nullopt);
     void Hinzufuegen(const Zeichenstatistik& lauf);
     bool Leer() const { return zeichen.empty(); }
 
@@ -48,6 +51,10 @@ public:
 };
 
 QString ZeichenstatistikKopf();
+// The header once a character was copied under band noise: one more column,
+// "Nach Rauschabstand" ("6:10/8 -3:5/2": dB, sent / right). Files without it
+// keep the old header and are read as before.
+QString ZeichenstatistikKopfMitRauschabstand();
 
 // File names beside the statistics files.
 inline const QString kZeichenKoch = QStringLiteral("Zeichen_Koch.csv");

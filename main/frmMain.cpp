@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <new>
 
+#include "common/Bandpanel.h"
 #include "common/Dateien.h"
 #include "common/Bedienung.h"
 #include "common/Dialoge.h"
@@ -289,8 +290,11 @@ QWidget* frmMain::UebungsseiteBauen() {
 
 QWidget* frmMain::WerkbankseiteBauen() {
     auto* seite = new QWidget;
-    auto* reihe = new QHBoxLayout(seite);
-    reihe->setContentsMargins(8, 8, 8, 0);
+    auto* aussen = new QVBoxLayout(seite);
+    aussen->setContentsMargins(8, 8, 8, 0);
+    auto* reihe = new QHBoxLayout;
+    reihe->setContentsMargins(0, 0, 0, 0);
+    aussen->addLayout(reihe, 1);
 
     auto* links = new QVBoxLayout;
     txtText = new QPlainTextEdit(seite);
@@ -347,7 +351,18 @@ QWidget* frmMain::WerkbankseiteBauen() {
     rechts->addLayout(pause);
     rechts->addStretch(1);
     reihe->addLayout(rechts);
+
+    band = new Bandpanel(seite);
+    band->Laden(ImProgrammordner(BanddateiZu(QStringLiteral("Hauptfenster.ini"))));
+    connect(band, &Bandpanel::geaendert, this, [this] { BandUebernehmen(); });
+    aussen->addWidget(band);
     return seite;
+}
+
+void frmMain::BandUebernehmen() {
+    const Bandbedingungen neu = ansicht_ == Ansicht::Werkbank ? band->Bedingungen() : Bandbedingungen{};
+    if (Generator.Band.IrgendeinEffekt() || neu.IrgendeinEffekt()) Marken.text = true;
+    Generator.Band = neu;
 }
 
 QWidget* frmMain::ReglerleisteBauen() {
@@ -469,6 +484,7 @@ void frmMain::UebungsansichtZeigen() {
     menDatei->menuAction()->setVisible(false);
     menOpen->setVisible(false);
     cbSpace->setChecked(false);
+    BandUebernehmen();
 }
 
 void frmMain::WerkbankansichtZeigen() {
@@ -482,6 +498,7 @@ void frmMain::WerkbankansichtZeigen() {
     for (QPushButton* b : Bt) b->hide();
 
     seiten_->setCurrentWidget(werkbankseite_);
+    BandUebernehmen();
     txtText->show();
     txtText->setFocus();
     txtText->clear();
@@ -788,6 +805,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
     WiedergabeLaeuft = false;
     Timer1->stop();
     Fensterverzeichnis::AlleSchliessen();
+    band->Speichern(ImProgrammordner(BanddateiZu(QStringLiteral("Hauptfenster.ini"))));
     e->accept();
 }
 

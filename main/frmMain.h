@@ -23,6 +23,8 @@ class QTimer;
 
 namespace tastolin {
 
+class Bandpanel;
+
 class frmMain : public QMainWindow {
     Q_OBJECT
 
@@ -64,6 +66,7 @@ public:
     QPlainTextEdit* txtBA = nullptr;
     QLabel* lblBS = nullptr;
     QLabel* lblFileSize = nullptr;
+    Bandpanel* band = nullptr;  // the workbench's band; the pair game stays clean
 
     // --- shared by both views: the bars of the speed/pitch panel ---
     Tonregler* regler = nullptr;
@@ -182,6 +185,7 @@ private:
     bool BildSchreiben(const QString& pfad);
     bool Melden(const QString& text);
     void Starten();
+    void BandUebernehmen();
     void KarteKlicken(int Index);  // one card click, after those waiting
 
     Ansicht ansicht_ = Ansicht::Uebung;

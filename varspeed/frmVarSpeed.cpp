@@ -280,10 +280,15 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     unten->addStretch(1);
     unten->addWidget(btVorlesen);
 
+    band = new Bandpanel(this);
+    band->Laden(ImProgrammordner(BanddateiZu(QStringLiteral("Einzelzeichen.ini"))));
+    generator_.Band = band->Bedingungen();
+
     auto* spalte = new QVBoxLayout(this);
     spalte->addLayout(oben);
     spalte->addWidget(rahmen);
     spalte->addLayout(mitte);
+    spalte->addWidget(band);
     spalte->addWidget(linie);
     spalte->addWidget(uebung);
     spalte->addLayout(ergebnis);
@@ -294,6 +299,8 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     // box; the keyboard still reaches them with Tab.
     for (auto* b : findChildren<QAbstractButton*>()) b->setFocusPolicy(Qt::TabFocus);
     for (auto* s : findChildren<QScrollBar*>()) s->setFocusPolicy(Qt::TabFocus);
+    for (auto* w : band->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus) w->setFocusPolicy(Qt::TabFocus);
 
     // Handlers.
     connect(cbKoch, &QComboBox::currentTextChanged, this, [this] { cbKoch_Click(); });
@@ -314,6 +321,11 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     connect(cbStart, &QPushButton::clicked, this, [this] { cbStart_Click(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(btVorlesen, &QPushButton::clicked, this, [this] { btVorlesen_Click(); });
+    connect(band, &Bandpanel::geaendert, this, [this] {
+        generator_.Band = band->Bedingungen();
+        bandZug_ = 0;
+        marken_.text = true;
+    });
 
     QWidget* const reihe[] = {cbKoch,     regler->hsbSpeed, regler->hsbFreq, regler->hsbSPps, cb5er,
                               cbZpmConst, cbDauer1,         cbDauer,         cbGM,            cbSichtbar,
@@ -370,6 +382,7 @@ void frmVarSpeed::Form_Unload() {
     cbStart->setText(kStartRuhe);
     if (liestVor_) cbVorlesenBeenden->setChecked(true);
     einstellungen_.Schreiben(ImProgrammordner(QStringLiteral("Einzelzeichen.ini")));
+    band->Speichern(ImProgrammordner(BanddateiZu(QStringLiteral("Einzelzeichen.ini"))));
     BegleitfensterSchliessen();
 }
 
@@ -452,6 +465,9 @@ void frmVarSpeed::TonAktualisieren() {
 
 bool frmVarSpeed::Rendern(const QString& text) {
     std::u32string t = text.toStdU32String();
+    // One short image per character: without a new draw each would fade
+    // and crackle alike.
+    generator_.Band.seed = band->Bedingungen().seed + bandZug_++;
     // Buffers first, so that even the first image has the current speed.
     const Renderergebnis erg =
         (marken_.tempo || marken_.frequenz)

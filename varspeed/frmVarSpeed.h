@@ -24,6 +24,7 @@
 #include "koch/Uebungslauf.h"
 #include "koch/Zeichenkaesten.h"
 #include "koch/Zeichenstatistik.h"
+#include "common/Bandpanel.h"
 
 namespace tastolin {
 
@@ -72,6 +73,7 @@ public:
     int Dauer() const;
 
     Morsegenerator& Generator() { return generator_; }
+    Bandpanel* band = nullptr;
     Aenderungsmarken& Marken() { return marken_; }
     const Einstellungsliste& Einstellungen() const { return einstellungen_; }
 
@@ -110,6 +112,7 @@ private:
     void ZeichenSichern();
 
     Morsegenerator generator_{Variante::Einzelzeichen};
+    std::uint64_t bandZug_ = 0;  // each drawn character gets its own draws of the band
     Aenderungsmarken marken_;
     Einstellungsliste einstellungen_;
     QButtonGroup* pausen_ = nullptr;

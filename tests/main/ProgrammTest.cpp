@@ -70,7 +70,8 @@ TEST(Programm, ScreenshotsShowEveryWindowAndEnd) {
     const Lauf l = Starten({"--ordner", ordner.path(), "--screenshots", fotos.path()});
     ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
     for (const char* datei : {"frmMain-Uebung.png", "frmMain-Werkbank.png", "frmMain-Spiel.png", "frmAuswertung.png",
-                              "frmInfo.png", "frmKoch-Mitschrift.png", "frmSKoch-Verlauf.png", "frmSKoch-Zeichen.png"}) {
+                              "frmInfo.png", "frmKoch-Mitschrift.png", "frmSKoch-Verlauf.png", "frmSKoch-Zeichen.png",
+                              "frmKoch-Band.png"}) {
         const QImage bild(fotos.filePath(QString::fromLatin1(datei)));
         EXPECT_FALSE(bild.isNull()) << datei;
         EXPECT_GT(bild.width(), 300) << datei;
