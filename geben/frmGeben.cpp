@@ -92,7 +92,11 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
                       {QStringLiteral("Handtaste"), QStringLiteral("Iambic A"), QStringLiteral("Iambic B"),
                        QStringLiteral("Ultimatic"), QStringLiteral("Bug")});
     cbTaste->setCurrentIndex(2);
-    regler = new Tonregler(generator_, marken_, TonreglerArt{150, 4, false}, this);
+    TonreglerArt art;
+    art.hoechstesTempo = 150;
+    art.hoechsteRatenPosition = 4;
+    art.mitAbstaenden = false;
+    regler = new Tonregler(generator_, marken_, art, this);
     lblWpm = new QLabel(this);
     lblWpm->setObjectName(QStringLiteral("lblWpm"));
 
