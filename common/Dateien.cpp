@@ -261,9 +261,35 @@ void TemporaereDateienAufraeumen(const QString& ordner) {
 }
 
 qint64 DateiLaenge(const QString& pfad) {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    return f.size();
+    Lesestand stand;
+    qint64 groesse;
+    int fehler;
+    const int fd = LesedateiOeffnen(pfad, stand, groesse, fehler);
+    if (fd < 0) return -1;
+    ::close(fd);
+    return groesse;
+}
+
+Gelesen DateiAnfangLesen(const QString& pfad, qint64 bytes) {
+    bytes = std::clamp<qint64>(bytes, 0, kHoechstensLesen);
+    Gelesen g;
+    const int fd = LesedateiOeffnen(pfad, g.stand, g.groesse, g.fehlernummer);
+    if (fd < 0) return g;
+    g.inhalt.resize(std::min(bytes, g.groesse));
+    qint64 da = 0;
+    while (da < g.inhalt.size()) {
+        const ssize_t n = ::read(fd, g.inhalt.data() + da, static_cast<std::size_t>(g.inhalt.size() - da));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            g = Gelesen{Lesestand::Unlesbar, {}, g.groesse, errno};
+            break;
+        }
+        if (n == 0) break;
+        da += n;
+    }
+    ::close(fd);
+    if (g.Gut()) g.inhalt.resize(da);
+    return g;
 }
 
 PositionsLeser::PositionsLeser(const QString& pfad) {

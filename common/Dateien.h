@@ -36,6 +36,8 @@ Gelesen DateiLesen(const QString& pfad, qint64 hoechstens = -1);
 // The last `bytes` bytes of a regular file of any length; `groesse` is its
 // whole length.
 Gelesen DateiEndeLesen(const QString& pfad, qint64 bytes);
+// The first `bytes` bytes of a regular file of any length (a header).
+Gelesen DateiAnfangLesen(const QString& pfad, qint64 bytes);
 // Why a file could not be read, in German, after its name: "ist keine
 // gewöhnliche Datei …". Empty when it was read.
 QString Lesefehler(const Gelesen& g, qint64 hoechstens = -1);
@@ -84,7 +86,8 @@ QString LetzterSchreibfehler();
 // (ProgrammordnerSperren): another instance could be writing them.
 void TemporaereDateienAufraeumen(const QString& ordner);
 
-// Length of a file in bytes, or -1 when it cannot be read.
+// Length of a regular file in bytes, or -1 when it cannot be read or is
+// none (a FIFO, a device).
 qint64 DateiLaenge(const QString& pfad);
 
 // Positional settings file: one value per line, no keys.
