@@ -6,11 +6,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -58,10 +59,18 @@ void LogSchreiben(const QString& pfad, qint64 groesse) {
     DateiSchreiben(pfad, log);
 }
 
+// Peak resident size since the last reset, from /proc (the reset needs
+// Linux 4.0).
 long HoechsterSpeicherKb() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& z : f.readAll().split('\n'))
+        if (z.startsWith("VmHWM:")) return z.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+void SpitzeZuruecksetzen() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 }  // namespace
@@ -79,6 +88,7 @@ int main(int argc, char** argv) {
     std::printf("Koch-Fenster öffnen, ohne Protokoll:   %8.1f ms\n", leer);
     for (const qint64 mb : {16, 100}) {
         LogSchreiben(log, mb << 20);
+        SpitzeZuruecksetzen();
         const long vorher = HoechsterSpeicherKb();
         const double t = FensterOeffnenMs();
         std::printf("Koch-Fenster öffnen, %3lld-MB-Protokoll: %8.1f ms  (%.2f x leer, Speicherspitze +%ld KB)\n",

@@ -238,9 +238,9 @@ void Trainerfenster::closeEvent(QCloseEvent* e) {
 
 void Trainerfenster::HinweisAktualisieren() {
     if (!lblBereit) return;
-    // The hint needs the last runs only: the log's tail (some two thousand
+    // The hint needs the last runs only: the log's tail (some six hundred
     // runs), so a log of years opens the window as fast as a new one.
-    constexpr qint64 kEnde = 256 << 10;
+    constexpr qint64 kEnde = 64 << 10;
     const Gelesen g = DateiEndeLesen(ImProgrammordner(art_.statistik().datei), kEnde);
     if (!g.Gut()) {
         lblBereit->clear();
