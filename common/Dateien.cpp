@@ -48,37 +48,43 @@ int LesedateiOeffnen(const QString& pfad, Lesestand& stand, qint64& groesse, int
 }
 
 namespace {
-// Reads from `fd` until the end or more than `hoechstens` bytes; the first
-// piece is what the file held when opened, later ones grow in steps.
+// Reads from `fd` until the end or more than `hoechstens` bytes: first
+// what the file held when opened (and one byte more, to see it grew), then
+// in pieces; memory follows what was really read.
 Gelesen Auslesen(int fd, qint64 groesse, qint64 hoechstens) {
     Gelesen g;
     g.groesse = groesse;
     g.stand = Lesestand::Gut;
-    qint64 stueck = std::min(groesse, hoechstens) + 1;
-    for (;;) {
-        const qint64 alt = g.inhalt.size();
-        const qint64 rest = hoechstens + 1 - alt;
-        const qint64 n = std::min(std::max<qint64>(stueck, 1), rest);
-        g.inhalt.resize(alt + n);
+    auto lesen = [&](char* ziel, qint64 n) {
         ssize_t r;
-        do r = ::read(fd, g.inhalt.data() + alt, static_cast<std::size_t>(n));
+        do r = ::read(fd, ziel, static_cast<std::size_t>(n));
         while (r < 0 && errno == EINTR);
-        if (r < 0) {
-            g.fehlernummer = errno;
-            g.stand = Lesestand::Unlesbar;
-            g.inhalt.clear();
-            return g;
+        if (r < 0) g.fehlernummer = errno;
+        return static_cast<qint64>(r);
+    };
+    g.inhalt.resize(std::min(groesse, hoechstens) + 1);
+    qint64 da = 0;
+    for (;;) {
+        if (da == g.inhalt.size()) {
+            if (da > hoechstens) break;
+            // Grown since it was opened: on in pieces, never past the limit.
+            g.inhalt.resize(std::min(da + (qint64{64} << 10), hoechstens + 1));
         }
-        g.inhalt.resize(alt + r);
-        if (g.inhalt.size() > hoechstens) {
-            g.stand = Lesestand::ZuGross;
-            g.inhalt.clear();
-            g.inhalt.squeeze();
+        const qint64 r = lesen(g.inhalt.data() + da, g.inhalt.size() - da);
+        if (r < 0) {
+            g.stand = Lesestand::Unlesbar;
+            g.inhalt = QByteArray();
             return g;
         }
         if (r == 0) break;
-        stueck = 64 << 10;
+        da += r;
     }
+    if (da > hoechstens) {
+        g.stand = Lesestand::ZuGross;
+        g.inhalt = QByteArray();
+        return g;
+    }
+    g.inhalt.truncate(da);
     return g;
 }
 }  // namespace

@@ -4,9 +4,11 @@
 #include <string>
 
 #include <QDir>
+#include <QFile>
 
 #include "Gemeinsam.h"
 #include "cli/Lektion.h"
+#include "koch/Trainerart.h"
 
 using namespace tastolin;
 
@@ -14,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) 
     static const bool bereit = [] {
         fuzz::Anwendung();
         qputenv("TASTOLIN_ORDNER", fuzz::Ordner().path().toLocal8Bit());
+        // Both lesson folders in the scratch folder: never the delivered ones.
+        for (bool b : {false, true}) QDir().mkpath(fuzz::Ordner().filePath(QLatin1String(b ? TrainerB().ordner : TrainerA().ordner)));
         return true;
     }();
     (void)bereit;
@@ -26,19 +30,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) 
     std::string meldung;
     const bool vorrat = !wert.empty() && wert[0] == '=';
     if (!LektionsoptionLesen(vorrat ? "--pool" : "--lesson", vorrat ? wert.substr(1) : wert, l, meldung)) return 0;
-    // The named lesson exists in both trainers' folders with the fuzzed text.
+    // The named lesson exists in its trainer's folder with the fuzzed text;
+    // the file goes again afterwards, so the folder stays small.
+    QString datei;
     const auto doppelpunkt = wert.find(':');
-    if (!vorrat && doppelpunkt != std::string::npos && doppelpunkt + 1 < wert.size()) {
-        for (bool b : {false, true}) {
-            const QString ordner = QString::fromStdString(LektionsordnerFuer(b));
-            QDir().mkpath(ordner);
-            const QString name = QString::fromUtf8(wert.substr(doppelpunkt + 1));
-            if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)) || name.size() > 100) return 0;
-            fuzz::Ablegen(QDir(ordner).relativeFilePath(ordner + QLatin1Char('/') + name + QStringLiteral(".txt"))
-                              .prepend(QDir(fuzz::Ordner().path()).relativeFilePath(ordner) + QLatin1Char('/')),
-                          reinterpret_cast<const std::uint8_t*>(inhalt.data()), inhalt.size());
-        }
+    if (!vorrat && doppelpunkt == 1 && (wert[0] == 'a' || wert[0] == 'b') && wert.size() > 2) {
+        const QString ordner = QString::fromStdString(LektionsordnerFuer(wert[0] == 'b'));
+        const QString name = QString::fromUtf8(wert.substr(2));
+        if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)) || name.size() > 100) return 0;
+        QDir().mkpath(ordner);
+        datei = ordner + QLatin1Char('/') + name + QStringLiteral(".txt");
+        QFile f(datei);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(inhalt.data(), static_cast<qint64>(inhalt.size()));
     }
+    struct Weg {
+        QString datei;
+        ~Weg() {
+            if (!datei.isEmpty()) QFile::remove(datei);
+        }
+    } weg{datei};
     Lektion lektion;
     if (!LektionAufloesen(l, lektion, meldung)) {
         if (meldung.empty()) std::abort();

@@ -18,6 +18,9 @@ else
 fi
 
 export QT_QPA_PLATFORM=offscreen TASTOLIN_KLANG=still
+# The readers write through the one writer, which syncs every file: in
+# memory that costs nothing, on a disk it would be most of each input.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 arbeit=$(mktemp -d)
