@@ -12,8 +12,43 @@ namespace tastolin {
 // Settings and list files are small; anything above this is damaged.
 constexpr qint64 kHoechstensEinstellungsdatei = 1 << 20;
 
+// No reader holds more of a file than this, whatever it asks for.
+constexpr qint64 kHoechstensLesen = qint64{256} << 20;
+
+// How reading a file went.
+enum class Lesestand { Gut, Fehlt, KeineDatei, Unlesbar, ZuGross };
+struct Gelesen {
+    Lesestand stand = Lesestand::Fehlt;
+    QByteArray inhalt;
+    qint64 groesse = -1;  // the file's length when it could be opened
+    int fehlernummer = 0;
+    bool Gut() const { return stand == Lesestand::Gut; }
+};
+
+// The one way a file is opened for reading: only a regular file (a FIFO is
+// opened without waiting for a writer and refused, a link to a device is
+// refused once open), so no reader hangs or reads without end. -1 when it
+// cannot be used; `stand` says why.
+int LesedateiOeffnen(const QString& pfad, Lesestand& stand, qint64& groesse, int& fehlernummer);
+// A whole regular file of at most `hoechstens` bytes (-1: kHoechstensLesen),
+// read in pieces, so memory follows what the file really holds.
+Gelesen DateiLesen(const QString& pfad, qint64 hoechstens = -1);
+// The last `bytes` bytes of a regular file of any length; `groesse` is its
+// whole length.
+Gelesen DateiEndeLesen(const QString& pfad, qint64 bytes);
+// The first `bytes` bytes of a regular file of any length (a header).
+Gelesen DateiAnfangLesen(const QString& pfad, qint64 bytes);
+// Why a file could not be read, in German, after its name: "ist keine
+// gewöhnliche Datei …". Empty when it was read.
+QString Lesefehler(const Gelesen& g, qint64 hoechstens = -1);
+// A size limit in words: "1 MB", "16 MB", "900 Bytes".
+QString GrenzeText(qint64 bytes);
+// True for bytes that are valid UTF-8.
+bool IstUtf8(const QByteArray& roh);
+
 // The bytes of a regular file; nothing when missing, unreadable, not a
-// regular file (a FIFO would hang) or longer than `hoechstens` (-1: any).
+// regular file (a FIFO would hang) or longer than `hoechstens` (-1: any up
+// to kHoechstensLesen).
 std::optional<QByteArray> DateiInhalt(const QString& pfad, qint64 hoechstens = -1);
 // True when the file exists but is longer than `hoechstens`.
 bool DateiZuGross(const QString& pfad, qint64 hoechstens);
@@ -51,7 +86,8 @@ QString LetzterSchreibfehler();
 // (ProgrammordnerSperren): another instance could be writing them.
 void TemporaereDateienAufraeumen(const QString& ordner);
 
-// Length of a file in bytes, or -1 when it cannot be read.
+// Length of a regular file in bytes, or -1 when it cannot be read or is
+// none (a FIFO, a device).
 qint64 DateiLaenge(const QString& pfad);
 
 // Positional settings file: one value per line, no keys.
@@ -60,7 +96,13 @@ public:
     // A file over kHoechstensEinstellungsdatei is not read (ZuGross()).
     explicit PositionsLeser(const QString& pfad);
     bool Offen() const { return offen_; }
-    bool ZuGross() const { return zuGross_; }
+    bool ZuGross() const { return stand_ == Lesestand::ZuGross; }
+    Lesestand Stand() const { return stand_; }
+    // Why it was not read, in German (Lesefehler).
+    const QString& Grund() const { return grund_; }
+    int Zeilenzahl() const { return static_cast<int>(zeilen_.size()); }
+    // Goes on at line `zeile` (0-based) after a failed line.
+    void WeiterAb(int zeile);
     // Next line as a whole number (blanks around it allowed). False at the
     // first missing or unreadable line; reading stops there for good.
     bool Zahl(int& wert);
@@ -72,7 +114,8 @@ public:
 private:
     QStringList zeilen_;
     bool offen_ = false;
-    bool zuGross_ = false;
+    Lesestand stand_ = Lesestand::Fehlt;
+    QString grund_;
     int naechste_ = 0;
     int fehler_ = 0;
 };

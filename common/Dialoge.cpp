@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "common/Dateien.h"
+#include "common/Format.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QPixmap>
+#include <QDateTime>
 #include <QDir>
 #include <QApplication>
 #include <QFileDialog>
@@ -15,6 +17,7 @@
 #include <QRegularExpression>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <unistd.h>
 
 namespace tastolin {
 
@@ -194,6 +197,58 @@ void SchreibfehlerMelden(QWidget* eltern, const QString& pfad, const QString& fo
     text += QStringLiteral("\nDer bisherige Inhalt der Datei bleibt erhalten.");
     if (!folge.isEmpty()) text += QLatin1Char('\n') + folge;
     Dialoge().Meldung(eltern, text, Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
+}
+
+QString BeschaedigtName(const QString& dateiname, const QDateTime& zeit) {
+    // The extension stays last, so the kept file opens as before.
+    const qsizetype punkt = dateiname.lastIndexOf(QLatin1Char('.'));
+    const QString basis = punkt > 0 ? dateiname.left(punkt) : dateiname;
+    const QString endung = punkt > 0 ? dateiname.mid(punkt) : QString();
+    return basis + QStringLiteral("_beschädigt_") + Zeitstempel(zeit) + endung;
+}
+
+std::optional<QString> BeschaedigtBeiseitelegen(QWidget* eltern, const QString& pfad, const QString& was,
+                                                const QString& mangel, const QString& ersatz, bool behalten) {
+    const QFileInfo info(pfad);
+    const QDir ordner = info.absoluteDir();
+    const QString name = info.fileName();
+    const QString grundname = BeschaedigtName(name, QDateTime::currentDateTime());
+    QString ziel = ordner.filePath(grundname);
+    // Two damaged files in one second keep both.
+    for (int n = 2; QFileInfo::exists(ziel) || QFileInfo(ziel).isSymLink(); ++n) {
+        const qsizetype punkt = grundname.lastIndexOf(QLatin1Char('.'));
+        ziel = ordner.filePath(punkt > 0 ? grundname.left(punkt) + QStringLiteral("_%1").arg(n) + grundname.mid(punkt)
+                                         : grundname + QStringLiteral("_%1").arg(n));
+    }
+    const QByteArray von = QFile::encodeName(pfad), nach = QFile::encodeName(ziel);
+    bool gut;
+    if (behalten) {
+        // A second name for the same bytes: instant whatever the size; the
+        // next save replaces the file under its own name only.
+        gut = ::link(von.constData(), nach.constData()) == 0 || QFile::copy(pfad, ziel);
+    } else {
+        gut = ::rename(von.constData(), nach.constData()) == 0;
+    }
+    if (!gut) {
+        UnlesbarMelden(eltern, pfad, was,
+                       QStringLiteral("ist beschädigt%1 und konnte nicht beiseitegelegt werden").arg(mangel),
+                       QStringLiteral("sie wird nicht überschrieben"));
+        return std::nullopt;
+    }
+    Dialoge().Meldung(eltern,
+                      QStringLiteral("%1 „%2“ ist beschädigt%3. Sie wurde als „%4“ beiseitegelegt (Ordner „%5“); %6.")
+                          .arg(was, name, mangel, QFileInfo(ziel).fileName(),
+                               QDir::toNativeSeparators(ordner.absolutePath()), ersatz),
+                      Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
+    return ziel;
+}
+
+void UnlesbarMelden(QWidget* eltern, const QString& pfad, const QString& was, const QString& grund,
+                    const QString& folge) {
+    Dialoge().Meldung(eltern,
+                      QStringLiteral("%1 „%2“ %3. Sie bleibt unverändert; %4.")
+                          .arg(was, QDir::toNativeSeparators(pfad), grund, folge),
+                      Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
 }
 
 bool EinstellungsdateiSchreiben(const QString& pfad, const QStringList& zeilen) {

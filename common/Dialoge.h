@@ -11,6 +11,7 @@
 
 class QPixmap;
 class QWidget;
+class QDateTime;
 
 namespace tastolin {
 
@@ -50,6 +51,24 @@ QString Programmtitel();
 // Tells that a file could not be saved, why (LetzterSchreibfehler) and that
 // the previous file stays as it was; `folge` adds what this means.
 void SchreibfehlerMelden(QWidget* eltern, const QString& pfad, const QString& folge = {});
+
+// A file that could not be read completely and correctly is kept beside
+// itself as "<name>_beschädigt_<Zeitstempel><ext>" before anything writes
+// over it, and the learner is told what was kept, where, and what is used
+// instead: "<was> „<name>“ ist beschädigt<mangel>. Sie wurde als „…“
+// beiseitegelegt (Ordner „…“); <ersatz>." `behalten`: the file also stays
+// under its own name (its good parts are in use); otherwise it is moved
+// away. The kept copy's path, or nothing when it could not be kept: then
+// the message says the file stays as it is, and nothing may write over it.
+std::optional<QString> BeschaedigtBeiseitelegen(QWidget* eltern, const QString& pfad, const QString& was,
+                                                const QString& mangel, const QString& ersatz,
+                                                bool behalten = false);
+// The name a damaged file is kept under ("Koch_beschädigt_05.12.2026_11-22-12.ini").
+QString BeschaedigtName(const QString& dateiname, const QDateTime& zeit);
+// Tells that a file cannot be read at all (`grund` from Lesefehler) and
+// that it is left as it is: "<was> „<pfad>“ <grund>. Sie bleibt unverändert; <folge>."
+void UnlesbarMelden(QWidget* eltern, const QString& pfad, const QString& was, const QString& grund,
+                    const QString& folge);
 
 // The one way a settings file is written: through the one writer, and when
 // that fails, said as every settings file says it (the file, the reason,

@@ -85,20 +85,57 @@ Einstellungsliste& Einstellungsliste::Eigenes(std::function<bool(PositionsLeser&
 }
 
 bool Einstellungsliste::Lesen(const QString& pfad) const {
+    geschuetzt_ = false;
     PositionsLeser leser(pfad);
-    if (leser.ZuGross())
-        Dialoge().Meldung(nullptr,
-                          QStringLiteral("Die Datei „%1“ ist zu groß für eine Einstellungsdatei und wohl beschädigt; "
-                                         "sie wird nicht gelesen. Es gelten die Grundeinstellungen.")
-                              .arg(QDir::toNativeSeparators(pfad)),
-                          Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
-    if (!leser.Offen()) return false;
-    for (const auto& e : eintraege_)
-        if (!e.lesen(leser)) return false;
-    return true;
+    const QString was = QStringLiteral("Die Einstellungsdatei");
+    const QString grund = QStringLiteral("es gelten die Grundeinstellungen");
+    switch (leser.Stand()) {
+        case Lesestand::Fehlt: return false;
+        case Lesestand::KeineDatei:
+        case Lesestand::Unlesbar:
+            // Not ours to replace: the learner may mend it by hand.
+            UnlesbarMelden(nullptr, pfad, was, leser.Grund(),
+                           grund + QStringLiteral(", und Änderungen werden nicht darin gespeichert"));
+            geschuetzt_ = true;
+            return false;
+        case Lesestand::ZuGross:
+            geschuetzt_ = !BeschaedigtBeiseitelegen(
+                nullptr, pfad, was, QStringLiteral(" (größer als %1)").arg(GrenzeText(kHoechstensEinstellungsdatei)),
+                grund);
+            return false;
+        case Lesestand::Gut: break;
+    }
+    if (leser.Zeilenzahl() == 0) {
+        geschuetzt_ = !BeschaedigtBeiseitelegen(nullptr, pfad, was, QStringLiteral(" (leer)"), grund);
+        return false;
+    }
+    // A bad line costs its own value only: the lines after it (the
+    // practice totals among them) are still read.
+    QList<int> schlecht;
+    const int n = static_cast<int>(eintraege_.size());
+    int i = 0;
+    for (; i < n && i < leser.Zeilenzahl(); ++i) {
+        if (eintraege_[static_cast<std::size_t>(i)].lesen(leser)) continue;
+        schlecht << i + 1;
+        leser.WeiterAb(i + 1);
+    }
+    if (!schlecht.isEmpty()) {
+        QStringList nummern;
+        for (int z : schlecht.mid(0, 5)) nummern << QString::number(z);
+        if (schlecht.size() > 5) nummern << QStringLiteral("…");
+        const QString mangel = (schlecht.size() == 1 ? QStringLiteral(" (Zeile %1)") : QStringLiteral(" (Zeilen %1)"))
+                                   .arg(nummern.join(QStringLiteral(", ")));
+        const QString ersatz = schlecht.size() == 1
+                                   ? QStringLiteral("für diese Zeile gilt die Grundeinstellung, alle anderen Zeilen gelten")
+                                   : QStringLiteral("für diese Zeilen gilt die Grundeinstellung, alle anderen Zeilen gelten");
+        geschuetzt_ = !BeschaedigtBeiseitelegen(nullptr, pfad, was, mangel, ersatz, true);
+    }
+    // A short file is an older one: the rest keeps its defaults.
+    return i == n;
 }
 
 bool Einstellungsliste::Schreiben(const QString& pfad) const {
+    if (geschuetzt_) return false;  // said when reading
     PositionsSchreiber schreiber;
     for (const auto& e : eintraege_) e.schreiben(schreiber);
     if (schreiber.Speichern(pfad)) return true;

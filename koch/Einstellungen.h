@@ -41,10 +41,13 @@ public:
     int Zeilen() const { return static_cast<int>(eintraege_.size()); }
 
     // Assigns line after line (each assignment runs the control's handler).
-    // False when the file is missing or a line is missing or unreadable;
-    // the lines before it stay applied.
+    // False when the file is missing or short; the lines read stay applied.
+    // A bad line keeps its control's value and reading goes on; the file is
+    // then kept aside as damaged (as is an empty or huge one), and one that
+    // cannot be read at all is reported and never written over.
     bool Lesen(const QString& pfad) const;
-    // A failed write is reported; the old file stays.
+    // A failed write is reported; the old file stays. Nothing is written
+    // over a file that could not be read nor kept aside.
     bool Schreiben(const QString& pfad) const;
 
 private:
@@ -53,6 +56,7 @@ private:
         std::function<void(PositionsSchreiber&)> schreiben;
     };
     std::vector<Eintrag> eintraege_;
+    mutable bool geschuetzt_ = false;
 };
 
 }  // namespace tastolin

@@ -198,19 +198,38 @@ bool StatistikZuGross(QWidget* fenster, const QString& pfad) {
 
 void StatistikFenster::Form_Load() {
     const QString pfad = ImProgrammordner(art_.datei);
+    geladen_ = false;
+    kopfFehlt_ = false;
+    gelesen_.clear();
     if (OhneProtokoll(pfad)) return;
     if (StatistikZuGross(this, pfad)) {
-        geladen_ = false;
-        gelesen_.clear();
         txtStatistik->clear();
         return;
     }
-    const auto roh = DateiInhalt(pfad);
-    const auto zeilen = TextdateiLesen(pfad);
-    geladen_ = zeilen.has_value();
-    gelesen_ = roh.value_or(QByteArray());
-    if (!zeilen) return;
-    txtStatistik->setPlainText(zeilen->mid(3).join(QLatin1Char('\n')));
+    Gelesen g = DateiLesen(pfad, kHoechstensStatistik);
+    if (g.stand == Lesestand::Fehlt) return;
+    if (!g.Gut()) {
+        txtStatistik->clear();
+        UnlesbarMelden(this, pfad, QStringLiteral("Die Statistik-Datei"), Lesefehler(g, kHoechstensStatistik),
+                       QStringLiteral("sie wird hier nicht gezeigt und nicht gespeichert"));
+        return;
+    }
+    geladen_ = true;
+    gelesen_ = std::move(g.inhalt);
+    QString text = TextDekodieren(gelesen_);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList zeilen = text.split(QLatin1Char('\n'));
+    if (!zeilen.isEmpty() && zeilen.last().isEmpty()) zeilen.removeLast();
+    // Only the header lines themselves are left out: a log without them
+    // still shows (and saves) every run.
+    const QStringList kopf = StatistikKopf();
+    int kopfzeilen = 0;
+    while (kopfzeilen < kopf.size() && kopfzeilen < zeilen.size() &&
+           zeilen[kopfzeilen].trimmed() == kopf[kopfzeilen].trimmed())
+        ++kopfzeilen;
+    kopfFehlt_ = kopfzeilen < kopf.size();
+    txtStatistik->setPlainText(zeilen.mid(kopfzeilen).join(QLatin1Char('\n')));
     txtStatistik->document()->setModified(false);
     DiagrammeFuellen();
 }
@@ -243,7 +262,16 @@ void StatistikFenster::DiagrammeFuellen() {
 void StatistikFenster::btSpeichern_Click() {
     const QString pfad = ImProgrammordner(art_.datei);
     if (StatistikZuGross(this, pfad)) return;
-    if (DateiInhalt(pfad).value_or(QByteArray()) != gelesen_) {
+    const Gelesen jetzt = DateiLesen(pfad, kHoechstensStatistik);
+    if (!geladen_ && jetzt.stand != Lesestand::Fehlt) {
+        // What could not be read is never written over.
+        UnlesbarMelden(this, pfad, QStringLiteral("Die Statistik-Datei"),
+                       jetzt.Gut() ? QStringLiteral("konnte beim Öffnen dieses Fensters nicht gelesen werden")
+                                   : Lesefehler(jetzt, kHoechstensStatistik),
+                       QStringLiteral("es wird nichts gespeichert"));
+        return;
+    }
+    if (jetzt.inhalt != gelesen_ || (jetzt.stand != Lesestand::Fehlt && !jetzt.Gut())) {
         // Lines written since loading would be lost by saving over them.
         const auto antwort = Dialoge().Meldung(
             this,
@@ -255,13 +283,23 @@ void StatistikFenster::btSpeichern_Click() {
         if (antwort == Antwort::Ja) Form_Load();
         return;
     }
+    if (kopfFehlt_ && jetzt.Gut()) {
+        if (!BeschaedigtBeiseitelegen(this, pfad, QStringLiteral("Die Statistik-Datei"),
+                                      QStringLiteral(" (ihre drei Kopfzeilen fehlen)"),
+                                      QStringLiteral("gespeichert wird sie mit Kopfzeilen und allen Zeilen dieses "
+                                                     "Fensters"),
+                                      true))
+            return;
+        kopfFehlt_ = false;
+    }
     QStringList zeilen = StatistikKopf();
     zeilen << txtStatistik->toPlainText().split(QLatin1Char('\n'));
     if (!TextdateiSchreiben(pfad, zeilen)) {
         SchreibfehlerMelden(this, pfad);
         return;
     }
-    gelesen_ = DateiInhalt(pfad).value_or(QByteArray());
+    gelesen_ = DateiInhalt(pfad, kHoechstensStatistik).value_or(QByteArray());
+    geladen_ = true;
     txtStatistik->document()->setModified(false);
     DiagrammeFuellen();
 }

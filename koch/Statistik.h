@@ -76,6 +76,7 @@ private:
     const Trainerstatistik& art_;
     bool geladen_ = false;
     QByteArray gelesen_;  // the file as loaded or last saved
+    bool kopfFehlt_ = false;  // loaded without its header: kept aside before saving
 };
 
 // btStatistik_Click: raises an open viewer, else opens one; a missing log

@@ -257,8 +257,21 @@ void Trainerfenster::closeEvent(QCloseEvent* e) {
 
 void Trainerfenster::HinweisAktualisieren() {
     if (!lblBereit) return;
-    const auto zeilen = TextdateiLesen(ImProgrammordner(art_.statistik().datei));
-    lblBereit->setText(zeilen ? NaechsteLektionHinweis(StatistikLesen(*zeilen), cbKoch->currentText()) : QString());
+    // The hint needs the last runs only: the log's tail (some six hundred
+    // runs), so a log of years opens the window as fast as a new one.
+    constexpr qint64 kEnde = 64 << 10;
+    const Gelesen g = DateiEndeLesen(ImProgrammordner(art_.statistik().datei), kEnde);
+    if (!g.Gut()) {
+        lblBereit->clear();
+        return;
+    }
+    // Cut in the middle of a line (and maybe of a character): from the
+    // next line on.
+    const qsizetype ab = g.groesse > kEnde ? g.inhalt.indexOf('\n') + 1 : 0;
+    QStringList zeilen = TextDekodieren(g.inhalt.mid(ab)).split(QLatin1Char('\n'));
+    for (QString& z : zeilen)
+        if (z.endsWith(QLatin1Char('\r'))) z.chop(1);
+    lblBereit->setText(NaechsteLektionHinweis(StatistikLesen(zeilen), cbKoch->currentText()));
 }
 
 void Trainerfenster::cmbCLS_Click() {

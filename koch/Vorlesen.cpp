@@ -45,9 +45,9 @@ double ProbenDauerMs(const QString& pfad) {
     // pauses of hours); espeak's 22050 Hz mono 16 bit when the header is not
     // readable.
     double ms = std::max<qint64>(0, laenge - 44) * 1000.0 / 44100;
-    QFile f(pfad);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray kopf = f.read(4096);
+    const Gelesen anfang = DateiAnfangLesen(pfad, 4096);
+    if (anfang.Gut()) {
+        const QByteArray& kopf = anfang.inhalt;
         if (const auto k = WavKopfLesen(reinterpret_cast<const std::uint8_t*>(kopf.constData()),
                                         static_cast<std::size_t>(kopf.size()), static_cast<std::uint64_t>(laenge)))
             ms = static_cast<double>(k->Frames()) * 1000.0 / k->abtastrate;

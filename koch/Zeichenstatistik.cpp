@@ -252,28 +252,37 @@ std::optional<Zeichenstatistik> Zeichenstatistik::AusCsv(const QStringList& zeil
 
 namespace {
 
-enum class Lesestand { Fehlt, Unlesbar, Kaputt, Gut };
+enum class Stand { Fehlt, Unlesbar, Kaputt, Gut };
 
-Lesestand Lesen(const QString& pfad, Zeichenstatistik& s, int& fehlerZeile) {
-    if (!QFileInfo::exists(pfad)) return Lesestand::Fehlt;
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly)) return Lesestand::Unlesbar;
-    const QByteArray roh = f.readAll();
-    if (f.error() != QFileDevice::NoError) return Lesestand::Unlesbar;
+// One line a character: a file beyond a megabyte is not this program's.
+constexpr qint64 kHoechstensZeichendatei = kHoechstensEinstellungsdatei;
+
+Stand Lesen(const QString& pfad, Zeichenstatistik& s, int& fehlerZeile, QString& grund) {
+    const Gelesen g = DateiLesen(pfad, kHoechstensZeichendatei);
+    if (g.stand == Lesestand::Fehlt) return Stand::Fehlt;
+    if (g.stand == Lesestand::ZuGross) {
+        fehlerZeile = -1;
+        return Stand::Kaputt;
+    }
+    if (!g.Gut()) {
+        grund = Lesefehler(g, kHoechstensZeichendatei);
+        return Stand::Unlesbar;
+    }
+    const QByteArray& roh = g.inhalt;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(roh);
     if (utf8.hasError()) {
         fehlerZeile = 0;
-        return Lesestand::Kaputt;
+        return Stand::Kaputt;
     }
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList zeilen = text.split(QLatin1Char('\n'));
     if (!zeilen.isEmpty() && zeilen.last().isEmpty()) zeilen.removeLast();
     const auto gelesen = Zeichenstatistik::AusCsv(zeilen, &fehlerZeile);
-    if (!gelesen) return Lesestand::Kaputt;
+    if (!gelesen) return Stand::Kaputt;
     s = *gelesen;
-    return Lesestand::Gut;
+    return Stand::Gut;
 }
 
 void Melden(QWidget* fenster, const QString& text) {
@@ -293,29 +302,23 @@ std::optional<Zeichenstatistik> ZeichenstatistikLaden(QWidget* fenster, const QS
     const QString pfad = ImProgrammordner(name);
     Zeichenstatistik s;
     int zeile = 0;
-    switch (Lesen(pfad, s, zeile)) {
-    case Lesestand::Fehlt: return Zeichenstatistik{};
-    case Lesestand::Gut: return s;
-    case Lesestand::Unlesbar:
-        Melden(fenster, QStringLiteral("Die Zeichenstatistik „%1“ kann nicht gelesen werden.").arg(name));
+    QString grund;
+    switch (Lesen(pfad, s, zeile, grund)) {
+    case Stand::Fehlt: return Zeichenstatistik{};
+    case Stand::Gut: return s;
+    case Stand::Unlesbar:
+        UnlesbarMelden(fenster, pfad, QStringLiteral("Die Zeichenstatistik"), grund,
+                       QStringLiteral("diese Übung wird darin nicht gezählt"));
         return std::nullopt;
-    case Lesestand::Kaputt: break;
+    case Stand::Kaputt: break;
     }
     // Kept for a look by hand; the statistics start anew.
-    QString basis = name;
-    if (basis.endsWith(QLatin1String(".csv"))) basis.chop(4);
-    const QString beiseite =
-        basis + QStringLiteral("_beschädigt_") + Zeitstempel(QDateTime::currentDateTime()) + QStringLiteral(".csv");
-    const QString wo = zeile > 0 ? QStringLiteral(" (Zeile %1)").arg(zeile) : QStringLiteral(" (keine UTF-8-Datei)");
-    if (!QFile::rename(pfad, ImProgrammordner(beiseite))) {
-        Melden(fenster, QStringLiteral("Die Zeichenstatistik „%1“ ist beschädigt%2 und konnte nicht umbenannt "
-                                       "werden. Sie bleibt unverändert.")
-                            .arg(name, wo));
+    const QString wo = zeile > 0    ? QStringLiteral(" (Zeile %1)").arg(zeile)
+                       : zeile == 0 ? QStringLiteral(" (keine UTF-8-Datei)")
+                                    : QStringLiteral(" (größer als %1)").arg(GrenzeText(kHoechstensZeichendatei));
+    if (!BeschaedigtBeiseitelegen(fenster, pfad, QStringLiteral("Die Zeichenstatistik"), wo,
+                                  QStringLiteral("die Zählung beginnt neu")))
         return std::nullopt;
-    }
-    Melden(fenster, QStringLiteral("Die Zeichenstatistik „%1“ ist beschädigt%2. Sie wurde als „%3“ beiseitegelegt; "
-                                   "die Zählung beginnt neu.")
-                        .arg(name, wo, beiseite));
     return Zeichenstatistik{};
 }
 

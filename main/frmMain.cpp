@@ -779,14 +779,15 @@ void frmMain::menOpen_Click() {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The same reading as tastolin-cw's, so a file sounds alike in both.
-    const auto roh = DateiInhalt(*pfad, kHoechstens);
-    if (roh) {
-        const std::u32string text = TextZumSenden(std::string_view(roh->constData(), static_cast<std::size_t>(roh->size())));
+    const Gelesen g = DateiLesen(*pfad, kHoechstens);
+    if (g.Gut()) {
+        const std::u32string text = TextZumSenden(std::string_view(g.inhalt.constData(), static_cast<std::size_t>(g.inhalt.size())));
         txtText->setPlainText(GeoeffneterText({QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()))}));
     }
     QApplication::restoreOverrideCursor();
-    if (!roh)
-        Melden(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden.").arg(QDir::toNativeSeparators(*pfad)));
+    if (!g.Gut())
+        Melden(QStringLiteral("Die Datei „%1“ %2.")
+                   .arg(QDir::toNativeSeparators(*pfad), Lesefehler(g, kHoechstens)));
 }
 
 // ---------------------------------------------------------------- closing

@@ -24,7 +24,8 @@ QString Kennwortdatei() { return ImProgrammordner(QStringLiteral("Bestenliste.in
 
 QString Kennwort() {
     const auto zeilen = TextdateiLesen(Kennwortdatei(), kHoechstensEinstellungsdatei);
-    if (zeilen && !zeilen->isEmpty() && !zeilen->first().isEmpty()) return zeilen->first();
+    // A blank an editor left behind the password is not part of it.
+    if (zeilen && !zeilen->isEmpty() && !zeilen->first().trimmed().isEmpty()) return zeilen->first().trimmed();
     return StandardKennwort();
 }
 
@@ -71,17 +72,33 @@ Platz PlatzFuerDatei(const Platz& p) {
 
 bool PlatzSpeicherbar(const Platz& p) { return NurTabellenzeichen(p.name) && NurTabellenzeichen(p.datum); }
 
-Bestenliste ListeLesen(const QString& pfad, const QString& kennwort, QStringList* klarzeilen) {
+Bestenliste ListeLesen(const QString& pfad, const QString& kennwort, QStringList* klarzeilen, Listenlesung* lesung) {
     Bestenliste liste{};
     QStringList klar;
     // A list file of megabytes is damaged: read as empty.
-    const auto zeilen = TextdateiLesen(pfad, kHoechstensEinstellungsdatei);
+    const Gelesen g = DateiLesen(pfad, kHoechstensEinstellungsdatei);
+    std::optional<QStringList> zeilen;
+    if (g.Gut()) {
+        QString t = TextDekodieren(g.inhalt);
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        zeilen = t.split(QLatin1Char('\n'));
+        if (!zeilen->isEmpty() && zeilen->last().isEmpty()) zeilen->removeLast();
+    }
+    if (lesung) {
+        *lesung = Listenlesung{};
+        lesung->stand = g.stand;
+        lesung->grund = Lesefehler(g, kHoechstensEinstellungsdatei);
+    }
     for (int z = 0; z < Listenplaetze; ++z) {
         std::optional<QString> k;
         if (zeilen && z < zeilen->size()) k = ZeileEntschluesseln(kennwort, zeilen->at(z));
         const auto plaetze = k ? PlaetzeAusZeile(*k) : std::nullopt;
         klar << (plaetze ? *k : QString());
-        if (!plaetze) continue;
+        if (!plaetze) {
+            if (lesung && zeilen && z < zeilen->size() && !zeilen->at(z).trimmed().isEmpty()) lesung->kaputt << z + 1;
+            continue;
+        }
         for (int s = 0; s < Stufenzahl; ++s) liste[size_t(s)][size_t(z)] = (*plaetze)[size_t(s)];
     }
     if (klarzeilen) *klarzeilen = klar;

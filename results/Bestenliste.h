@@ -2,6 +2,8 @@
 // three levels side by side, one scrambled line per place.
 #pragma once
 
+#include "common/Dateien.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -52,9 +54,17 @@ QString Listenfeld(const QString& text);
 Platz PlatzFuerDatei(const Platz& p);
 bool PlatzSpeicherbar(const Platz& p);
 
+// How a list file was read: its state and the 1-based lines that held
+// something but could not be read.
+struct Listenlesung {
+    Lesestand stand = Lesestand::Fehlt;
+    QString grund;  // Lesefehler
+    QList<int> kaputt;
+};
 // Reads a list file. A missing file, missing lines and damaged lines give
 // empty places. `klarzeilen` receives the 15 plain lines ("" where damaged).
-Bestenliste ListeLesen(const QString& pfad, const QString& kennwort, QStringList* klarzeilen = nullptr);
+Bestenliste ListeLesen(const QString& pfad, const QString& kennwort, QStringList* klarzeilen = nullptr,
+                       Listenlesung* lesung = nullptr);
 // The 15 stored lines of a list (places cleaned as by PlatzFuerDatei).
 QStringList ListeVerschluesseln(const Bestenliste& liste, const QString& kennwort);
 // Writes the stored lines, CR LF each, through a temporary file.

@@ -241,10 +241,43 @@ void frmAuswertung::ListeEinlesen() {
         Dialoge().Meldung(this, MeldungKennwort(), QString());
         Listenzeilen = QStringList();
     } else {
-        ListeLesen(Listendatei(Uebung()), kennwort, &Listenzeilen);
+        Listenlesung lesung;
+        const QString pfad = Listendatei(Uebung());
+        ListeLesen(pfad, kennwort, &Listenzeilen, &lesung);
+        ListeGeprueft(pfad, lesung);
     }
     ListeAnzeigen();
     ungespeichert_ = false;
+}
+
+void frmAuswertung::ListeGeprueft(const QString& pfad, const Listenlesung& lesung) {
+    geschuetzt_ = false;
+    const QString was = QStringLiteral("Die Bestenliste");
+    if (lesung.stand == Lesestand::KeineDatei || lesung.stand == Lesestand::Unlesbar) {
+        UnlesbarMelden(this, pfad, was, lesung.grund, QStringLiteral("sie wird nicht gespeichert"));
+        geschuetzt_ = true;
+        return;
+    }
+    if (lesung.stand != Lesestand::ZuGross && lesung.kaputt.isEmpty()) return;
+    // Kept once per window: showing the list again keeps no second copy.
+    if (beiseitegelegt_.contains(pfad)) return;
+    QString mangel;
+    if (lesung.stand == Lesestand::ZuGross) {
+        mangel = QStringLiteral(" (größer als %1)").arg(GrenzeText(kHoechstensEinstellungsdatei));
+    } else {
+        QStringList n;
+        for (int z : lesung.kaputt) n << QString::number(z);
+        mangel = (n.size() == 1 ? QStringLiteral(" (Zeile %1)") : QStringLiteral(" (Zeilen %1)"))
+                     .arg(n.join(QStringLiteral(", ")));
+    }
+    if (!BeschaedigtBeiseitelegen(this, pfad, was, mangel,
+                                  QStringLiteral("die lesbaren Plätze werden gezeigt, die übrigen stehen nur in der "
+                                                 "beiseitegelegten Datei"),
+                                  true)) {
+        geschuetzt_ = true;
+        return;
+    }
+    beiseitegelegt_ << pfad;
 }
 
 void frmAuswertung::ListeAnzeigen() {
@@ -264,6 +297,11 @@ void frmAuswertung::cmbSpeichern_Click() {
     const QString kennwort = Kennwort();
     if (!KennwortGueltig(kennwort)) {
         Dialoge().Meldung(this, MeldungKennwort(), QString());
+        return;
+    }
+    if (geschuetzt_) {
+        UnlesbarMelden(this, Listendatei(Uebung()), QStringLiteral("Die Bestenliste"),
+                       QStringLiteral("konnte nicht gelesen werden"), QStringLiteral("es wird nichts gespeichert"));
         return;
     }
     Bestenliste liste = Liste();

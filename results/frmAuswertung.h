@@ -88,9 +88,14 @@ protected:
 private:
     void MenueWaehlen(const QString& kategorie);
     void ListeEinlesen();
+    // Tells of a list file that could not be read whole; keeps a damaged one aside.
+    void ListeGeprueft(const QString& pfad, const Listenlesung& lesung);
     void GitterLeeren();
 
     bool ungespeichert_ = false;
+    // The shown list's file could not be read nor kept aside: never saved over.
+    bool geschuetzt_ = false;
+    QStringList beiseitegelegt_;  // damaged files already kept aside here
 };
 
 // The end of a pair game: unless the clock shows "zu lange...", shows the

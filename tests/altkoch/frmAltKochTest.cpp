@@ -555,6 +555,19 @@ TEST_F(AltKochFenster, EinstellungenVonB) {
     EXPECT_TRUE(h.Lektionstext.isEmpty());
     EXPECT_FALSE(h.btNurText->isVisibleTo(&h));
     EXPECT_TRUE(h.cbTon->isVisibleTo(&h));
+    h.close();
+    // A saved lesson that is no longer in the folder (A's fixed list) is no
+    // bad line: nothing is said or kept aside, the other lines count.
+    A().close();
+    z = Datei("KochA.ini");
+    const qsizetype lektion = z.indexOf("benutzerdefiniert");
+    ASSERT_GE(lektion, 0);
+    z[lektion] = "Gibt_es_nicht";
+    ASSERT_TRUE(TextdateiSchreiben(Pfad("KochA.ini"), z));
+    dialoge->gefragt.clear();
+    frmAltKoch& k = A();
+    EXPECT_TRUE(dialoge->gefragt.empty()) << dialoge->gefragt[0].text.toStdString();
+    EXPECT_TRUE(QDir(ordner.path()).entryList({"KochA_beschädigt_*"}).isEmpty());
 }
 
 TEST_F(AltKochFenster, KurzeEinstellungsdatei) {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <memory>
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include "common/Tonformate.h"
 #include "engine/WavBild.h"
 #include "common/Plattform.h"
+#include "../Sonderdateien.h"
 
 using namespace tastolin;
 
@@ -214,6 +216,104 @@ TEST_F(Schreibfehler, UebergrosseUndBesondereDateienWerdenNichtGelesen) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(Pfad("fifo.txt")).constData(), 0600), 0);
     EXPECT_FALSE(TextLesen(Pfad("fifo.txt")).has_value());
     EXPECT_FALSE(DateiInhalt(dir.path()).has_value());
+}
+
+// The one reader: only regular files, within a limit, never waiting. Each
+// special file gives its own state and German reason, at once.
+TEST_F(Schreibfehler, LeserNimmtNurGewoehnlicheDateienInDerGrenze) {
+    using test::Sonderart;
+    struct Fall {
+        Sonderart art;
+        Lesestand stand;
+        const char* grund;
+    } faelle[] = {
+        {Sonderart::Fifo, Lesestand::KeineDatei, "ist keine gewöhnliche Datei"},
+        {Sonderart::Geraet, Lesestand::KeineDatei, "ist keine gewöhnliche Datei"},
+        {Sonderart::Ordner, Lesestand::KeineDatei, "ist keine gewöhnliche Datei"},
+        {Sonderart::Riesig, Lesestand::ZuGross, "ist zu groß (mehr als 1 MB)"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(test::SonderName(f.art));
+        const QString pfad = Pfad(QString::fromUtf8(test::SonderName(f.art)).replace('/', '_'));
+        ASSERT_TRUE(test::SonderdateiAnlegen(pfad, f.art));
+        for (const Gelesen& g : {DateiLesen(pfad, kHoechstensEinstellungsdatei), DateiEndeLesen(pfad, 4096)}) {
+            if (f.art == Sonderart::Riesig && g.Gut()) {
+                // The tail of a huge file is what a tail reader is for.
+                EXPECT_EQ(g.inhalt, QByteArray(4096, '\0'));
+                EXPECT_EQ(g.groesse, qint64{100} << 20);
+                continue;
+            }
+            EXPECT_EQ(g.stand, f.stand);
+            EXPECT_TRUE(g.inhalt.isEmpty());
+            EXPECT_TRUE(Lesefehler(g, kHoechstensEinstellungsdatei).startsWith(QString::fromUtf8(f.grund)))
+                << Lesefehler(g, kHoechstensEinstellungsdatei).toStdString();
+        }
+        EXPECT_FALSE(DateiInhalt(pfad, kHoechstensEinstellungsdatei).has_value());
+        EXPECT_FALSE(PositionsLeser(pfad).Offen());
+    }
+    // A missing file is just missing; a file of exactly the limit is read.
+    EXPECT_EQ(DateiLesen(Pfad("fehlt")).stand, Lesestand::Fehlt);
+    ASSERT_TRUE(DateiSchreiben(Pfad("genau"), QByteArray(1000, 'x')));
+    EXPECT_EQ(DateiLesen(Pfad("genau"), 1000).inhalt.size(), 1000);
+    EXPECT_EQ(DateiLesen(Pfad("genau"), 999).stand, Lesestand::ZuGross);
+    const Gelesen ende = DateiEndeLesen(Pfad("genau"), 10);
+    EXPECT_EQ(ende.inhalt, QByteArray(10, 'x'));
+    EXPECT_EQ(ende.groesse, 1000);
+}
+
+// Without read permission (as a normal user: root reads anything) the
+// reader says so and reads nothing.
+TEST_F(Schreibfehler, OhneLeserechtWirdNichtsGelesen) {
+    const QString pfad = Pfad("Koch.ini");
+    ASSERT_TRUE(test::SonderdateiAnlegen(pfad, test::Sonderart::OhneRecht));
+    const int antwort = test::AlsNormalerNutzer([&] {
+        const Gelesen g = DateiLesen(pfad);
+        if (g.stand != Lesestand::Unlesbar || !g.inhalt.isEmpty()) return 1;
+        if (!Lesefehler(g).contains(QStringLiteral("keine Leseberechtigung"))) return 2;
+        return PositionsLeser(pfad).Stand() == Lesestand::Unlesbar ? 0 : 3;
+    });
+    if (antwort < 0) GTEST_SKIP() << "Kein normaler Benutzer verfügbar; als root wäre die Datei lesbar.";
+    EXPECT_EQ(antwort, 0);
+}
+
+// A damaged file is kept beside itself under a name that says so: moved
+// away, or (when its good parts are in use) as a second name; the learner
+// is told what, where and what is used instead.
+TEST_F(Schreibfehler, BeschaedigteDateiWirdBeiseitegelegt) {
+    auto d = std::make_unique<SkriptDialoge>();
+    SkriptDialoge* dialoge = d.get();
+    auto alt = DialogeSetzen(std::move(d));
+    for (const bool behalten : {false, true}) {
+        SCOPED_TRACE(behalten ? "behalten" : "verschoben");
+        for (const QString& n : QDir(dir.path()).entryList(QDir::Files)) QFile::remove(Pfad(n));
+        dialoge->gefragt.clear();
+        ASSERT_TRUE(DateiSchreiben(Pfad("Koch.ini"), "kaputt\r\n"));
+        const auto neu = BeschaedigtBeiseitelegen(nullptr, Pfad("Koch.ini"), QStringLiteral("Die Einstellungsdatei"),
+                                                  QStringLiteral(" (Zeile 2)"), QStringLiteral("es gilt X"), behalten);
+        ASSERT_TRUE(neu.has_value());
+        const QString name = QFileInfo(*neu).fileName();
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Koch_beschädigt_")) && name.endsWith(QStringLiteral(".ini")))
+            << name.toStdString();
+        EXPECT_EQ(Roh(*neu), "kaputt\r\n");
+        EXPECT_EQ(QFileInfo::exists(Pfad("Koch.ini")), behalten);
+        ASSERT_EQ(dialoge->gefragt.size(), 1u);
+        EXPECT_EQ(dialoge->gefragt[0].text,
+                  QStringLiteral("Die Einstellungsdatei „Koch.ini“ ist beschädigt (Zeile 2). Sie wurde als „%1“ "
+                                 "beiseitegelegt (Ordner „%2“); es gilt X.")
+                      .arg(name, QDir::toNativeSeparators(dir.path())));
+        // A second damaged file in the same second is kept too.
+        if (behalten) {
+            const auto zweite = BeschaedigtBeiseitelegen(nullptr, Pfad("Koch.ini"), "Die Einstellungsdatei", "", "x", true);
+            ASSERT_TRUE(zweite.has_value());
+            EXPECT_NE(*zweite, *neu);
+        }
+    }
+    // Nothing to move (the folder is gone): said, and nothing kept.
+    dialoge->gefragt.clear();
+    EXPECT_FALSE(BeschaedigtBeiseitelegen(nullptr, Pfad("fehlt/Koch.ini"), "Die Einstellungsdatei", "", "x").has_value());
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    EXPECT_TRUE(dialoge->gefragt[0].text.contains("konnte nicht beiseitegelegt werden"));
+    DialogeSetzen(std::move(alt));
 }
 
 TEST(Textdekodierung, NurStrengesUtf8GiltAlsUtf8) {

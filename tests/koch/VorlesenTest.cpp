@@ -4,6 +4,7 @@
 
 #include "engine/WavBild.h"
 #include "KochUmgebung.h"
+#include "../Sonderdateien.h"
 #include "koch/Vorlesen.h"
 
 using namespace tastolin;
@@ -112,4 +113,26 @@ TEST_F(Vorleser, ProbenDauerAusDerWirklichenLaenge) {
     // A huge file is capped.
     Probe("M", 60000);
     EXPECT_EQ(ProbenDauerMs(Pfad("sounds/M.wav")), 5000);
+}
+
+// A sample that is a FIFO, a link to a device or a folder is read as
+// missing: silent, no wait, and nothing hangs. A huge one is capped.
+TEST_F(Vorleser, BesondereProbenHaengenNicht) {
+    using test::Sonderart;
+    Probe("M", 600);
+    struct Fall {
+        Sonderart art;
+        int pause;
+    } faelle[] = {{Sonderart::Fifo, 0}, {Sonderart::Geraet, 0}, {Sonderart::Ordner, 0}, {Sonderart::Riesig, 5000}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(test::SonderName(f.art));
+        QDir(Pfad("sounds/K.wav")).removeRecursively();
+        QFile::remove(Pfad("sounds/K.wav"));
+        ASSERT_TRUE(test::SonderdateiAnlegen(Pfad("sounds/K.wav"), f.art));
+        pausen.clear();
+        EXPECT_EQ(ProbenDauerMs(Pfad("sounds/K.wav")), f.pause == 0 ? -1 : 5000);
+        EXPECT_EQ(Vorlesen(Quelle("KM")), Vorleseende::Fertig);
+        EXPECT_EQ(pausen, (std::vector<int>{f.pause, 600, 600}));  // the last once more at the end
+        EXPECT_TRUE(dialoge->gefragt.empty());
+    }
 }

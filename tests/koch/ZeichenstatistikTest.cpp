@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "KochUmgebung.h"
+#include "../Sonderdateien.h"
 #include "common/Dateien.h"
 #include "koch/Zeichenstatistik.h"
 
@@ -138,12 +139,59 @@ TEST_F(Zeichendatei, BeschaedigteDateiWirdGemeldetUndBeiseitegelegt) {
     }
 }
 
-TEST_F(Zeichendatei, UnlesbareDateiBleibtUnberuehrt) {
-    ASSERT_TRUE(QDir(ordner.path()).mkdir(kZeichenKoch));  // a folder where the file should be
-    Zeichenstatistik lauf;
-    lauf.Antwort(U'M', U'M');
-    EXPECT_FALSE(ZeichenstatistikErgaenzen(nullptr, kZeichenKoch, lauf));
-    ASSERT_EQ(dialoge->gefragt.size(), 1u);
-    EXPECT_EQ(dialoge->gefragt[0].text, "Die Zeichenstatistik „Zeichen_Koch.csv“ kann nicht gelesen werden.");
-    EXPECT_TRUE(QFileInfo(Pfad(kZeichenKoch)).isDir());
+// A per-character file that is no regular file (or cannot be read) is
+// said and left alone; a huge one is kept aside and the count starts anew.
+// None of them hangs or fills the memory.
+TEST_F(Zeichendatei, BesondereDateienHaengenNicht) {
+    using test::Sonderart;
+    struct Fall {
+        Sonderart art;
+        const char* meldung;
+        bool ergaenzt;
+    } faelle[] = {
+        {Sonderart::Ordner, "ist keine gewöhnliche Datei", false},
+        {Sonderart::Fifo, "ist keine gewöhnliche Datei", false},
+        {Sonderart::Geraet, "ist keine gewöhnliche Datei", false},
+        {Sonderart::Riesig, "„Zeichen_Koch.csv“ ist beschädigt (größer als 1 MB). Sie wurde als „Zeichen_Koch_beschädigt_",
+         true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(test::SonderName(f.art));
+        QDir(ordner.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(ordner.path()));
+        dialoge->gefragt.clear();
+        ASSERT_TRUE(test::SonderdateiAnlegen(Pfad(kZeichenKoch), f.art));
+        const QFileInfo vorher(Pfad(kZeichenKoch));
+        Zeichenstatistik lauf;
+        lauf.Antwort(U'M', U'M');
+        EXPECT_EQ(ZeichenstatistikErgaenzen(nullptr, kZeichenKoch, lauf), f.ergaenzt);
+        ASSERT_EQ(dialoge->gefragt.size(), 1u);
+        EXPECT_TRUE(dialoge->gefragt[0].text.startsWith("Die Zeichenstatistik „")) << dialoge->gefragt[0].text.toStdString();
+        EXPECT_TRUE(dialoge->gefragt[0].text.contains(QString::fromUtf8(f.meldung))) << dialoge->gefragt[0].text.toStdString();
+        if (f.ergaenzt) {
+            EXPECT_EQ(Beiseite().size(), 1);
+            EXPECT_EQ(Roh(kZeichenKoch), (ZeichenstatistikKopf() + "\r\nM,1,1,0,,0,0\r\n").toUtf8());
+        } else {
+            EXPECT_TRUE(dialoge->gefragt[0].text.endsWith("Sie bleibt unverändert; diese Übung wird darin nicht gezählt."));
+            const QFileInfo nachher(Pfad(kZeichenKoch));
+            EXPECT_EQ(nachher.isSymLink(), vorher.isSymLink());
+            EXPECT_EQ(nachher.isDir(), vorher.isDir());
+            EXPECT_EQ(nachher.isFile(), vorher.isFile());
+        }
+    }
+    // Without read permission, as a normal user: said, nothing written.
+    QDir(ordner.path()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(ordner.path()));
+    ASSERT_TRUE(test::SonderdateiAnlegen(Pfad(kZeichenKoch), Sonderart::OhneRecht));
+    const int antwort = test::AlsNormalerNutzer([&] {
+        dialoge->gefragt.clear();
+        Zeichenstatistik lauf;
+        lauf.Antwort(U'M', U'M');
+        if (ZeichenstatistikErgaenzen(nullptr, kZeichenKoch, lauf)) return 1;
+        if (dialoge->gefragt.size() != 1) return 2;
+        return dialoge->gefragt[0].text.contains(QStringLiteral("kann nicht gelesen werden")) ? 0 : 3;
+    });
+    if (antwort < 0) GTEST_SKIP() << "Kein normaler Benutzer verfügbar; als root wäre die Datei lesbar.";
+    EXPECT_EQ(antwort, 0);
+    EXPECT_EQ(Roh(kZeichenKoch), "1\r\n");
 }

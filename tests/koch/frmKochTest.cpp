@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "KochUmgebung.h"
+#include "../Sonderdateien.h"
 #include "common/Dateien.h"
 #include "koch/Statistik.h"
 #include "koch/Statistikdiagramme.h"
@@ -603,12 +604,179 @@ TEST_F(KochFenster, VollerDatentraegerWirdGemeldet) {
         << meldungen[1].toStdString();
 }
 
-// A settings file of megabytes is not a settings file: said, not read.
-TEST_F(KochFenster, UebergrosseEinstellungsdatei) {
-    ASSERT_TRUE(DateiSchreiben(Pfad("Koch.ini"), QByteArray(kHoechstensEinstellungsdatei + 1, '1')));
-    Neu();
+// One bad line ("700 Hz" where a number belongs) costs only its own value:
+// the lines after it, the practice totals among them, are still read; the
+// file is kept aside before the window writes over it, and the learner is
+// told what was kept, where, and what is used instead.
+TEST_F(KochFenster, SchlechteZeileKostetNurIhrenWert) {
+    Ini({{64, "700 Hz"}, {65, " 60"}, {76, "12:34:56"}, {78, "9999"}});
+    const QByteArray vorher = Roh("Koch.ini");
+    frmKoch& f = Neu();
+    EXPECT_EQ(f.regler->hsbSpeed->value(), 60);
+    EXPECT_EQ(f.lblDauerG->text(), "12:34:56");
+    EXPECT_EQ(f.lblGZei->text(), "9999");
     ASSERT_EQ(dialoge->gefragt.size(), 1u);
-    EXPECT_TRUE(dialoge->gefragt[0].text.contains("zu groß für eine Einstellungsdatei"));
+    const QString text = dialoge->gefragt[0].text;
+    EXPECT_TRUE(text.startsWith("Die Einstellungsdatei „Koch.ini“ ist beschädigt (Zeile 64). Sie wurde als "
+                                "„Koch_beschädigt_"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(ordner.path())));
+    EXPECT_TRUE(text.endsWith("für diese Zeile gilt die Grundeinstellung, alle anderen Zeilen gelten.")) << text.toStdString();
+    const QStringList beiseite = QDir(ordner.path()).entryList({"Koch_beschädigt_*.ini"}, QDir::Files);
+    ASSERT_EQ(beiseite.size(), 1);
+    EXPECT_EQ(Roh(beiseite[0]), vorher);
+    f.close();
+    const QStringList z = Datei("Koch.ini");
+    ASSERT_EQ(z.size(), 78);
+    EXPECT_EQ(z[64], " 60");
+    EXPECT_EQ(z[75], "12:34:56");
+    EXPECT_EQ(z[77], "9999");
+    EXPECT_EQ(Roh(beiseite[0]), vorher);  // the kept file is not the one written
+}
+
+// A settings file that cannot be read as a whole: an empty, garbage or huge
+// one is kept aside (the defaults apply), one that is no regular file is
+// said and never written over.
+TEST_F(KochFenster, UnbrauchbareEinstellungsdatei) {
+    using test::Sonderart;
+    struct Fall {
+        const char* name;
+        std::function<bool(const QString&)> anlegen;
+        const char* meldung;
+        bool beiseite;
+    } faelle[] = {
+        {"leer", [](const QString& p) { return DateiSchreiben(p, {}); }, "„Koch.ini“ ist beschädigt (leer). Sie wurde",
+         true},
+        {"Unsinn", [](const QString& p) { return DateiSchreiben(p, QByteArray("\x89PNG\r\n\x1a\n\0\xff\xfe", 11)); },
+         "„Koch.ini“ ist beschädigt (Zeilen 1, 2, 3). Sie wurde", true},
+        {"100 MB",
+         [](const QString& p) { return test::SonderdateiAnlegen(p, Sonderart::Riesig); },
+         "„Koch.ini“ ist beschädigt (größer als 1 MB). Sie wurde", true},
+        {"FIFO", [](const QString& p) { return test::SonderdateiAnlegen(p, Sonderart::Fifo); },
+         "Koch.ini“ ist keine gewöhnliche Datei", false},
+        {"/dev/zero", [](const QString& p) { return test::SonderdateiAnlegen(p, Sonderart::Geraet); },
+         "Koch.ini“ ist keine gewöhnliche Datei", false},
+        {"Ordner", [](const QString& p) { return test::SonderdateiAnlegen(p, Sonderart::Ordner); },
+         "Koch.ini“ ist keine gewöhnliche Datei", false},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        QDir(ordner.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(ordner.path()));
+        dialoge->gefragt.clear();
+        ASSERT_TRUE(fall.anlegen(Pfad("Koch.ini")));
+        const QFileInfo vorher(Pfad("Koch.ini"));
+        frmKoch& f = Neu();
+        EXPECT_EQ(f.regler->hsbSpeed->value(), 100);  // the fallback
+        ASSERT_EQ(dialoge->gefragt.size(), 1u);
+        EXPECT_TRUE(dialoge->gefragt[0].text.contains(QString::fromUtf8(fall.meldung)))
+            << dialoge->gefragt[0].text.toStdString();
+        const QStringList beiseite = QDir(ordner.path()).entryList({"Koch_beschädigt_*.ini"}, QDir::Files);
+        EXPECT_EQ(beiseite.size(), fall.beiseite ? 1 : 0);
+        f.close();
+        if (fall.beiseite) {
+            EXPECT_EQ(Datei("Koch.ini").size(), 78);  // written anew after keeping the old
+        } else {
+            // Left as it was, and nothing more said.
+            EXPECT_TRUE(dialoge->gefragt[0].text.contains("Sie bleibt unverändert; es gelten die Grundeinstellungen"));
+            EXPECT_EQ(dialoge->gefragt.size(), 1u);
+            const QFileInfo nachher(Pfad("Koch.ini"));
+            EXPECT_EQ(nachher.isSymLink(), vorher.isSymLink());
+            EXPECT_EQ(nachher.isDir(), vorher.isDir());
+            EXPECT_EQ(nachher.isFile(), vorher.isFile());
+        }
+        fenster.reset();
+    }
+}
+
+// A log without its three header lines: the viewer shows every run, and
+// saving without an edit keeps the file aside before it adds the header.
+TEST_F(KochFenster, StatistikOhneKopfBehaeltAlleLaeufe) {
+    ASSERT_TRUE(TextdateiSchreiben(Pfad("Statistik_Koch.txt"), {"eins|", "zwei|", "drei|", "vier|"}));
+    const QByteArray vorher = Roh("Statistik_Koch.txt");
+    frmKoch& f = Neu();
+    QTest::mouseClick(f.btStatistik, Qt::LeftButton);
+    frmSKoch* s = Fensterverzeichnis::Offen<frmSKoch>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->txtStatistik->toPlainText(), "eins|\nzwei|\ndrei|\nvier|");
+    EXPECT_TRUE(dialoge->gefragt.empty());
+    QTest::mouseClick(s->btSpeichern, Qt::LeftButton);  // Ctrl+S on a desktop
+    EXPECT_EQ(Datei("Statistik_Koch.txt"), (StatistikKopf() + QStringList{"eins|", "zwei|", "drei|", "vier|"}));
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    EXPECT_TRUE(dialoge->gefragt[0].text.startsWith(
+        "Die Statistik-Datei „Statistik_Koch.txt“ ist beschädigt (ihre drei Kopfzeilen fehlen). Sie wurde als "
+        "„Statistik_Koch_beschädigt_"))
+        << dialoge->gefragt[0].text.toStdString();
+    const QStringList beiseite = QDir(ordner.path()).entryList({"Statistik_Koch_beschädigt_*.txt"}, QDir::Files);
+    ASSERT_EQ(beiseite.size(), 1);
+    EXPECT_EQ(Roh(beiseite[0]), vorher);
+    // Whole now: the next save keeps nothing more aside.
+    QTest::mouseClick(s->btSpeichern, Qt::LeftButton);
+    EXPECT_EQ(dialoge->gefragt.size(), 1u);
+    s->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A log that is no regular file opens the trainer at once, is said in the
+// viewer and never written over, by Ctrl+S nor by a run.
+TEST_F(KochFenster, StatistikdateiDieKeineDateiIst) {
+    using test::Sonderart;
+    for (const Sonderart art : {Sonderart::Fifo, Sonderart::Geraet, Sonderart::Ordner}) {
+        SCOPED_TRACE(test::SonderName(art));
+        QDir(ordner.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(ordner.path()));
+        dialoge->gefragt.clear();
+        ASSERT_TRUE(test::SonderdateiAnlegen(Pfad("Statistik_Koch.txt"), art));
+        const QFileInfo vorher(Pfad("Statistik_Koch.txt"));
+        frmKoch& f = Neu();
+        EXPECT_TRUE(f.lblBereit->text().isEmpty());
+        QTest::mouseClick(f.btStatistik, Qt::LeftButton);
+        frmSKoch* s = Fensterverzeichnis::Offen<frmSKoch>();
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->txtStatistik->toPlainText().isEmpty());
+        ASSERT_EQ(dialoge->gefragt.size(), 1u);
+        EXPECT_TRUE(dialoge->gefragt[0].text.contains("Statistik_Koch.txt“ ist keine gewöhnliche Datei") &&
+                    dialoge->gefragt[0].text.endsWith("sie wird hier nicht gezeigt und nicht gespeichert."))
+            << dialoge->gefragt[0].text.toStdString();
+        QTest::mouseClick(s->btSpeichern, Qt::LeftButton);
+        ASSERT_EQ(dialoge->gefragt.size(), 2u);
+        EXPECT_TRUE(dialoge->gefragt[1].text.endsWith("es wird nichts gespeichert.")) << dialoge->gefragt[1].text.toStdString();
+        dialoge->eingaben = {QStringLiteral("0")};
+        StatistikEintragen(&f, KochStatistik(), {f.lblDauerG, f.lblGZei, f.lblFehler, f.lblProz}, 2.5, 50, "20",
+                           "L05: KMURE");
+        const QFileInfo nachher(Pfad("Statistik_Koch.txt"));
+        EXPECT_EQ(nachher.isSymLink(), vorher.isSymLink());
+        EXPECT_EQ(nachher.isDir(), vorher.isDir());
+        EXPECT_EQ(nachher.isFile(), vorher.isFile());
+        s->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fenster.reset();
+    }
+}
+
+// The next-lesson hint reads the log's tail only: a 16 MB log behind the
+// last runs still gives it (the time this takes is in bench_lesen).
+TEST_F(KochFenster, HinweisAusDemEndeEinesGrossenProtokolls) {
+    Statistikwerte w;
+    w.zeit = QDateTime(QDate(2026, 12, 5), QTime(11, 22, 12));
+    w.dauerGesamt = "00:12:30";
+    w.zeichenGesamt = "350";
+    w.minuten = 2.5;
+    w.zeichen = 50;
+    w.tempo = "20";
+    w.fehler = "20";
+    w.lektion = "L05";
+    const QByteArray schlecht = (StatistikZeile(w) + "\r\n").toUtf8();
+    w.fehler = "0";
+    const QByteArray gut = (StatistikZeile(w) + "\r\n").toUtf8();
+    QByteArray log = (StatistikKopf().join("\r\n") + "\r\n").toUtf8();
+    while (log.size() < (16 << 20)) log += schlecht;
+    log += gut + gut + gut;
+    ASSERT_TRUE(DateiSchreiben(Pfad("Statistik_Koch.txt"), log));
+    Ini({{75, "L05: KMURE"}});
+    frmKoch& f = Neu();
+    EXPECT_EQ(f.cbKoch->currentText(), "L05: KMURE");
+    EXPECT_EQ(f.lblBereit->text(), "Bereit für L06");
 }
 
 // A statistics log of more than 16 MB is neither shown nor saved over.

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "../Sonderdateien.h"
 #include "common/Dialoge.h"
 #include "common/Klang.h"
 #include "common/Plattform.h"
@@ -717,6 +718,21 @@ TEST_F(Hauptfenster, OpenRefusesHugeFiles) {
     EXPECT_EQ(f->txtText->toPlainText(), "CQ");
     ASSERT_EQ(dialoge->gefragt.size(), 2u);
     EXPECT_TRUE(dialoge->gefragt[1].text.contains("zu groß")) << dialoge->gefragt[1].text.toStdString();
+    // A FIFO, a device or a folder chosen in the dialog: said at once, the
+    // text stays.
+    using test::Sonderart;
+    for (const Sonderart art : {Sonderart::Fifo, Sonderart::Geraet, Sonderart::Ordner}) {
+        SCOPED_TRACE(test::SonderName(art));
+        const QString pfad = Pfad(QStringLiteral("sonder%1.txt").arg(int(art)));
+        ASSERT_TRUE(test::SonderdateiAnlegen(pfad, art));
+        dialoge->gefragt.clear();
+        dialoge->dateien.push_back(pfad);
+        f->menOpen_Click();
+        EXPECT_EQ(f->txtText->toPlainText(), "CQ");
+        ASSERT_EQ(dialoge->gefragt.size(), 2u);
+        EXPECT_TRUE(dialoge->gefragt[1].text.contains("ist keine gewöhnliche Datei"))
+            << dialoge->gefragt[1].text.toStdString();
+    }
 }
 
 TEST_F(Hauptfenster, ClearEmptiesTextAndSizeLabel) {

@@ -3,10 +3,12 @@
 #include "common/Plattform.h"
 #include "results/Zufall.h"
 #include "results/frmAuswertung.h"
+#include "../Sonderdateien.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -174,7 +176,57 @@ TEST_F(Auswertung, KategorieWechselZeigtNieZeilenDerVorigenListe) {
     // Setting the category from outside loads just the same.
     f_->UebungSetzen("Buchstaben");
     EXPECT_EQ(f_->Liste(), Beispiel());
-    EXPECT_TRUE(Meldungen().isEmpty());
+    // The damaged line was told once, with the file kept aside.
+    ASSERT_EQ(Meldungen().size(), 1);
+    EXPECT_TRUE(Meldungen()[0].startsWith("Die Bestenliste „Q-Gruppen.txt“ ist beschädigt (Zeile 1)."))
+        << Meldungen()[0].toStdString();
+}
+
+// One damaged line, and a password file with a blank behind the password:
+// every readable place is shown, the file is kept aside before the next
+// save writes over it, and a list that is no regular file is never saved.
+TEST_F(Auswertung, BeschaedigteListeBleibtErhalten) {
+    ListeAblegen("Calls", Beispiel());
+    ASSERT_TRUE(TextdateiSchreiben(Kennwortdatei(), {StandardKennwort() + " "}));
+    QStringList zeilen = *TextdateiLesen(Listendatei("Calls"));
+    zeilen[2] = QStringLiteral("12 34 kaputt");
+    ASSERT_TRUE(TextdateiSchreiben(Listendatei("Calls"), zeilen));
+    const QByteArray vorher = Inhalt("Calls");
+    f_->menCall->trigger();
+    Bestenliste erwartet = Beispiel();
+    for (auto& stufe : erwartet) stufe[2] = Platz{};
+    EXPECT_EQ(f_->Liste(), erwartet);
+    ASSERT_EQ(Meldungen().size(), 1);
+    EXPECT_TRUE(Meldungen()[0].startsWith("Die Bestenliste „Calls.txt“ ist beschädigt (Zeile 3). Sie wurde als "
+                                          "„Calls_beschädigt_"))
+        << Meldungen()[0].toStdString();
+    const QStringList beiseite = QDir(ordner_.path()).entryList({"Calls_beschädigt_*.txt"}, QDir::Files);
+    ASSERT_EQ(beiseite.size(), 1);
+    f_->menCall->trigger();  // shown again: nothing more kept or said
+    EXPECT_EQ(Meldungen().size(), 1);
+    QTest::mouseClick(f_->cmbSpeichern, Qt::LeftButton);
+    EXPECT_EQ(ListeLesen(Listendatei("Calls"), Kennwort()), erwartet);
+    QFile kopie(QDir(ordner_.path()).filePath(beiseite[0]));
+    ASSERT_TRUE(kopie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kopie.readAll(), vorher);
+
+    using test::Sonderart;
+    for (const Sonderart art : {Sonderart::Fifo, Sonderart::Geraet, Sonderart::Ordner}) {
+        SCOPED_TRACE(test::SonderName(art));
+        QFile::remove(Listendatei("Ziffern"));
+        QDir(ordner_.path()).rmdir("Ziffern.txt");
+        ASSERT_TRUE(test::SonderdateiAnlegen(Listendatei("Ziffern"), art));
+        dialoge_->gefragt.clear();
+        f_->menZ->trigger();
+        EXPECT_EQ(f_->Liste(), Bestenliste{});
+        ASSERT_EQ(Meldungen().size(), 1);
+        EXPECT_TRUE(Meldungen()[0].contains("Ziffern.txt“ ist keine gewöhnliche Datei")) << Meldungen()[0].toStdString();
+        QTest::mouseClick(f_->cmbSpeichern, Qt::LeftButton);
+        ASSERT_EQ(Meldungen().size(), 2);
+        EXPECT_TRUE(Meldungen()[1].endsWith("es wird nichts gespeichert.")) << Meldungen()[1].toStdString();
+        EXPECT_FALSE(QFileInfo(Listendatei("Ziffern")).isFile() && !QFileInfo(Listendatei("Ziffern")).isSymLink());
+        f_->menCall->trigger();
+    }
 }
 
 TEST_F(Auswertung, ErgebnisseSammelnSichBisZumSpeichern) {

@@ -1,0 +1,39 @@
+// The per-character file: its CSV lines on their own (what is read back
+// must write and read again unchanged) and the file as the windows load it,
+// damaged ones kept aside.
+#include <cstdlib>
+
+#include "Aufraeumen.h"
+#include "Gemeinsam.h"
+#include "common/Dateien.h"
+#include "common/Dialoge.h"
+#include "common/Plattform.h"
+#include "koch/Zeichenstatistik.h"
+
+using namespace tastolin;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) {
+    static const bool bereit = [] {
+        fuzz::Anwendung();
+        ProgrammordnerSetzen(fuzz::Ordner().path());
+        DialogeSetzen(std::make_unique<SkriptDialoge>());
+        return true;
+    }();
+    (void)bereit;
+    const QByteArray roh(reinterpret_cast<const char*>(daten), static_cast<qsizetype>(n));
+    QStringList zeilen = TextDekodieren(roh).split(QLatin1Char('\n'));
+    for (QString& z : zeilen)
+        if (z.endsWith(QLatin1Char('\r'))) z.chop(1);
+    int zeile = 0;
+    if (const auto s = Zeichenstatistik::AusCsv(zeilen, &zeile)) {
+        const auto wieder = Zeichenstatistik::AusCsv(s->CsvZeilen());
+        if (!wieder || wieder->CsvZeilen() != s->CsvZeilen()) std::abort();
+    } else if (zeile < 0 || zeile > zeilen.size()) {
+        std::abort();
+    }
+    fuzz::Ablegen(QStringLiteral("Zeichen_Koch.csv"), daten, n);
+    (void)ZeichenstatistikLaden(nullptr, QStringLiteral("Zeichen_Koch.csv"));
+    static_cast<SkriptDialoge&>(Dialoge()).gefragt.clear();
+    fuzz::BeiseitegelegteEntfernen();
+    return 0;
+}
