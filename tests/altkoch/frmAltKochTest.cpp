@@ -565,7 +565,7 @@ TEST_F(AltKochFenster, EinstellungenVonB) {
     z[lektion] = "Gibt_es_nicht";
     ASSERT_TRUE(TextdateiSchreiben(Pfad("KochA.ini"), z));
     dialoge->gefragt.clear();
-    frmAltKoch& k = A();
+    A();
     EXPECT_TRUE(dialoge->gefragt.empty()) << dialoge->gefragt[0].text.toStdString();
     EXPECT_TRUE(QDir(ordner.path()).entryList({"KochA_beschädigt_*"}).isEmpty());
 }

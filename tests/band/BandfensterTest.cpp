@@ -386,7 +386,9 @@ TEST_F(Bandfenster, EinzelzeichenKlingtMitBand) {
     // Two images of the same length are no copies of each other's noise.
     const auto& x = klang->bilder[1];
     const auto& y = klang->bilder[2];
-    if (x.size() == y.size()) EXPECT_NE(x, y);
+    if (x.size() == y.size()) {
+        EXPECT_NE(x, y);
+    }
 }
 
 // The panel's settings go to a file of their own when the window closes and

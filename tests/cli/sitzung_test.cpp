@@ -156,8 +156,8 @@ TEST_F(XSitzung, AbmeldenSpeichertDieEinstellungen) {
 }
 
 // The settings writer writes only regular files of its own: a device, a
-// folder, or a link that another user put into the program folder stays as
-// it is, and the learner is told why in German.
+// folder, a FIFO, or a link that another user put into the program folder
+// stays as it is, and the learner is told why in German.
 TEST_F(XSitzung, EinstellungenUeberschreibenKeinGeraetUndKeinenFremdenLink) {
     const bool root = ::geteuid() == 0;
     struct Fall {
@@ -165,8 +165,9 @@ TEST_F(XSitzung, EinstellungenUeberschreibenKeinGeraetUndKeinenFremdenLink) {
         bool nurRoot;
         const char* grund;  // part of the message
     } faelle[] = {
-        {"Gerät hinter einem Link", true, "Das Ziel ist ein Gerät"},
-        {"Ordner", false, "Das Ziel ist ein Ordner."},
+        {"Gerät hinter einem Link", true, "Gerät"},
+        {"Ordner", false, "Ordner"},
+        {"FIFO", false, "FIFO"},
         {"Link eines anderen Benutzers", true, "Verknüpfung eines anderen Benutzers"},
     };
     for (const Fall& fall : faelle) {
@@ -183,6 +184,8 @@ TEST_F(XSitzung, EinstellungenUeberschreibenKeinGeraetUndKeinenFremdenLink) {
         const std::string fremdInhalt = "nicht von Tastolin\r\n";
         if (std::string(fall.name) == "Ordner") {
             fs::create_directory(ini);
+        } else if (std::string(fall.name) == "FIFO") {
+            ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
         } else if (std::string(fall.name) == "Gerät hinter einem Link") {
             // A twin of /dev/null of our own: a fault destroys only this one.
             ASSERT_EQ(::mknod(geraet.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
@@ -196,14 +199,23 @@ TEST_F(XSitzung, EinstellungenUeberschreibenKeinGeraetUndKeinenFremdenLink) {
         ASSERT_TRUE(Fenster(kHaupt)) << Meldungen();
         Fokus(kHaupt);
         Taste("alt+k");
-        ASSERT_TRUE(Fenster(kKoch));
+        // A file that cannot be read is said as the window opens.
+        for (int i = 0; i < 150 && !Fenster(kKoch, 100ms); ++i) {
+            if (Fenster("^Tastolin$", 100ms)) {
+                Fokus("^Tastolin$");
+                Taste("Return");
+            }
+        }
+        ASSERT_TRUE(Fenster(kKoch)) << Meldungen();
         ::kill(programm_, SIGTERM);
-        EXPECT_TRUE(Gemeldet("Koch.ini")) << Meldungen();
-        EXPECT_NE(Meldungen().find(fall.grund), std::string::npos) << Meldungen();
+        EXPECT_TRUE(Gemeldet(fall.grund)) << Meldungen();
+        EXPECT_NE(Meldungen().find("Koch.ini"), std::string::npos) << Meldungen();
         Beenden(programm_);
 
         if (std::string(fall.name) == "Ordner") {
             EXPECT_TRUE(fs::is_directory(fs::symlink_status(ini)));
+        } else if (std::string(fall.name) == "FIFO") {
+            EXPECT_TRUE(fs::is_fifo(fs::symlink_status(ini)));
         } else if (std::string(fall.name) == "Gerät hinter einem Link") {
             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(ini)));
             EXPECT_TRUE(fs::is_character_file(fs::symlink_status(geraet)));

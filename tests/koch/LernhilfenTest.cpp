@@ -105,7 +105,9 @@ TEST_F(Lernhilfen, UnbrauchbareDateiWirdNichtUeberschrieben) {
         const QStringList beiseite = QDir(ordner.path()).entryList({"Lernhilfen_beschädigt_*.ini"}, QDir::Files);
         if (f.beiseite) {
             ASSERT_EQ(beiseite.size(), 1);
-            if (vorher != "groß") EXPECT_EQ(*DateiInhalt(Pfad(beiseite[0])), vorher);
+            if (vorher != "groß") {
+                EXPECT_EQ(*DateiInhalt(Pfad(beiseite[0])), vorher);
+            }
             EXPECT_EQ(TextdateiLesen(Pfad(kLernhilfenDatei)), QStringList{"MitschriftKoch=1"});
         } else {
             EXPECT_TRUE(beiseite.isEmpty());

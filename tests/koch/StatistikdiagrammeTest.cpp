@@ -251,7 +251,9 @@ protected:
     // The page's charts as one picture for a look by eye: TASTOLIN_BILDER.
     static void Bild(QWidget* w, const QString& name) {
         const QString ziel = qEnvironmentVariable("TASTOLIN_BILDER");
-        if (!ziel.isEmpty()) EXPECT_TRUE(w->grab().save(ziel + "/" + name));
+        if (!ziel.isEmpty()) {
+            EXPECT_TRUE(w->grab().save(ziel + "/" + name));
+        }
     }
 };
 
