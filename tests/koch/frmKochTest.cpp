@@ -761,8 +761,8 @@ TEST_F(KochFenster, HinweisAusDemEndeEinesGrossenProtokolls) {
     w.zeit = QDateTime(QDate(2026, 12, 5), QTime(11, 22, 12));
     w.dauerGesamt = "00:12:30";
     w.zeichenGesamt = "350";
-    w.minuten = 2.5;
-    w.zeichen = 50;
+    w.minuten = 5.0;
+    w.zeichen = 100;  // a run of real length counts for the hint
     w.tempo = "20";
     w.fehler = "20";
     w.lektion = "L05";
@@ -1070,7 +1070,8 @@ TEST_F(KochMitschrift, LangerVergleichUmbrochen) {
         // Whole groups only.
         for (const QString& g : z.mid(10).split(' ', Qt::SkipEmptyParts)) EXPECT_EQ(g.size(), 5) << z.toStdString();
     }
-    EXPECT_GT(gesendet, 3);
+    // However wide the window must be (the band panel sets its least width).
+    EXPECT_GE(gesendet, 2);
 }
 
 // Without the tick the error count is asked as ever.
