@@ -18,6 +18,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -161,11 +163,27 @@ inline void OhneEchtzeit(QString& programm, QStringList& args) {
     programm = prlimit;
 }
 
+// Whether this process may raise a thread to real-time priority: root
+// without CAP_SYS_NICE (a dropped capability) may not.
+inline bool EchtzeitErlaubt() {
+    static const bool erlaubt = [] {
+        bool ja = false;
+        std::thread probe([&ja] {
+            sched_param p{};
+            p.sched_priority = 1;
+            ja = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &p) == 0;
+        });
+        probe.join();
+        return ja;
+    }();
+    return erlaubt;
+}
+
 // The test's own server and recorder run at real-time priority where the
 // test may grant it, so a busy machine holds back the program, not them.
 inline void MitEchtzeit(QString& programm, QStringList& args, int prioritaet) {
     const QString chrt = QStandardPaths::findExecutable(QStringLiteral("chrt"));
-    if (!AlsRoot() || chrt.isEmpty()) return;
+    if (!EchtzeitErlaubt() || chrt.isEmpty()) return;
     args = QStringList{QStringLiteral("-f"), QString::number(prioritaet), programm} + args;
     programm = chrt;
 }
