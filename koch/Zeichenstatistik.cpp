@@ -26,13 +26,18 @@ std::optional<double> Zeichenwerte::Trefferquote() const {
     return 100.0 * static_cast<double>(richtig) / static_cast<double>(gesendet);
 }
 
-void Zeichenstatistik::Antwort(char32_t gesendet, char32_t getippt) {
+void Zeichenstatistik::Antwort(char32_t gesendet, char32_t getippt, std::optional<double> snrDb) {
     if (gesendet == 0 || gesendet == U' ') return;
     Zeichenwerte& w = zeichen[gesendet];
     ++w.gesendet;
     if (getippt == 0 || getippt == U' ') ++w.ausgelassen;
     else if (getippt == gesendet) ++w.richtig;
     else ++w.verwechselt[getippt];
+    if (snrDb) {
+        auto& [gesendetBeiSnr, richtigBeiSnr] = w.nachRauschabstand[static_cast<int>(std::lround(*snrDb))];
+        ++gesendetBeiSnr;
+        if (getippt == gesendet) ++richtigBeiSnr;
+    }
 }
 
 void Zeichenstatistik::Antwortzeit(char32_t gesendet, qint64 ms) {
@@ -52,12 +57,7 @@ void Zeichenstatistik::AbgleichZaehlen(const Abgleich& a, std::optional<double> 
         case Abgleichart::Zuviel:
         case Abgleichart::Trennung: continue;
         }
-        Antwort(s.gesendet, getippt);
-        if (snrDb && s.gesendet != 0 && s.gesendet != U' ') {
-            auto& [gesendet, richtig] = zeichen[s.gesendet].nachRauschabstand[static_cast<int>(std::lround(*snrDb))];
-            ++gesendet;
-            if (getippt == s.gesendet) ++richtig;
-        }
+        Antwort(s.gesendet, getippt, snrDb);
     }
 }
 

@@ -35,8 +35,9 @@ class Zeichenstatistik {
 public:
     std::map<char32_t, Zeichenwerte> zeichen;
 
-    // One judged character: typed `getippt` (0: nothing) for `gesendet`.
-    void Antwort(char32_t gesendet, char32_t getippt);
+    // One judged character: typed `getippt` (0: nothing) for `gesendet`,
+    // heard under band noise of `snrDb` if given.
+    void Antwort(char32_t gesendet, char32_t getippt, std::optional<double> snrDb = std::nullopt);
     void Antwortzeit(char32_t gesendet, qint64 ms);
     // Every sent character of an aligned typed copy.
     // With `snrDb`, the run's band noise is noted for every character.

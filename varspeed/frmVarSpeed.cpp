@@ -631,7 +631,7 @@ void frmVarSpeed::Takt() {
         ++ordinal_;
         const QString antwort = AntwortZeichen(txtHoertext->text());
         const char32_t gegeben = txtAusgabe->text().toUcs4().value(0);
-        zeichenLauf_.Antwort(gegeben, antwort.toUcs4().value(0));
+        zeichenLauf_.Antwort(gegeben, antwort.toUcs4().value(0), band->Rauschabstand());
         if (antwortMs_) zeichenLauf_.Antwortzeit(gegeben, *antwortMs_);
         if (!antwort.isEmpty() && antwort == txtAusgabe->text()) {
             if (!cbZpmConst->isChecked()) ++zpm_;
