@@ -467,15 +467,44 @@ void BandAnwenden(std::vector<std::uint8_t>& bild, const BandSignal& s, const Ba
     e.Verarbeiten(bild.data() + kKopfLaenge, bild.size() - kKopfLaenge);
 }
 
+namespace {
+
+// Each character's first sample, from the first element's begin of each
+// character (-1: none); see SenderRendern.
+void AnfaengeFuellen(std::vector<std::uint64_t>& anfaenge, const std::vector<std::int64_t>& erstesElement,
+                     std::uint64_t samples) {
+    anfaenge.assign(erstesElement.size(), samples);
+    std::uint64_t naechster = samples;
+    for (std::size_t c = erstesElement.size(); c-- > 0;) {
+        if (erstesElement[c] >= 0) naechster = static_cast<std::uint64_t>(erstesElement[c]);
+        anfaenge[c] = std::min(naechster, samples);
+    }
+    if (!anfaenge.empty()) anfaenge[0] = 0;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> SenderRendern(const Parameter& p, std::u32string_view grossText, const BandSignal& s,
-                                        int buchstabenAbstand, const Bandbedingungen& b) {
+                                        int buchstabenAbstand, const Bandbedingungen& b,
+                                        std::vector<std::uint64_t>* zeichenAnfaenge) {
     std::vector<std::uint8_t> bild;
+    if (zeichenAnfaenge) zeichenAnfaenge->clear();
     Tonpuffer puffer;
     if (!ElementeErzeugen(puffer, s.abtastrate, s.zpm, s.frequenz)) return bild;
     const std::int64_t l = static_cast<std::int64_t>(puffer.Punkt.size());
     const Layout layout(p, l, buchstabenAbstand);
 
     if (!b.Sender()) {
+        if (zeichenAnfaenge) {
+            std::vector<std::int64_t> erstes(grossText.size(), -1);
+            Layout::Lauf lauf(layout);
+            for (std::size_t c = 0; c < grossText.size(); ++c)
+                lauf.Zeichen(grossText[c], [&](std::uint64_t offset, bool) {
+                    if (erstes[c] < 0) erstes[c] = static_cast<std::int64_t>((offset - kKopfLaenge) / 2);
+                });
+            const std::uint64_t ende = lauf.Ende();
+            AnfaengeFuellen(*zeichenAnfaenge, erstes, ende > kKopfLaenge ? (ende - kKopfLaenge) / 2 : 0);
+        }
         const WavStrom strom(p, puffer, s.abtastrate, buchstabenAbstand);
         const std::uint64_t laenge = strom.Laenge(grossText);
         if (laenge == 0 || laenge > kMaxBildLaenge) return bild;
@@ -508,6 +537,8 @@ std::vector<std::uint8_t> SenderRendern(const Parameter& p, std::u32string_view 
         if (ende == 0) return bild;
         bild.assign(static_cast<std::size_t>(ende), 0);
         WavKopfSchreiben(bild.data(), ende, s.abtastrate);
+        if (zeichenAnfaenge)
+            AnfaengeFuellen(*zeichenAnfaenge, std::vector<std::int64_t>(grossText.size(), -1), (ende - kKopfLaenge) / 2);
         return bild;
     }
 
@@ -546,6 +577,11 @@ std::vector<std::uint8_t> SenderRendern(const Parameter& p, std::u32string_view 
     if (laenge > kMaxBildLaenge) return bild;
     bild.assign(static_cast<std::size_t>(laenge), 0);
     WavKopfSchreiben(bild.data(), laenge, s.abtastrate);
+    if (zeichenAnfaenge) {
+        std::vector<std::int64_t> erstes(grossText.size(), -1);
+        for (std::size_t k = elemente.size(); k-- > 0;) erstes[static_cast<std::size_t>(elemente[k].zeichen)] = tasten[k].first;
+        AnfaengeFuellen(*zeichenAnfaenge, erstes, static_cast<std::uint64_t>(samples));
+    }
 
     // Tone: the engine's 200-sample ramps, or hard edges for key clicks;
     // chirp as a pitch offset that decays to under 1 % in the settling time.

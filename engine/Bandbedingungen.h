@@ -105,9 +105,13 @@ void BandAnwenden(std::vector<std::uint8_t>& bild, const BandSignal& s, const Ba
 
 // Renders an upper-cased text with the sender-side effects (hand keying,
 // chirp, key clicks) into a WAV image. Without them this is the engine's
-// own image, byte for byte.
+// own image, byte for byte. With `zeichenAnfaenge`, the sample at which each
+// character of the text begins (its first element; a character without
+// elements begins where the next one does; the first begins at 0), so the
+// image can be played character by character and still be the whole.
 std::vector<std::uint8_t> SenderRendern(const Parameter& p, std::u32string_view grossText, const BandSignal& s,
-                                        int buchstabenAbstand, const Bandbedingungen& b);
+                                        int buchstabenAbstand, const Bandbedingungen& b,
+                                        std::vector<std::uint64_t>* zeichenAnfaenge = nullptr);
 
 // Both steps: what the learner hears.
 std::vector<std::uint8_t> BandRendern(const Parameter& p, std::u32string_view grossText, const BandSignal& s,

@@ -151,6 +151,43 @@ Ausgabeende ZeichenweiseAusgeben(Ausgabeziel& z, const QString& text) {
     } empfangAbschalten(z.generator);
     const bool mitBand = z.generator.Band.IrgendeinEffekt() && BandbedingungenPruefen(z.generator.Band).empty();
     std::optional<Empfaenger> empfang;
+    // A hand-keyed, chirping or clicking sender keys the text once, as the
+    // saved exercise has it: the rest of the text is rendered whole and
+    // played cut at its characters, anew only when speed, tone or rate move.
+    struct Senderbild {
+        std::vector<std::uint8_t> bild;
+        std::vector<std::uint64_t> anfaenge;              // per character of `gross`
+        std::vector<std::pair<std::size_t, std::size_t>> stellen;  // per character of the text
+        BandSignal signal{};
+        bool gueltig = false;
+    } sender;
+    const auto senderStueck = [&](std::size_t i) -> std::optional<std::vector<std::uint8_t>> {
+        const BandSignal signal = z.generator.Signal();
+        if (!sender.gueltig || signal.abtastrate != sender.signal.abtastrate || signal.zpm != sender.signal.zpm ||
+            signal.frequenz != sender.signal.frequenz) {
+            std::u32string gross;
+            sender.stellen.assign(zeichen.size(), {0, 0});
+            for (std::size_t j = i; j < zeichen.size(); ++j) {
+                const std::u32string c = Gross(TextBereinigen(zeichen.substr(j, 1), z.generator.parameter().variante, false));
+                sender.stellen[j] = {gross.size(), gross.size() + c.size()};
+                gross += c;
+            }
+            sender.bild = SenderRendern(z.generator.parameter(), gross, signal, z.generator.BuchstabenAbstand,
+                                        z.generator.Band, &sender.anfaenge);
+            sender.signal = signal;
+            sender.gueltig = true;
+        }
+        const auto [von, bis] = sender.stellen[i];
+        if (sender.bild.size() <= kKopfLaenge || von >= bis || bis > sender.anfaenge.size()) return std::nullopt;
+        const std::uint64_t samples = (sender.bild.size() - kKopfLaenge) / 2;
+        const std::uint64_t a = sender.anfaenge[von], e = bis < sender.anfaenge.size() ? sender.anfaenge[bis] : samples;
+        if (e <= a) return std::nullopt;
+        std::vector<std::uint8_t> stueck = StilleBild(signal.abtastrate, 0);
+        stueck.insert(stueck.end(), sender.bild.begin() + static_cast<std::ptrdiff_t>(kKopfLaenge + 2 * a),
+                      sender.bild.begin() + static_cast<std::ptrdiff_t>(kKopfLaenge + 2 * e));
+        WavKopfSchreiben(stueck.data(), stueck.size(), signal.abtastrate);
+        return stueck;
+    };
     const auto einreihen = [&](std::vector<std::uint8_t> bild) {
         if (empfang && bild.size() > kKopfLaenge) empfang->Verarbeiten(bild.data() + kKopfLaenge, bild.size() - kKopfLaenge);
         return Klang().Einreihen(bild);
@@ -174,6 +211,13 @@ Ausgabeende ZeichenweiseAusgeben(Ausgabeziel& z, const QString& text) {
             soll = 0;
             gespielt = 0;
             if (mitBand) empfang.emplace(z.generator.Signal(), z.generator.Band);
+        }
+        if (mitBand && z.generator.Band.Sender()) {
+            auto stueck = senderStueck(i);
+            if (stueck) letzte = einreihen(std::move(*stueck));
+            klingend.push_back({letzte, einzeln});
+            LaufWarten([&] { return Klang().VorausMs() < kVorlaufMs || !z.laeuft(); }, anzeigen);
+            continue;
         }
         letzte = einreihen(z.generator.WavBild);
         klingend.push_back({letzte, einzeln});
