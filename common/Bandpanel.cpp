@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -282,13 +283,18 @@ QStringList Bandpanel::Zeilen() const {
             QStringLiteral("seed=") + QString::number(b.seed)};
 }
 
-void Bandpanel::ZeilenLesen(const QStringList& zeilen) {
+bool Bandpanel::ZeilenLesen(const QStringList& zeilen) {
     Bandbedingungen b;
     bool an = false;
+    bool ganz = true;
     QString vorgabe;
     for (const QString& zeile : zeilen) {
+        if (zeile.trimmed().isEmpty()) continue;
         const qsizetype gleich = zeile.indexOf(QLatin1Char('='));
-        if (gleich <= 0) continue;
+        if (gleich <= 0) {
+            ganz = false;
+            continue;
+        }
         const QString name = zeile.left(gleich).trimmed(), wert = zeile.mid(gleich + 1).trimmed();
         bool ok = false;
         const double d = wert.toDouble(&ok);
@@ -296,7 +302,10 @@ void Bandpanel::ZeilenLesen(const QStringList& zeilen) {
             vorgabe = wert;
             continue;
         }
-        if (!ok || !std::isfinite(d)) continue;  // a damaged value keeps its default
+        if (!ok || !std::isfinite(d)) {  // a damaged value keeps its default
+            ganz = false;
+            continue;
+        }
         const bool ja = d != 0;
         if (name == QLatin1String("an")) an = ja;
         else if (name == QLatin1String("rauschen")) b.rauschen = ja;
@@ -328,23 +337,63 @@ void Bandpanel::ZeilenLesen(const QStringList& zeilen) {
         b.seed = seed;
         an = false;
         vorgabe.clear();
+        ganz = false;
     }
     Setzen(b, an);
     setzt_ = true;
     const int i = cmbVorgabe->findText(vorgabe);
     cmbVorgabe->setCurrentIndex(i > 0 ? i : 0);
     setzt_ = false;
+    return ganz;
 }
 
 void Bandpanel::Laden(const QString& pfad) {
-    const auto zeilen = TextdateiLesen(pfad, 64 * 1024);
-    ZeilenLesen(zeilen ? *zeilen : QStringList());
-    geladen_ = Zeilen();
+    constexpr qint64 kHoechstens = 64 * 1024;
+    const QString was = QStringLiteral("Die Datei der Bandbedingungen");
+    const Gelesen g = DateiLesen(pfad, kHoechstens);
+    nurLesen_ = false;
+    if (g.stand == Lesestand::KeineDatei || g.stand == Lesestand::Unlesbar) {
+        // Not ours to replace: the panel starts from its defaults and leaves it.
+        ZeilenLesen({});
+        geladen_ = Zeilen();
+        nurLesen_ = true;
+        UnlesbarMelden(this, pfad, was, Lesefehler(g, kHoechstens),
+                       QStringLiteral("es gelten die Grundeinstellungen, und Änderungen werden nicht darin gespeichert"));
+        return;
+    }
+    if (g.stand == Lesestand::Fehlt) {
+        ZeilenLesen({});
+        geladen_ = Zeilen();
+        return;
+    }
+    const bool text = g.Gut() && IstUtf8(g.inhalt) &&
+                      std::none_of(g.inhalt.begin(), g.inhalt.end(), [](char c) {
+                          return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n';
+                      });
+    QStringList zeilen;
+    if (text) zeilen = TextDekodieren(g.inhalt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+    if (ZeilenLesen(zeilen) && text) {
+        geladen_ = Zeilen();
+        return;
+    }
+    // Damaged: kept aside before anything is written over it; the panel goes
+    // on with what it could read, and the file is written anew at the end.
+    const QString mangel = g.stand == Lesestand::ZuGross ? QStringLiteral(" (größer als %1)").arg(GrenzeText(kHoechstens))
+                           : !text                       ? QStringLiteral(" (kein lesbarer Text)")
+                                                         : QStringLiteral(" (unlesbare oder unmögliche Werte)");
+    if (!BeschaedigtBeiseitelegen(this, pfad, was, mangel,
+                                  QStringLiteral("es gelten die lesbaren Werte, sonst die Grundeinstellungen"),
+                                  true)) {
+        geladen_ = Zeilen();
+        nurLesen_ = true;  // could not be kept: never written over
+        return;
+    }
+    geladen_.clear();
 }
 
 bool Bandpanel::Speichern(const QString& pfad) {
     const QStringList zeilen = Zeilen();
-    if (zeilen == geladen_) return true;
+    if (zeilen == geladen_ || nurLesen_) return true;
     if (!EinstellungsdateiSchreiben(pfad, zeilen)) return false;
     geladen_ = zeilen;
     return true;

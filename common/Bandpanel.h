@@ -51,7 +51,8 @@ public:
     // Settings file lines ("name=value") and back. A missing, damaged or
     // unusable file leaves the panel off with the defaults.
     QStringList Zeilen() const;
-    void ZeilenLesen(const QStringList& zeilen);
+    // False when a line or value could not be read (its default is used).
+    bool ZeilenLesen(const QStringList& zeilen);
     void Laden(const QString& pfad);
     // Writes only what changed since Laden: an untouched panel leaves no file.
     bool Speichern(const QString& pfad);
@@ -68,6 +69,7 @@ private:
     Bandbedingungen basis_;  // what no control shows (QSB depth, chirp time, dah ratio, gap shortening)
     bool setzt_ = false;
     QStringList geladen_;  // the lines as read
+    bool nurLesen_ = false;  // a file that could not be read is never written over
 };
 
 // "Koch.ini" → "Koch_Band.ini": the panel's file beside a window's settings.
