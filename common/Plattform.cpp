@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tastolin {
 
@@ -107,6 +109,8 @@ QString ProgrammordnerErmitteln(const QString& ausdruecklich) {
 }
 
 namespace {
+// A lock a Tastolin writes holds a process number, a program and a machine name.
+constexpr qint64 kHoechstensSperrdatei = 4096;
 // Below this a lock file of a few bytes may already fail to be written.
 constexpr qint64 kVollUnter = 64 * 1024;
 
@@ -125,6 +129,24 @@ Ordnersperre ProgrammordnerSperren(const QString& ordner) {
     static std::unique_ptr<QLockFile> sperre;
     const QString pfad = QDir(ordner).filePath(QStringLiteral(".tastolin.lock"));
     const QString ordnerName = QDir::toNativeSeparators(ordner);
+    // QLockFile reads whatever lies at the lock's name: a FIFO would hang the
+    // start, a link to a device or a huge file would be read for ever. None of
+    // them is a lock a Tastolin wrote (a few bytes, a regular file), so the
+    // name is taken over; a device node itself is not ours to remove.
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(pfad);
+    if (::lstat(name.constData(), &st) == 0) {
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+            return {Ordnersperre::OrdnerImWeg,
+                    QStringLiteral("An der Stelle der Sperrdatei\n„%1“\nsteht eine Gerätedatei. Ohne Sperrdatei "
+                                   "könnte ein zweites Tastolin dieselben Einstellungen und Statistiken "
+                                   "überschreiben.\n\nBitte die Gerätedatei entfernen und Tastolin neu starten.")
+                        .arg(QDir::toNativeSeparators(pfad))};
+        }
+        if (S_ISLNK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
+            (S_ISREG(st.st_mode) && st.st_size > kHoechstensSperrdatei))
+            ::unlink(name.constData());
+    }
     auto neu = std::make_unique<QLockFile>(pfad);
     // Never stale by age: only a lock whose process is gone is taken over.
     neu->setStaleLockTime(0);

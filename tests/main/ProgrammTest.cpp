@@ -1,6 +1,7 @@
 // The program's command line: help, wrong options and --screenshots.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSysInfo>
@@ -11,6 +12,8 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "../Sonderdateien.h"
 
 namespace {
 
@@ -180,6 +183,22 @@ TEST(Programm, LockThatIsNoLiveLockIsTakenOverOrNamedTruly) {
          nullptr, true},
         {"leerer Ordner statt Sperrdatei", [&](const QString& o) { QDir(o).mkdir(".tastolin.lock"); return QString(); },
          nullptr, true},
+        // Read by the lock's code, these would hang the start or read for ever.
+        {"FIFO statt Sperrdatei",
+         [&](const QString& o) {
+             return tastolin::test::SonderdateiAnlegen(o + sperre, tastolin::test::Sonderart::Fifo) ? QString() : QStringLiteral("mkfifo");
+         },
+         nullptr, true},
+        {"Verknüpfung auf /dev/zero statt Sperrdatei",
+         [&](const QString& o) {
+             return tastolin::test::SonderdateiAnlegen(o + sperre, tastolin::test::Sonderart::Geraet) ? QString() : QStringLiteral("symlink");
+         },
+         nullptr, true},
+        {"100 MB statt Sperrdatei",
+         [&](const QString& o) {
+             return tastolin::test::SonderdateiAnlegen(o + sperre, tastolin::test::Sonderart::Riesig) ? QString() : QStringLiteral("ftruncate");
+         },
+         nullptr, true},
         {"Sperre eines toten Prozesses",
          [&](const QString& o) {
              Schreiben(o + sperre, QByteArray::number(ToterProzess()) + "\ntastolin\n" + rechner + "\n");
@@ -244,8 +263,10 @@ TEST(Programm, LockThatIsNoLiveLockIsTakenOverOrNamedTruly) {
             p.waitForReadyRead(100);
             fehler += QString::fromUtf8(p.readAllStandardError());
             if (fall.meldung && fehler.contains(QString::fromUtf8(fall.meldung))) break;
+            // Only a regular file is read here: a FIFO not yet taken over would hang the test.
             QFile f(ordner + sperre);
-            if (!fall.meldung && f.open(QIODevice::ReadOnly) && (halter = f.readLine().trimmed()) == pid)
+            if (!fall.meldung && QFileInfo(f).isFile() && f.open(QIODevice::ReadOnly) &&
+                (halter = f.readLine().trimmed()) == pid)
                 break;
         }
         const bool laeuft = p.state() == QProcess::Running;
