@@ -22,10 +22,18 @@ QString StandardKennwort() { return QStringLiteral("Kx7!rT#q"); }
 
 QString Kennwortdatei() { return ImProgrammordner(QStringLiteral("Bestenliste.ini")); }
 
-QString Kennwort() {
-    const auto zeilen = TextdateiLesen(Kennwortdatei(), kHoechstensEinstellungsdatei);
+QString Kennwort(QString* fehler) {
+    if (fehler) fehler->clear();
+    const Gelesen g = DateiLesen(Kennwortdatei(), kHoechstensEinstellungsdatei);
+    if (g.stand != Lesestand::Gut && g.stand != Lesestand::Fehlt) {
+        // The lists may be locked with the password in it: guessing the
+        // built-in one would make every list look damaged.
+        if (fehler) *fehler = Lesefehler(g, kHoechstensEinstellungsdatei);
+        return {};
+    }
+    const QStringList zeilen = g.Gut() ? TextDekodieren(g.inhalt).split(QLatin1Char('\n')) : QStringList();
     // A blank an editor left behind the password is not part of it.
-    if (zeilen && !zeilen->isEmpty() && !zeilen->first().trimmed().isEmpty()) return zeilen->first().trimmed();
+    if (!zeilen.isEmpty() && !zeilen.first().trimmed().isEmpty()) return zeilen.first().trimmed();
     return StandardKennwort();
 }
 

@@ -33,7 +33,9 @@ const QStringList& Stufentexte();
 
 // The password of the list files: the first line of the optional settings
 // file "Bestenliste.ini" in the program folder, else the built-in one.
-QString Kennwort();
+// Empty, with the reason in `fehler`, when that file is there but cannot be
+// read (no regular file, no permission, too big).
+QString Kennwort(QString* fehler = nullptr);
 QString StandardKennwort();
 QString Kennwortdatei();
 

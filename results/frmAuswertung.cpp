@@ -235,10 +235,21 @@ void frmAuswertung::lblUebung_Change() {
     ListeEinlesen();
 }
 
-void frmAuswertung::ListeEinlesen() {
-    const QString kennwort = Kennwort();
-    if (!KennwortGueltig(kennwort)) {
+QString frmAuswertung::KennwortFuerListen() {
+    QString fehler;
+    const QString kennwort = Kennwort(&fehler);
+    if (!fehler.isEmpty()) {
+        UnlesbarMelden(this, Kennwortdatei(), QStringLiteral("Die Kennwortdatei"), fehler,
+                       QStringLiteral("ohne ihr Kennwort wird keine Bestenliste gezeigt oder gespeichert"));
+    } else if (!KennwortGueltig(kennwort)) {
         Dialoge().Meldung(this, MeldungKennwort(), QString());
+    }
+    return kennwort;
+}
+
+void frmAuswertung::ListeEinlesen() {
+    const QString kennwort = KennwortFuerListen();
+    if (!KennwortGueltig(kennwort)) {
         Listenzeilen = QStringList();
     } else {
         Listenlesung lesung;
@@ -294,11 +305,8 @@ void frmAuswertung::ListeAnzeigen() {
 void frmAuswertung::cmbSpeichern_Click() {
     // No category chosen yet: there is no file to write.
     if (Uebung().isEmpty()) return;
-    const QString kennwort = Kennwort();
-    if (!KennwortGueltig(kennwort)) {
-        Dialoge().Meldung(this, MeldungKennwort(), QString());
-        return;
-    }
+    const QString kennwort = KennwortFuerListen();
+    if (!KennwortGueltig(kennwort)) return;
     if (geschuetzt_) {
         UnlesbarMelden(this, Listendatei(Uebung()), QStringLiteral("Die Bestenliste"),
                        QStringLiteral("konnte nicht gelesen werden"), QStringLiteral("es wird nichts gespeichert"));

@@ -88,6 +88,8 @@ protected:
 private:
     void MenueWaehlen(const QString& kategorie);
     void ListeEinlesen();
+    // The lists' password; says why when there is none to use.
+    QString KennwortFuerListen();
     // Tells of a list file that could not be read whole; keeps a damaged one aside.
     void ListeGeprueft(const QString& pfad, const Listenlesung& lesung);
     void GitterLeeren();

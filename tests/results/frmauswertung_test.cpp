@@ -283,6 +283,36 @@ TEST_F(Auswertung, UngueltigesKennwortZerstoertKeineListe) {
     EXPECT_EQ(Meldungen(), QStringList(2, "Kennwort entspricht nicht der Vorgabe!"));
 }
 
+// A password file that cannot be read is named; no list is shown under a
+// guessed password, and none is saved over.
+TEST_F(Auswertung, UnlesbareKennwortdateiWirdGenannt) {
+    using test::Sonderart;
+    const struct {
+        Sonderart art;
+        const char* grund;
+    } faelle[] = {{Sonderart::Fifo, "ist keine gewöhnliche Datei"},
+                  {Sonderart::Geraet, "ist keine gewöhnliche Datei"},
+                  {Sonderart::Riesig, "zu groß"}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(test::SonderName(fall.art));
+        QFile::remove(Kennwortdatei());
+        ListeAblegen("Calls", Beispiel());
+        const QByteArray alt = Inhalt("Calls");
+        ASSERT_TRUE(test::SonderdateiAnlegen(Kennwortdatei(), fall.art));
+        dialoge_->gefragt.clear();
+        f_->menCall->trigger();
+        EXPECT_EQ(f_->Liste(), Bestenliste{});
+        f_->cmbSpeichern->click();
+        EXPECT_EQ(Inhalt("Calls"), alt);
+        const QStringList m = Meldungen();
+        ASSERT_EQ(m.size(), 2);
+        EXPECT_TRUE(m[0].contains("Bestenliste.ini")) << m[0].toStdString();
+        EXPECT_TRUE(m[0].contains(QString::fromUtf8(fall.grund))) << m[0].toStdString();
+        EXPECT_TRUE(QDir(QFileInfo(Kennwortdatei()).path()).entryList({"Calls_beschädigt_*"}).isEmpty());
+    }
+    QFile::remove(Kennwortdatei());
+}
+
 TEST_F(Auswertung, UngespeichertesErgebnisWirdBeimSchliessenErfragt) {
     f_.reset();
     const struct {
