@@ -7,13 +7,18 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QSpinBox>
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "../Sonderdateien.h"
 #include "../koch/KochUmgebung.h"
 #include "altkoch/frmAltKoch.h"
 #include "common/Bandpanel.h"
@@ -359,6 +364,86 @@ TEST_F(Bandfenster, ZeichenweiseGehoertWieDasGanzeBild) {
     EXPECT_LT(std::count(b.begin(), b.end(), std::int16_t{0}), static_cast<std::ptrdiff_t>(b.size() / 10));
 }
 
+// A hand-keyed, chirping, clicking sender heard character by character is
+// the whole image a save writes, sample for sample: the keying is drawn once
+// for the text, not again for every character.
+TEST_F(Bandfenster, ZeichenweiseHandgetastetWieDasGanzeBild) {
+    frmKoch& f = Koch();
+    AuswahlSetzen(f.cbKoch, "L02: KMU");
+    AuswahlSetzen(f.cbAG, "10");
+    f.cbUZaktiv->setChecked(false);
+    Bandpanel* p = f.band;
+    Einschalten(p);
+    QTest::mouseClick(p->cbHand, Qt::LeftButton);
+    Stellen(p->spnHand, 20);
+    QTest::mouseClick(p->cbChirp, Qt::LeftButton);
+    QTest::mouseClick(p->cbKlicks, Qt::LeftButton);
+    QTest::mouseClick(p->cbRauschen, Qt::LeftButton);
+    Stellen(p->spnSnr, 10);
+    ASSERT_TRUE(f.Generator().Band.hand && f.Generator().Band.chirp && f.Generator().Band.klicks);
+    ZufallSaeen(5);
+    QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+    ASSERT_GT(klang->bilder.size(), 20u);
+    std::vector<std::uint8_t> gehoert(kKopfLaenge, 0);
+    for (const auto& b : klang->bilder) gehoert.insert(gehoert.end(), b.begin() + kKopfLaenge, b.end());
+
+    const std::u32string gross =
+        Gross(TextBereinigen(f.Ausgabetext.toStdU32String(), Variante::Koch, false));
+    const auto ganz = BandRendern(ParameterFuer(Variante::Koch), gross, f.Generator().Signal(),
+                                  f.Generator().BuchstabenAbstand, f.Generator().Band);
+    const auto h = Proben(gehoert), g = Proben(ganz);
+    ASSERT_EQ(h.size(), g.size());
+    std::size_t abweichend = 0;
+    for (std::size_t i = 0; i < h.size(); ++i) abweichend += h[i] != g[i];
+    EXPECT_EQ(abweichend, 0u);
+
+    // Two runs of one character differ in their keying, as a hand does.
+    std::map<std::vector<std::uint8_t>, int> gleiche;
+    for (const auto& b : klang->bilder) ++gleiche[b];
+    int groesste = 0;
+    for (const auto& [b, n] : gleiche) groesste = std::max(groesste, n);
+    EXPECT_EQ(groesste, 1);
+}
+
+// Under band noise every drill answer is counted at the SNR that was heard,
+// as in the trainers, so the statistics can set errors against the noise.
+TEST_F(Bandfenster, EinzelzeichenZaehltNachRauschabstand) {
+    einzel = std::make_unique<frmVarSpeed>();
+    frmVarSpeed& f = *einzel;
+    f.show();
+    AuswahlSetzen(f.cbKoch, "L01: KM");
+    Einschalten(f.band);
+    if (!f.band->cbRauschen->isChecked()) QTest::mouseClick(f.band->cbRauschen, Qt::LeftButton);
+    Stellen(f.band->spnSnr, 7);
+    ASSERT_EQ(f.band->Rauschabstand(), std::optional<double>(7));
+    QTest::mouseClick(f.cbStart, Qt::LeftButton);
+    f.Timer1->stop();
+    f.Timer1_Timer();
+    const char32_t erstes = f.txtAusgabe->text().toUcs4().value(0);
+    QTest::keyClick(f.txtHoertext, QChar(erstes).toLower().toLatin1());
+    f.Timer1_Timer();
+    const char32_t zweites = f.txtAusgabe->text().toUcs4().value(0);
+    f.Timer1_Timer();  // no answer
+    QTest::mouseClick(f.cbStart, Qt::LeftButton);
+
+    const auto z = ZeichenstatistikLaden(&f, kZeichenEinzelzeichen);
+    ASSERT_TRUE(z.has_value());
+    std::map<char32_t, std::pair<qint64, qint64>> soll, ist;
+    ++soll[erstes].first;
+    ++soll[erstes].second;
+    ++soll[zweites].first;
+    for (const auto& [c, w] : z->zeichen)
+        for (const auto& [db, n] : w.nachRauschabstand) {
+            EXPECT_EQ(db, 7);
+            ist[c].first += n.first;
+            ist[c].second += n.second;
+        }
+    EXPECT_EQ(ist, soll);
+    const auto zeilen = TextdateiLesen(Pfad(kZeichenEinzelzeichen));
+    ASSERT_TRUE(zeilen);
+    EXPECT_EQ(zeilen->value(0), ZeichenstatistikKopfMitRauschabstand());
+}
+
 // The single-character trainer plays its characters through the band, each
 // with its own draws.
 TEST_F(Bandfenster, EinzelzeichenKlingtMitBand) {
@@ -420,18 +505,89 @@ TEST_F(Bandfenster, EinstellungenInEigenerDatei) {
     EXPECT_EQ(b.handJitterProzent, soll.handJitterProzent);
     koch.reset();
 
-    // Damaged or impossible files give the panel off with its defaults.
-    for (const char* inhalt : {"an=1\nsnr=99\nrauschen=1\n", "an=1\nfilter=300\n", "\xff\xfe\x00", "an=1\nqrm=7\n"}) {
-        SCOPED_TRACE(inhalt);
-        QFile d(Pfad("Koch_Band.ini"));
-        ASSERT_TRUE(d.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        d.write(inhalt);
-        d.close();
-        frmKoch& f = Koch();
-        EXPECT_FALSE(f.band->An());
-        EXPECT_FALSE(f.Generator().Band.IrgendeinEffekt());
-        koch.reset();
+}
+
+// A band file the panel cannot read whole is kept aside and named before the
+// window writes it anew; one that is no regular file is named and never
+// written, whatever the learner changes. The panel starts off, with its
+// defaults.
+TEST_F(Bandfenster, UnbrauchbareBanddateiWirdNichtUeberschrieben) {
+    using test::Sonderart;
+    const auto inhalt = [](QByteArray b) { return [b](const QString& p) { return DateiSchreiben(p, b); }; };
+    struct Fall {
+        const char* name;
+        std::function<bool(const QString&)> anlegen;
+        const char* meldung;
+        bool beiseite;
+        bool an = false;  // what could be read still counts
+    } faelle[] = {
+        {"unmögliches SNR", inhalt("an=1\nsnr=99\nrauschen=1\n"), "(unlesbare oder unmögliche Werte)", true},
+        {"unbekannter Filter", inhalt("an=1\nfilter=300\n"), "(unlesbare oder unmögliche Werte)", true},
+        {"zu viele Stationen", inhalt("an=1\nqrm=7\n"), "(unlesbare oder unmögliche Werte)", true},
+        {"keine Zahl", inhalt("an=1\nrauschen=ja\n"), "(unlesbare oder unmögliche Werte)", true, true},
+        {"Unsinn", inhalt(QByteArray("\xff\xfe\x00an=1", 7)), "(kein lesbarer Text)", true},
+        {"100 MB", [](const QString& p) { return test::SonderdateiAnlegen(p, Sonderart::Riesig); }, "(größer als 64 KB)",
+         true},
+        {"FIFO", [](const QString& p) { return test::SonderdateiAnlegen(p, Sonderart::Fifo); },
+         "ist keine gewöhnliche Datei", false},
+        {"/dev/zero", [](const QString& p) { return test::SonderdateiAnlegen(p, Sonderart::Geraet); },
+         "ist keine gewöhnliche Datei", false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile::remove(Pfad("Koch_Band.ini"));
+        for (const QString& alt : QDir(Pfad(".")).entryList({"Koch_Band_beschädigt_*"}, QDir::Files)) QFile::remove(Pfad(alt));
+        dialoge->gefragt.clear();
+        ASSERT_TRUE(f.anlegen(Pfad("Koch_Band.ini")));
+        const QByteArray vorher = f.beiseite ? DateiInhalt(Pfad("Koch_Band.ini"), 1 << 20).value_or("groß") : "";
+        {
+            frmKoch& k = Koch();
+            EXPECT_EQ(k.band->An(), f.an);
+            EXPECT_FALSE(k.Generator().Band.rauschen);
+            ASSERT_EQ(dialoge->gefragt.size(), 1u);
+            const QString text = dialoge->gefragt[0].text;
+            EXPECT_TRUE(text.contains("Koch_Band.ini")) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(f.meldung))) << text.toStdString();
+            Einschalten(k.band);  // a change, to be saved at the end
+            k.close();
+            koch.reset();
+        }
+        const QStringList beiseite = QDir(Pfad(".")).entryList({"Koch_Band_beschädigt_*"}, QDir::Files);
+        if (f.beiseite) {
+            ASSERT_EQ(beiseite.size(), 1);
+            if (vorher != "groß") {
+                EXPECT_EQ(DateiInhalt(Pfad(beiseite[0])), vorher);
+            }
+            const auto neu = TextdateiLesen(Pfad("Koch_Band.ini"));
+            ASSERT_TRUE(neu);
+            EXPECT_TRUE(neu->contains("an=1"));
+        } else {
+            EXPECT_TRUE(beiseite.isEmpty());
+            const QFileInfo info(Pfad("Koch_Band.ini"));
+            EXPECT_TRUE(!info.isFile() || info.isSymLink()) << "a FIFO or device link was replaced";
+        }
     }
+    QFile::remove(Pfad("Koch_Band.ini"));
+
+    // Without read permission (as a normal user: root reads anything) it is
+    // named and left, even after a change.
+    ASSERT_TRUE(test::SonderdateiAnlegen(Pfad("Koch_Band.ini"), Sonderart::OhneRecht));
+    ASSERT_TRUE(QFile::setPermissions(Pfad("."), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadOther | QFile::ExeOther));
+    const int antwort = test::AlsNormalerNutzer([&] {
+        dialoge->gefragt.clear();
+        Bandpanel p;
+        p.Laden(Pfad("Koch_Band.ini"));
+        if (dialoge->gefragt.size() != 1) return 1;
+        if (!dialoge->gefragt[0].text.contains("kann nicht gelesen werden")) return 2;
+        p.show();
+        QTest::mouseClick(p.cbAn, Qt::LeftButton);
+        if (!p.An()) return 3;
+        p.Speichern(Pfad("Koch_Band.ini"));
+        return QFileInfo(Pfad("Koch_Band.ini")).permissions() == QFile::Permissions{} ? 0 : 4;
+    });
+    if (antwort < 0) GTEST_SKIP() << "kein normaler Nutzer";
+    EXPECT_EQ(antwort, 0);
 }
 
 // With band noise the statistics line gets the SNR as an eleventh field;
