@@ -176,7 +176,6 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     lblMidi = new QLabel(this);
     lblMidi->setObjectName(QStringLiteral("lblMidi"));
     lblMidi->setWordWrap(true);
-    lblMidi->setTextInteractionFlags(Qt::TextSelectableByMouse);
     takt = new QTimer(this);
     takt->setTimerType(Qt::PreciseTimer);
     takt->setInterval(5);
