@@ -49,8 +49,14 @@ protected:
         KochUmgebung::TearDown();
     }
     // A window at 50 Zpm (100 ms dits) with the given exercise and key.
-    frmGeben& Neu(int uebung = 1, int taste = 0) {
+    // MIDI stays off unless asked for: a machine with a sequencer may have
+    // other tests' virtual adapters on it.
+    frmGeben& Neu(int uebung = 1, int taste = 0, bool midi = false) {
         fenster = new frmGeben;
+        if (!midi) {
+            fenster->cbMidi->setCurrentIndex(0);
+            fenster->cbMidi_Click();
+        }
         fenster->cbUebung->setCurrentIndex(uebung);
         fenster->cbTaste->setCurrentIndex(taste);
         fenster->regler->hsbSpeed->setValue(50);
@@ -379,7 +385,7 @@ TEST_F(GebenFenster, SavedKeyLogReadsBackOnTheCommandLineToTheSameReport) {
 }
 
 TEST_F(GebenFenster, SettingsGoToTheirOwnFile) {
-    frmGeben& f = Neu(2, 4);
+    frmGeben& f = Neu(2, 4, true);
     f.regler->hsbSpeed->setValue(90);
     f.regler->hsbFreq->setValue(800);
     AuswahlSetzen(f.cbKoch, kBenutzerdefiniert);
@@ -407,7 +413,7 @@ TEST_F(GebenFenster, SettingsGoToTheirOwnFile) {
 }
 
 TEST_F(GebenFenster, OlderSettingsFileWithoutTheMidiLineKeepsWhatItHolds) {
-    frmGeben& f = Neu(2, 4);
+    frmGeben& f = Neu(2, 4, true);
     f.regler->hsbSpeed->setValue(90);
     f.close();
     delete fenster.data();
@@ -499,7 +505,7 @@ TEST_F(GebenFenster, MidiAdaptersKeyLikeTheOtherContacts) {
 }
 
 TEST_F(GebenFenster, MidiAdaptersPluggedInAndOutAreShown) {
-    frmGeben& f = Neu();
+    frmGeben& f = Neu(1, 0, true);
     auto q = std::make_unique<Probemidi>();
     Probemidi& midi = *q;
     f.MidiSetzen(std::move(q));
@@ -526,7 +532,7 @@ TEST_F(GebenFenster, MidiAdaptersPluggedInAndOutAreShown) {
 TEST_F(GebenFenster, WithoutASequencerTheWindowSaysSoAndKeysOn) {
     std::string grund;
     if (AlsaSequenzer(grund)) GTEST_SKIP() << "ein ALSA-Sequenzer ist da";
-    frmGeben& f = Neu();
+    frmGeben& f = Neu(1, 0, true);
     EXPECT_EQ(f.cbMidi->currentText(), QStringLiteral("alle Adapter"));
     EXPECT_TRUE(f.lblMidi->text().startsWith(QStringLiteral("MIDI nicht verfügbar: "))) << f.lblMidi->text().toStdString();
     EXPECT_EQ(f.lblMidi->text().toStdString(), grund);
