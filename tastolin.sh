@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 
 PAKETE=(build-essential cmake ninja-build pkg-config
         qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev qt6-charts-dev libqt6opengl6-dev
-        libpulse-dev libdbus-1-dev libsamplerate0-dev libsndfile1-dev
+        libpulse-dev libdbus-1-dev libsamplerate0-dev libsndfile1-dev libasound2-dev
         libgtest-dev libgmock-dev libbenchmark-dev
         espeak-ng sox pulseaudio pulseaudio-utils fonts-dejavu-core flac bash-completion
         xvfb xdotool

@@ -24,10 +24,12 @@ std::string Zeigen(std::string_view t) {
     return r;
 }
 
+// In full, however long: a time of 1e70 ms has 71 digits.
 std::string Zahl(double v) {
-    char puffer[64];
-    std::snprintf(puffer, sizeof puffer, "%.3f", v);
-    std::string s = puffer;
+    const int laenge = std::snprintf(nullptr, 0, "%.3f", v);
+    if (laenge <= 0) return "0";
+    std::string s(static_cast<std::size_t>(laenge), '\0');
+    std::snprintf(s.data(), s.size() + 1, "%.3f", v);
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s;

@@ -3,6 +3,7 @@
 #include <QChartView>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -78,6 +79,8 @@ double JetztMs() {
     return static_cast<double>(echt.nsecsElapsed()) / 1e6;
 }
 const QString kKeinPort = QStringLiteral("keine");
+const QString kMidiAus = QStringLiteral("aus");
+const QString kMidiAlle = QStringLiteral("alle Adapter");
 }  // namespace
 
 double frmGeben::Jetzt() const { return JetztMs(); }
@@ -165,6 +168,14 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     cbPort = Auswahl(this, "cbPort", {kKeinPort});
     cbPort->setToolTip(QStringLiteral("Taste an einer seriellen Schnittstelle: CTS = Punkt, DSR = Strich, "
                                       "DCD = Handtaste"));
+    cbMidi = Auswahl(this, "cbMidi", {kMidiAus, kMidiAlle});
+    cbMidi->setCurrentIndex(1);  // an adapter plugged in keys at once
+    cbMidi->setToolTip(QStringLiteral("MIDI-Tastenadapter über den ALSA-Sequenzer: Note 0 = Handtaste, "
+                                      "Note 1 = Punkt, Note 2 = Strich; später eingesteckte Adapter werden "
+                                      "gefunden"));
+    lblMidi = new QLabel(this);
+    lblMidi->setObjectName(QStringLiteral("lblMidi"));
+    lblMidi->setWordWrap(true);
     takt = new QTimer(this);
     takt->setTimerType(Qt::PreciseTimer);
     takt->setInterval(5);
@@ -181,14 +192,21 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     oben->addSpacing(12);
     oben->addWidget(lTaste);
     oben->addWidget(cbTaste);
-    auto* lPort = new QLabel(QStringLiteral("Se&rielle Taste:"), this);
-    lPort->setBuddy(cbPort);
-    oben->addSpacing(12);
-    oben->addWidget(lPort);
-    oben->addWidget(cbPort);
     oben->addStretch(1);
     oben->addWidget(cmdStart);
     spalte->addLayout(oben);
+    auto* anschluesse = new QHBoxLayout;
+    auto* lPort = new QLabel(QStringLiteral("Se&rielle Taste:"), this);
+    lPort->setBuddy(cbPort);
+    anschluesse->addWidget(lPort);
+    anschluesse->addWidget(cbPort);
+    auto* lMidi = new QLabel(QStringLiteral("&MIDI-Taste:"), this);
+    lMidi->setBuddy(cbMidi);
+    anschluesse->addSpacing(12);
+    anschluesse->addWidget(lMidi);
+    anschluesse->addWidget(cbMidi);
+    anschluesse->addWidget(lblMidi, 1);
+    spalte->addLayout(anschluesse);
     auto* tonzeile = new QHBoxLayout;
     tonzeile->addWidget(regler, 1);
     tonzeile->addWidget(lblWpm, 0, Qt::AlignTop);
@@ -258,6 +276,7 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     connect(btOeffnen, &QPushButton::clicked, this, [this] { btOeffnen_Click(); });
     connect(btStatistik, &QPushButton::clicked, this, [this] { btStatistik_Click(); });
     connect(cbPort, &QComboBox::activated, this, [this] { cbPort_Click(); });
+    connect(cbMidi, &QComboBox::activated, this, [this] { cbMidi_Click(); });
     cbPort->installEventFilter(this);
     tastfeld->beiKontakt = [this](Paddel p, bool g) { Kontakt(p, g, Jetzt()); };
     tastfeld->beiLoslassen = [this] {
@@ -302,13 +321,15 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
                      }
                      return true;
                  },
-                 [this](PositionsSchreiber& s) { s.Text(cbPort->currentText()); });
+                 [this](PositionsSchreiber& s) { s.Text(cbPort->currentText()); })
+        .Auswahl(cbMidi);
 
     Form_Load();
 }
 
 frmGeben::~frmGeben() {
     leitungen_.reset();
+    midi_.reset();
     // The keying area outlives this window's members while it is taken
     // down (it is hidden then): it reports to nobody any more.
     tastfeld->beiKontakt = nullptr;
@@ -317,14 +338,18 @@ frmGeben::~frmGeben() {
 
 void frmGeben::Form_Load() {
     generator_.WavBild.assign(1, 0);
-    if (!einstellungen_.Lesen(ImProgrammordner(kEinstellungen))) regler->Rueckfall();
+    // A file from before a setting was added is short: what it holds stays.
+    const QString pfad = ImProgrammordner(kEinstellungen);
+    if (!einstellungen_.Lesen(pfad) && !QFileInfo(pfad).isFile()) regler->Rueckfall();
     TasteEinstellen();
     cbUebung_Click();
+    cbMidi_Click();
     Klang().MithoertonBereit(true);
 }
 
 void frmGeben::Form_Unload() {
     leitungen_.reset();
+    midi_.reset();
     takt->stop();
     if (zustand_ == Zustand::Vorgabe) Klang().Abbrechen();
     zustand_ = Zustand::Ruhe;
@@ -388,6 +413,48 @@ void frmGeben::LeitungenSetzen(std::unique_ptr<Leitungsquelle> quelle) {
         const double ms = JetztMs();
         QMetaObject::invokeMethod(this, [this, p, g, ms] { Kontakt(p, g, ms); }, Qt::QueuedConnection);
     });
+}
+
+void frmGeben::cbMidi_Click() {
+    midi_.reset();
+    lblMidi->clear();
+    if (cbMidi->currentIndex() <= 0) return;
+    std::string fehler;
+    auto quelle = AlsaSequenzer(fehler);
+    if (!quelle) {
+        // The other keys work on; choosing "alle Adapter" again retries.
+        lblMidi->setText(QString::fromStdString(fehler));
+        return;
+    }
+    MidiSetzen(std::move(quelle));
+}
+
+void frmGeben::MidiSetzen(std::unique_ptr<Midiquelle> quelle) {
+    midi_.reset();
+    lblMidi->clear();
+    if (!quelle) return;
+    lblMidi->setText(QStringLiteral("MIDI: kein Adapter gefunden"));
+    const int lauf = ++midiLauf_;
+    // As with the serial key: the moment on the reader's thread, the
+    // contact keyed on the window's.
+    midi_ = std::make_unique<Miditaste>(
+        std::move(quelle),
+        [this](Paddel p, bool g) {
+            const double ms = JetztMs();
+            QMetaObject::invokeMethod(this, [this, p, g, ms] { Kontakt(p, g, ms); }, Qt::QueuedConnection);
+        },
+        [this, lauf](std::vector<std::string> adapter) {
+            QStringList namen;
+            for (const std::string& n : adapter) namen << QString::fromStdString(n);
+            QMetaObject::invokeMethod(
+                this,
+                [this, namen, lauf] {
+                    if (!midi_ || lauf != midiLauf_) return;  // from a reader since closed
+                    lblMidi->setText(namen.isEmpty() ? QStringLiteral("MIDI: kein Adapter gefunden")
+                                                     : QStringLiteral("MIDI: ") + namen.join(QStringLiteral(", ")));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 bool frmGeben::eventFilter(QObject* o, QEvent* e) {

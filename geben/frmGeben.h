@@ -20,6 +20,7 @@
 #include "engine/WavBild.h"
 #include "geben/Gebenuebung.h"
 #include "geben/Leitungstaste.h"
+#include "geben/Miditaste.h"
 #include "geben/Tastfeld.h"
 #include "koch/Einstellungen.h"
 #include "koch/Statistik.h"
@@ -68,6 +69,8 @@ public:
     QLabel* lblProz = nullptr;
     QPushButton* btStatistik = nullptr;
     QComboBox* cbPort = nullptr;  // a key on a serial port
+    QComboBox* cbMidi = nullptr;  // MIDI key adapters: "aus", "alle Adapter"
+    QLabel* lblMidi = nullptr;    // the adapters found, or why there are none
     QTimer* takt = nullptr;
 
     Gebenuebung& Uebung() { return uebung_; }
@@ -99,6 +102,10 @@ public:
     void PortsSuchen();
     // Reads the key from these lines instead of a port (tests).
     void LeitungenSetzen(std::unique_ptr<Leitungsquelle> quelle);
+    // Opens the ALSA sequencer, or closes it ("aus").
+    void cbMidi_Click();
+    // Reads the MIDI adapters from these events instead of the sequencer (tests).
+    void MidiSetzen(std::unique_ptr<Midiquelle> quelle);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -126,6 +133,8 @@ private:
     Klangmarke marke_;
     bool tonAn_ = false;
     std::unique_ptr<Leitungstaste> leitungen_;
+    std::unique_ptr<Miditaste> midi_;
+    int midiLauf_ = 0;
     Schliesswache wache_{*this};
 };
 

@@ -98,6 +98,11 @@ TEST(Tastprotokoll, TextUndLesenGebenDasGleiche) {
     const Tastprotokoll p = TastprotokollLesen(text);
     ASSERT_TRUE(p.Gut()) << p.fehler;
     EXPECT_EQ(p.ereignisse, e);
+    // Long times are written in full, not cut off.
+    const std::vector<Tastereignis> lang{{0.25, true}, {1e70, false}, {1e300, true}};
+    const Tastprotokoll q = TastprotokollLesen(TastprotokollText(lang));
+    ASSERT_TRUE(q.Gut()) << q.fehler;
+    EXPECT_EQ(q.ereignisse, lang);
 }
 
 TEST(Tastdekoder, MusterUndTabelle) {

@@ -14,6 +14,7 @@
 #include "geben/frmGeben.h"
 #include "koch/Zeichenstatistik.h"
 #include "Probeleitungen.h"
+#include "Probemidi.h"
 
 using namespace tastolin;
 
@@ -48,8 +49,14 @@ protected:
         KochUmgebung::TearDown();
     }
     // A window at 50 Zpm (100 ms dits) with the given exercise and key.
-    frmGeben& Neu(int uebung = 1, int taste = 0) {
+    // MIDI stays off unless asked for: a machine with a sequencer may have
+    // other tests' virtual adapters on it.
+    frmGeben& Neu(int uebung = 1, int taste = 0, bool midi = false) {
         fenster = new frmGeben;
+        if (!midi) {
+            fenster->cbMidi->setCurrentIndex(0);
+            fenster->cbMidi_Click();
+        }
         fenster->cbUebung->setCurrentIndex(uebung);
         fenster->cbTaste->setCurrentIndex(taste);
         fenster->regler->hsbSpeed->setValue(50);
@@ -378,13 +385,15 @@ TEST_F(GebenFenster, SavedKeyLogReadsBackOnTheCommandLineToTheSameReport) {
 }
 
 TEST_F(GebenFenster, SettingsGoToTheirOwnFile) {
-    frmGeben& f = Neu(2, 4);
+    frmGeben& f = Neu(2, 4, true);
     f.regler->hsbSpeed->setValue(90);
     f.regler->hsbFreq->setValue(800);
     AuswahlSetzen(f.cbKoch, kBenutzerdefiniert);
     f.txtZeichen->setText(QStringLiteral("ABC"));
     f.cbEchoart->setCurrentIndex(2);
     AuswahlSetzen(f.cbAntwortzeit, QStringLiteral("60 s"));
+    f.cbMidi->setFocus();
+    QTest::keyClick(f.cbMidi, Qt::Key_Up);  // "aus"
     f.close();
     delete fenster.data();
     ASSERT_TRUE(QFile::exists(Pfad(QStringLiteral("Geben.ini"))));
@@ -399,6 +408,29 @@ TEST_F(GebenFenster, SettingsGoToTheirOwnFile) {
     EXPECT_EQ(fenster->cbAntwortzeit->currentText(), QStringLiteral("60 s"));
     EXPECT_EQ(fenster->lblWpm->text(), QStringLiteral("= 21,6 WpM"));
     EXPECT_EQ(fenster->Uebung().Taster().Art(), Tastenart::Bug);
+    EXPECT_EQ(fenster->cbMidi->currentText(), QStringLiteral("aus"));
+    EXPECT_TRUE(fenster->lblMidi->text().isEmpty());
+}
+
+TEST_F(GebenFenster, OlderSettingsFileWithoutTheMidiLineKeepsWhatItHolds) {
+    frmGeben& f = Neu(2, 4, true);
+    f.regler->hsbSpeed->setValue(90);
+    f.close();
+    delete fenster.data();
+    const QString pfad = Pfad(QStringLiteral("Geben.ini"));
+    auto zeilen = TextdateiLesen(pfad);
+    ASSERT_TRUE(zeilen);
+    ASSERT_EQ(zeilen->constLast(), QStringLiteral("alle Adapter"));
+    zeilen->removeLast();
+    {
+        QFile datei(pfad);
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        datei.write(zeilen->join(QStringLiteral("\r\n")).append(QStringLiteral("\r\n")).toUtf8());
+    }
+    fenster = new frmGeben;
+    EXPECT_EQ(fenster->regler->hsbSpeed->value(), 90);
+    EXPECT_EQ(fenster->cbTaste->currentText(), QStringLiteral("Bug"));
+    EXPECT_EQ(fenster->cbMidi->currentText(), QStringLiteral("alle Adapter"));
 }
 
 TEST_F(GebenFenster, SerialKeyLinesKeyLikeTheOtherContacts) {
@@ -426,4 +458,93 @@ TEST_F(GebenFenster, SerialKeyLinesKeyLikeTheOtherContacts) {
     Warten(1000);
     QTest::mouseClick(f.cmdStart, Qt::LeftButton);
     EXPECT_EQ(Marken(f.Ergebnis()), (std::vector<double>{300, 200}));
+}
+
+TEST_F(GebenFenster, MidiAdaptersKeyLikeTheOtherContacts) {
+    struct Schritt {
+        double nach;  // ms after the step before
+        Midiereignis e;
+    };
+    using M = Probemidi;
+    // Iambic B at 50 Zpm: dits of 100 ms, dahs of 300 ms.
+    const struct {
+        const char* name;
+        std::vector<Schritt> schritte;
+        std::vector<double> marken;
+    } faelle[] = {
+        {"Note 1 = Punkt", {{0, M::An(20, 1)}, {150, M::Aus(20, 1)}}, {100}},
+        {"Note 2 = Strich", {{0, M::An(20, 2)}, {150, M::Aus(20, 2)}}, {300}},
+        {"Note 0 = Handtaste", {{0, M::An(20, 0)}, {170, M::Aus(20, 0)}}, {170}},
+        {"Note-an mit Stärke 0", {{0, M::An(20, 2)}, {150, M::An(20, 2, 0)}}, {300}},
+        {"andere Noten", {{0, M::An(20, 3)}, {0, M::An(20, 60)}, {150, M::Aus(20, 60)}, {0, M::Aus(20, 3)}}, {}},
+        // The first adapter lets go while the second holds on: the paddle
+        // stays down and a second dit follows.
+        {"zwei Adapter", {{0, M::An(20, 1)}, {50, M::An(24, 1)}, {50, M::Aus(20, 1)}, {150, M::Aus(24, 1)}}, {100, 100}},
+        {"Adapter gezogen, Strich gedrückt", {{0, M::Da(20, "Vail (20:0)")}, {0, M::An(20, 2)}, {150, M::Weg(20)}}, {300}},
+    };
+    for (const auto& fall : faelle) {
+        frmGeben& f = Neu(1, 2);  // free sending, iambic B
+        Start();
+        auto q = std::make_unique<Probemidi>();
+        Probemidi& midi = *q;
+        f.MidiSetzen(std::move(q));
+        for (const Schritt& s : fall.schritte) {
+            Warten(s.nach);
+            midi.Senden(s.e);
+            // The contact reaches the window through its event queue; the
+            // test's clock stands still meanwhile.
+            midi.Abwarten();
+            QCoreApplication::processEvents();
+        }
+        Warten(1500);
+        QTest::mouseClick(f.cmdStart, Qt::LeftButton);
+        EXPECT_EQ(Marken(f.Ergebnis()), fall.marken) << fall.name;
+        f.close();
+        delete fenster.data();
+    }
+}
+
+TEST_F(GebenFenster, MidiAdaptersPluggedInAndOutAreShown) {
+    frmGeben& f = Neu(1, 0, true);
+    auto q = std::make_unique<Probemidi>();
+    Probemidi& midi = *q;
+    f.MidiSetzen(std::move(q));
+    EXPECT_EQ(f.lblMidi->text(), QStringLiteral("MIDI: kein Adapter gefunden"));
+    const auto senden = [&](Midiereignis e) {
+        midi.Senden(std::move(e));
+        midi.Abwarten();
+        QCoreApplication::processEvents();
+    };
+    senden(Probemidi::Da(20, "Vail Adapter (20:0)"));
+    senden(Probemidi::Da(24, "Tastenadapter (24:0)"));
+    EXPECT_EQ(f.lblMidi->text(), QStringLiteral("MIDI: Vail Adapter (20:0), Tastenadapter (24:0)"));
+    senden(Probemidi::Weg(20));
+    EXPECT_EQ(f.lblMidi->text(), QStringLiteral("MIDI: Tastenadapter (24:0)"));
+    senden(Probemidi::Weg(24));
+    EXPECT_EQ(f.lblMidi->text(), QStringLiteral("MIDI: kein Adapter gefunden"));
+    // Switched off by a key on the box: the line empties.
+    f.cbMidi->setFocus();
+    QTest::keyClick(f.cbMidi, Qt::Key_Up);
+    EXPECT_EQ(f.cbMidi->currentText(), QStringLiteral("aus"));
+    EXPECT_TRUE(f.lblMidi->text().isEmpty());
+}
+
+TEST_F(GebenFenster, WithoutASequencerTheWindowSaysSoAndKeysOn) {
+    std::string grund;
+    if (AlsaSequenzer(grund)) GTEST_SKIP() << "ein ALSA-Sequenzer ist da";
+    frmGeben& f = Neu(1, 0, true);
+    EXPECT_EQ(f.cbMidi->currentText(), QStringLiteral("alle Adapter"));
+    EXPECT_TRUE(f.lblMidi->text().startsWith(QStringLiteral("MIDI nicht verfügbar: "))) << f.lblMidi->text().toStdString();
+    EXPECT_EQ(f.lblMidi->text().toStdString(), grund);
+    // Off by a key on the box, and on again: the message goes and comes back.
+    f.cbMidi->setFocus();
+    QTest::keyClick(f.cbMidi, Qt::Key_Up);
+    EXPECT_TRUE(f.lblMidi->text().isEmpty());
+    QTest::keyClick(f.cbMidi, Qt::Key_Down);
+    EXPECT_EQ(f.lblMidi->text().toStdString(), grund);
+    // The other keys work.
+    Start();
+    Leertaste(QStringLiteral("CQ"));
+    Warten(1000);
+    EXPECT_EQ(f.txtGegeben->toPlainText().trimmed(), QStringLiteral("CQ"));
 }
