@@ -4,17 +4,15 @@
 #include <QLabel>
 
 #include "common/Bedienung.h"
+#include "common/Lernhilfen.h"
 #include "common/Plattform.h"
 #include "koch/Lektionen.h"
-#include "koch/Lernhilfen.h"
 #include "koch/Statistik.h"
 #include "koch/Uebungslauf.h"
 
 namespace tastolin {
 
 namespace {
-// Lernhilfen.ini: the course offer has been taken.
-const QString kKursBegonnen = QStringLiteral("KursBegonnen");
 const QString kErsteLektion = QStringLiteral("L01: KM");
 }  // namespace
 
@@ -68,7 +66,7 @@ void frmKoch::Form_Load() {
     HinweisAktualisieren();
     // Nothing chosen yet and the course never begun: offer it. The
     // settings keep their first-start values until the offer is taken.
-    kursAngebot->setVisible(!LernhilfeLesen(kKursBegonnen, false) && cbKoch->currentText() == kBenutzerdefiniert &&
+    kursAngebot->setVisible(!KochKursBegonnen() && cbKoch->currentText() == kBenutzerdefiniert &&
                             kaesten->Vorrat().isEmpty());
 }
 
@@ -76,7 +74,7 @@ void frmKoch::btKurs_Click() {
     AuswahlSetzen(cbKoch, kErsteLektion);
     mitschrift->cbMitschrift->setChecked(true);
     cbUZaktiv->setChecked(true);
-    LernhilfeSchreiben(kKursBegonnen, true);
+    KochKursBegonnenMerken();
     kursAngebot->hide();
     cbAusgabe->setFocus();
 }
