@@ -34,6 +34,7 @@ frmKoch::frmKoch(QWidget* eltern) : Trainerfenster(TrainerKoch(), eltern) {
     angebot->addWidget(btKurs);
     kursAngebot->hide();
     connect(btKurs, &QPushButton::clicked, this, [this] { btKurs_Click(); });
+    SchwacheZeichenAnbieten([this] { return Vorrat(); });
     Zusaetze z;
     z.zweiteZeile = new QHBoxLayout;
     z.zweiteZeile->addWidget(kursAngebot);
@@ -103,8 +104,7 @@ void frmKoch::txtText_Change() { Marken().text = true; }
 
 bool frmKoch::TextVorbereiten() {
     cmbCLS_Click();
-    const QString lektion = cbKoch->currentText();
-    const QString vorrat = lektion == kBenutzerdefiniert ? kaesten->Vorrat() : LektionsVorrat(lektion);
+    const QString vorrat = Vorrat();
     Zeichenvorrat = vorrat;
     Uebungstext.clear();
     if (vorrat.isEmpty()) {
@@ -112,13 +112,18 @@ bool frmKoch::TextVorbereiten() {
         LaufOhneZeichenBeenden();
         return false;
     }
-    const Lauftext l = GruppenUebung(Art(), vorrat, GruppenLesen(cbAG->currentText()));
+    const Lauftext l = GruppenUebung(Art(), vorrat, GruppenLesen(cbAG->currentText()), Ziehung());
     Uebungstext = l.uebungstext;
     Gruppentext = l.gruppentext;
     TextSichtbar(cbSichtbar->isChecked());
     Ausgabetext = l.text;
     txtText->setPlainText(Ausgabetext);
     return true;
+}
+
+QString frmKoch::Vorrat() const {
+    const QString lektion = cbKoch->currentText();
+    return lektion == kBenutzerdefiniert ? kaesten->Vorrat() : LektionsVorrat(lektion);
 }
 
 QString frmKoch::Vorlesetext() { return OhneRahmen(Art(), Ausgabetext); }
