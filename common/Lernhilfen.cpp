@@ -80,7 +80,8 @@ bool LernhilfeSchreiben(const QString& schluessel, bool wert) {
 
 bool KochKursBegonnen() {
     // The Koch trainer's log, named as the trainer names it.
-    return LernhilfeLesen(kKursBegonnen, false) || QFileInfo::exists(ImProgrammordner(QStringLiteral("Statistik_Koch.txt")));
+    return LernhilfeLesen(kKursBegonnen, false) ||
+           QFileInfo::exists(ImProgrammordner(QStringLiteral("Statistik_Koch.txt")));
 }
 
 bool KochKursBegonnenMerken() { return LernhilfeSchreiben(kKursBegonnen, true); }

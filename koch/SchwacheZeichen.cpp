@@ -158,7 +158,8 @@ SchwacheZeichen::SchwacheZeichen(const QString& vorrat, const Zeichenstatistik& 
                 const double mittel = static_cast<double>(w->antwortMs) / static_cast<double>(w->antworten);
                 langsam = std::clamp(mittel / zeitMittel, 1.0, 2.0);
                 if (langsam >= kLangsamAb)
-                    teile << QStringLiteral("langsam erkannt (Ø %1 s)").arg(QLocale().toString(mittel / 1000.0, 'f', 1));
+                    teile << QStringLiteral("langsam erkannt (Ø %1 s)")
+                                 .arg(QLocale().toString(mittel / 1000.0, 'f', 1));
             }
         } else {
             teile << QStringLiteral("noch nicht geübt");
@@ -279,10 +280,12 @@ QString SchwacheZeichen::Anzeige() const {
     const QString zusammen =
         paare.isEmpty() ? QString() : QStringLiteral("; nebeneinander: ") + paare.join(QStringLiteral(", "));
     const QString gewaehlt = Gewaehlt();
-    if (gewaehlt.isEmpty()) return QStringLiteral("Kein Zeichen fällt auf, alle gehen etwa gleich gut") + zusammen + QLatin1Char('.');
+    if (gewaehlt.isEmpty())
+        return QStringLiteral("Kein Zeichen fällt auf, alle gehen etwa gleich gut") + zusammen + QLatin1Char('.');
     QStringList teile;
     for (QChar c : gewaehlt.left(3)) {
-        const auto z = std::find_if(zeichen_.begin(), zeichen_.end(), [c](const Zeichengewicht& w) { return w.zeichen == c; });
+        const auto z =
+            std::find_if(zeichen_.begin(), zeichen_.end(), [c](const Zeichengewicht& w) { return w.zeichen == c; });
         teile << QStringLiteral("%1 (%2)").arg(c).arg(Begruendung(*z));
     }
     QString r = QStringLiteral("Öfter geübt: ") + teile.join(QStringLiteral(", "));
@@ -302,9 +305,10 @@ QString SchwacheZeichen::Einzelheiten() const {
         zeilen << zeile;
     }
     if (hatDaten_)
-        zeilen << QString() << QStringLiteral("Je mehr Fehler, desto öfter kommt ein Zeichen; die letzten %1 Antworten "
-                                               "eines Zeichens zählen dreifach.")
-                                   .arg(kLetzteAntworten);
+        zeilen << QString()
+               << QStringLiteral("Je mehr Fehler, desto öfter kommt ein Zeichen; die letzten %1 Antworten eines "
+                                 "Zeichens zählen dreifach.")
+                      .arg(kLetzteAntworten);
     return zeilen.join(QLatin1Char('\n'));
 }
 

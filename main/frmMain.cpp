@@ -123,7 +123,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     btKursHinweis = new QPushButton(QStringLiteral("Kurs &beginnen"), kursHinweis);
     btKursHinweis->setObjectName(QStringLiteral("btKursHinweis"));
     btKursHinweis->setToolTip(QStringLiteral("Öffnet den Trainer nach Koch mit dem Angebot, den Kurs zu beginnen"));
-    hinweisText->setBuddy(btKursHinweis);
     hinweisZeile->addWidget(btKursHinweis);
     connect(btKursHinweis, &QPushButton::clicked, this, [] { FensterOeffnen(QStringLiteral("frmKoch")); });
     spalte->addWidget(kursHinweis);
@@ -464,7 +463,8 @@ void frmMain::Starten() {
 void frmMain::KursHinweisPruefen() { kursHinweis->setVisible(!KochKursBegonnen()); }
 
 void frmMain::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !kursHinweis->isHidden()) KursHinweisPruefen();
+    if (e->type() == QEvent::ActivationChange && kursHinweis && isActiveWindow() && !kursHinweis->isHidden())
+        KursHinweisPruefen();
     QMainWindow::changeEvent(e);
 }
 

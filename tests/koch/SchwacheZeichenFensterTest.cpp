@@ -139,5 +139,6 @@ TEST_F(SchwachKoch, WahlBleibtUndIstErreichbar) {
     EXPECT_TRUE(f.schwach->cbSchwach->isChecked());
     Abwarten();
     EXPECT_TRUE(f.schwach->lblSchwach->isVisible());
-    EXPECT_TRUE(f.schwach->lblSchwach->text().startsWith("Öfter geübt: K")) << f.schwach->lblSchwach->text().toStdString();
+    const QString zeile = f.schwach->lblSchwach->text();
+    EXPECT_TRUE(zeile.startsWith("Öfter geübt: K")) << zeile.toStdString();
 }

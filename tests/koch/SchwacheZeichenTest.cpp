@@ -86,7 +86,8 @@ TEST(SchwacheZeichen, WenigeAntwortenZaehlenMaessig) {
     } faelle[] = {{'K', 2.0 / 5}, {'M', 1.0 / 5}, {'S', 1.0 / 4}, {'E', 11.0 / 24},
                   // Beyond 20 older answers the history counts as 20.
                   {'U', 11.0 / 24}, {'R', 1.0 / 24}};
-    for (const Fall& f : faelle) EXPECT_NEAR(Von(s, f.zeichen).fehlerrate, f.rate, 1e-9) << QString(f.zeichen).toStdString();
+    for (const Fall& f : faelle)
+        EXPECT_NEAR(Von(s, f.zeichen).fehlerrate, f.rate, 1e-9) << QString(f.zeichen).toStdString();
     EXPECT_GT(Von(s, 'E').gewicht, Von(s, 'K').gewicht);
     EXPECT_GT(Von(s, 'K').gewicht, Von(s, 'S').gewicht);
     EXPECT_GT(Von(s, 'S').gewicht, Von(s, 'M').gewicht);
@@ -227,7 +228,8 @@ TEST(SchwacheZeichen, LetzteLaeufeAufzeichnen) {
     EXPECT_EQ(LetzteAusZeilen(LetzteZeilen(l)), l);
 
     // Lines that make no sense are left out, the rest is kept.
-    const QStringList kaputt = {LetzteZeilen(l).at(0), "K 5 6/5", "M x 1/2", "U 3", "V 2 1/2 1/2", "R 9 2/4", "S 4 1/0"};
+    const QStringList kaputt = {LetzteZeilen(l).at(0), "K 5 6/5",     "M x 1/2", "U 3",
+                                "V 2 1/2 1/2",         "R 9 2/4",     "S 4 1/0"};
     EXPECT_EQ(LetzteAusZeilen(kaputt), (LetzteLaeufe{{U'R', {9, {{2, 4}}}}}));
 
     // A reset cumulative file (or one changed by hand): the record starts anew.

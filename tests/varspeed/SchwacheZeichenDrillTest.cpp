@@ -48,7 +48,8 @@ TEST_F(SchwachDrill, GibtDieSchwachenZeichenOefter) {
     f.Timer1->stop();
     for (int i = 0; i < 300; ++i) {
         // Every answer right: K and M alike from now on.
-        if (!f.txtAusgabe->text().isEmpty()) QTest::keyClick(f.txtHoertext, f.txtAusgabe->text().toLower().at(0).toLatin1());
+        const QString gegeben = f.txtAusgabe->text().toLower();
+        if (!gegeben.isEmpty()) QTest::keyClick(f.txtHoertext, gegeben.at(0).toLatin1());
         f.Timer1_Timer();
     }
     QTest::mouseClick(f.cbStart, Qt::LeftButton);
@@ -67,5 +68,6 @@ TEST_F(SchwachDrill, GibtDieSchwachenZeichenOefter) {
     EXPECT_EQ(neu->zeichen.at(U'M').gesendet, 30 + gegeben.left(299).count('M'));
     EXPECT_TRUE(f.schwach->lblSchwach->text().startsWith("Kein Zeichen fällt auf"))
         << f.schwach->lblSchwach->text().toStdString();
-    EXPECT_TRUE(f.schwach->lblSchwach->toolTip().contains("zuletzt 0 von")) << f.schwach->lblSchwach->toolTip().toStdString();
+    const QString einzelheiten = f.schwach->lblSchwach->toolTip();
+    EXPECT_TRUE(einzelheiten.contains("zuletzt 0 von")) << einzelheiten.toStdString();
 }
