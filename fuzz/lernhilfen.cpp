@@ -6,7 +6,7 @@
 #include "Gemeinsam.h"
 #include "common/Dialoge.h"
 #include "common/Plattform.h"
-#include "koch/Lernhilfen.h"
+#include "common/Lernhilfen.h"
 
 using namespace tastolin;
 

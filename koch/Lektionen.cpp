@@ -48,10 +48,10 @@ QString Rahmen(const QString& gruppentext) { return Rahmen(TrainerKoch(), gruppe
 
 QString OhneRahmen(const QString& ausgabetext) { return OhneRahmen(TrainerKoch(), ausgabetext); }
 
-Lauftext GruppenUebung(const Trainerart& art, const QString& vorrat, int gruppen) {
+Lauftext GruppenUebung(const Trainerart& art, const QString& vorrat, int gruppen, const Zeichenziehung& ziehen) {
     Lauftext l;
     l.zeichenvorrat = vorrat;
-    l.uebungstext = ZeichenZiehen(vorrat, gruppen * 5);
+    if (!vorrat.isEmpty() && gruppen > 0) l.uebungstext = ziehen ? ziehen(vorrat, gruppen * 5) : ZeichenZiehen(vorrat, gruppen * 5);
     l.gueltig = !l.uebungstext.isEmpty();
     if (!l.gueltig) return l;
     l.gruppentext = Gruppieren(l.uebungstext);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <random>
 
 #include "common/Zufall.h"
@@ -40,8 +41,11 @@ struct Lauftext {
     QString text;           // the text window: the groups in the trainer's frame
     bool gueltig = true;    // false: nothing to practise
 };
-// `gruppen` groups of five drawn from `vorrat`, framed as the trainer frames
-// them. Not valid when the pool is empty or no group is asked for.
-Lauftext GruppenUebung(const Trainerart& art, const QString& vorrat, int gruppen);
+// How a run draws its characters: `anzahl` of `vorrat`.
+using Zeichenziehung = std::function<QString(const QString& vorrat, int anzahl)>;
+// `gruppen` groups of five drawn from `vorrat` (evenly unless `ziehen` says
+// otherwise), framed as the trainer frames them. Not valid when the pool is
+// empty or no group is asked for.
+Lauftext GruppenUebung(const Trainerart& art, const QString& vorrat, int gruppen, const Zeichenziehung& ziehen = {});
 
 }  // namespace tastolin

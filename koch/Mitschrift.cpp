@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/Bedienung.h"
-#include "koch/Lernhilfen.h"
+#include "common/Lernhilfen.h"
 
 namespace tastolin {
 

@@ -17,6 +17,7 @@
 #include "common/Plattform.h"
 #include "common/Tonformate.h"
 #include "koch/Lektionen.h"
+#include "koch/SchwacheZeichenWahl.h"
 #include "koch/Statistik.h"
 #include "koch/Statistikauswertung.h"
 #include "koch/Uebungslauf.h"
@@ -171,7 +172,8 @@ void Trainerfenster::Anordnen(const Zusaetze& z) {
         optionen->addLayout(zeile);
     }
     if (z.optionsLinie) optionen->addWidget(z.optionsLinie);
-    const std::vector<QCheckBox*> kaestchen = {cbSichtbar, cbGVorlesen, cbEN, cbUZaktiv, mitschrift->cbMitschrift};
+    std::vector<QCheckBox*> kaestchen = {cbSichtbar, cbGVorlesen, cbEN, cbUZaktiv, mitschrift->cbMitschrift};
+    if (schwach) kaestchen.push_back(schwach->cbSchwach);
     for (QCheckBox* c : kaestchen) optionen->addWidget(c, 0, Qt::AlignRight);
     optionen->addStretch(1);
     auto* mitte = new QHBoxLayout;
@@ -195,6 +197,7 @@ void Trainerfenster::Anordnen(const Zusaetze& z) {
     spalte->addLayout(oben);
     if (z.zweiteZeile) spalte->addLayout(z.zweiteZeile);
     spalte->addWidget(rahmen);
+    if (schwach) spalte->addWidget(schwach->lblSchwach);
     spalte->addLayout(mitte);
     spalte->addWidget(band);
     spalte->addWidget(txtText, 1);
@@ -216,6 +219,23 @@ void Trainerfenster::Anordnen(const Zusaetze& z) {
     reihe.insert(reihe.end(), {btStatistik, btStatistikClear});
     reihe.insert(reihe.end(), z.obenRechts.begin(), z.obenRechts.end());
     for (std::size_t i = 1; i < reihe.size(); ++i) setTabOrder(reihe[i - 1], reihe[i]);
+}
+
+void Trainerfenster::SchwacheZeichenAnbieten(std::function<QString()> vorrat) {
+    schwach = new SchwacheZeichenWahl(
+        ZeichendateiZu(art_.statistik().datei), QStringLiteral("SchwacheZeichen") + QLatin1String(art_.fenstername).mid(3),  // "…Koch"
+        std::move(vorrat), QStringLiteral("Sie entsteht aus den Läufen mit „Mitschrift tippen“."), this);
+    connect(kaesten, &Zeichenkaesten::kastenGeaendert, schwach, [this] { schwach->Aktualisieren(); });
+    connect(cbKoch, &QComboBox::currentTextChanged, schwach, [this] { schwach->Aktualisieren(); });
+}
+
+Zeichenziehung Trainerfenster::Ziehung() {
+    return [this](const QString& vorrat, int anzahl) {
+        if (!schwach) return ZeichenZiehen(vorrat, anzahl);
+        // Each run reads what the runs before it added.
+        schwach->Laden(vorrat);
+        return schwach->Ziehen(vorrat, anzahl);
+    };
 }
 
 Einstellungsliste& Trainerfenster::ReglerZeilen() {
@@ -420,6 +440,7 @@ void Trainerfenster::MitschriftAuswerten(const Abgleich& a, double minuten, int 
     Zeichenstatistik lauf;
     lauf.AbgleichZaehlen(a, band->Rauschabstand());
     ZeichenstatistikErgaenzen(this, ZeichendateiZu(art_.statistik().datei), lauf);
+    if (schwach) schwach->Aktualisieren();
     try {
         // More errors than characters sent count as all wrong: the score
         // stays within 0 to 100 %.

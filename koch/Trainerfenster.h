@@ -18,6 +18,7 @@
 #include "engine/Abgleich.h"
 #include "engine/WavBild.h"
 #include "koch/Einstellungen.h"
+#include "koch/Lektionen.h"
 #include "koch/Mitschrift.h"
 #include "common/Tonregler.h"
 #include "koch/Trainerart.h"
@@ -28,6 +29,8 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 namespace tastolin {
+
+class SchwacheZeichenWahl;
 
 class Trainerfenster : public QWidget {
     Q_OBJECT
@@ -63,6 +66,7 @@ public:
     QPushButton* btStatistikClear = nullptr;
     Mitschrift* mitschrift = nullptr;  // typed copy and its comparison
     Bandpanel* band = nullptr;         // what the image goes through on its way to the ear
+    SchwacheZeichenWahl* schwach = nullptr;  // "Schwache Zeichen üben", where a trainer offers it
 
     // Practice strings of the last run.
     QString Zeichenvorrat, Uebungstext, Gruppentext, Lektionstext;
@@ -111,6 +115,11 @@ protected:
     };
     // Lays out the rows and the tab order, shared controls and additions.
     void Anordnen(const Zusaetze& z);
+    // Offers "Schwache Zeichen üben" for the characters `vorrat` gives;
+    // before Anordnen.
+    void SchwacheZeichenAnbieten(std::function<QString()> vorrat);
+    // How the run draws: the weak characters more often while chosen.
+    Zeichenziehung Ziehung();
 
     virtual void KastenGeklickt(Kastengruppe g, int index) = 0;
     virtual void AlleGeklickt(Kastengruppe g) = 0;

@@ -12,6 +12,7 @@
 #include "common/Dialoge.h"
 #include "common/Format.h"
 #include "common/Plattform.h"
+#include "koch/SchwacheZeichen.h"
 
 namespace tastolin {
 
@@ -327,9 +328,24 @@ bool ZeichenstatistikErgaenzen(QWidget* fenster, const QString& name, const Zeic
     auto s = ZeichenstatistikLaden(fenster, name);
     if (!s) return false;
     s->Hinzufuegen(lauf);
-    if (TextdateiSchreiben(ImProgrammordner(name), s->CsvZeilen())) return true;
+    if (TextdateiSchreiben(ImProgrammordner(name), s->CsvZeilen())) {
+        // The record only sharpens the weights of the weak characters; one
+        // that could not be written is found stale next time and restarts.
+        LetzteLaeufe letzte = LetzteLaeufeLaden(name);
+        LetzteErgaenzen(letzte, lauf, *s);
+        TextdateiSchreiben(ImProgrammordner(LetzteDateiZu(name)), LetzteZeilen(letzte));
+        return true;
+    }
     Melden(fenster, QStringLiteral("Die Zeichenstatistik „%1“ konnte nicht geschrieben werden.").arg(name));
     return false;
+}
+
+LetzteLaeufe LetzteLaeufeLaden(const QString& name) {
+    const Gelesen g = DateiLesen(ImProgrammordner(LetzteDateiZu(name)), kHoechstensZeichendatei);
+    if (!g.Gut() || !IstUtf8(g.inhalt)) return {};
+    QString text = TextDekodieren(g.inhalt);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return LetzteAusZeilen(text.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
 }
 
 }  // namespace tastolin

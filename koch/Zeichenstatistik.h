@@ -70,8 +70,14 @@ QString ZeichendateiZu(const QString& statistikdatei);
 // damaged one is reported, renamed aside and counts as empty; an unreadable
 // one is reported and gives nothing.
 std::optional<Zeichenstatistik> ZeichenstatistikLaden(QWidget* fenster, const QString& name);
-// Adds a run to the file (temporary file and rename). False, after a
-// message, when it could not be written.
+// Adds a run to the file (temporary file and rename), and to the record of
+// the last runs beside it. False, after a message, when the file could not
+// be written.
 bool ZeichenstatistikErgaenzen(QWidget* fenster, const QString& name, const Zeichenstatistik& lauf);
+
+// The record of the last runs beside the file `name`; nothing when it is
+// missing or unreadable (the cumulative file then stands alone).
+struct Zeichenverlauf;
+std::map<char32_t, Zeichenverlauf> LetzteLaeufeLaden(const QString& name);
 
 }  // namespace tastolin

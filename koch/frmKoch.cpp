@@ -4,17 +4,15 @@
 #include <QLabel>
 
 #include "common/Bedienung.h"
+#include "common/Lernhilfen.h"
 #include "common/Plattform.h"
 #include "koch/Lektionen.h"
-#include "koch/Lernhilfen.h"
 #include "koch/Statistik.h"
 #include "koch/Uebungslauf.h"
 
 namespace tastolin {
 
 namespace {
-// Lernhilfen.ini: the course offer has been taken.
-const QString kKursBegonnen = QStringLiteral("KursBegonnen");
 const QString kErsteLektion = QStringLiteral("L01: KM");
 }  // namespace
 
@@ -36,6 +34,7 @@ frmKoch::frmKoch(QWidget* eltern) : Trainerfenster(TrainerKoch(), eltern) {
     angebot->addWidget(btKurs);
     kursAngebot->hide();
     connect(btKurs, &QPushButton::clicked, this, [this] { btKurs_Click(); });
+    SchwacheZeichenAnbieten([this] { return Vorrat(); });
     Zusaetze z;
     z.zweiteZeile = new QHBoxLayout;
     z.zweiteZeile->addWidget(kursAngebot);
@@ -68,7 +67,7 @@ void frmKoch::Form_Load() {
     HinweisAktualisieren();
     // Nothing chosen yet and the course never begun: offer it. The
     // settings keep their first-start values until the offer is taken.
-    kursAngebot->setVisible(!LernhilfeLesen(kKursBegonnen, false) && cbKoch->currentText() == kBenutzerdefiniert &&
+    kursAngebot->setVisible(!KochKursBegonnen() && cbKoch->currentText() == kBenutzerdefiniert &&
                             kaesten->Vorrat().isEmpty());
 }
 
@@ -76,7 +75,7 @@ void frmKoch::btKurs_Click() {
     AuswahlSetzen(cbKoch, kErsteLektion);
     mitschrift->cbMitschrift->setChecked(true);
     cbUZaktiv->setChecked(true);
-    LernhilfeSchreiben(kKursBegonnen, true);
+    KochKursBegonnenMerken();
     kursAngebot->hide();
     cbAusgabe->setFocus();
 }
@@ -105,8 +104,7 @@ void frmKoch::txtText_Change() { Marken().text = true; }
 
 bool frmKoch::TextVorbereiten() {
     cmbCLS_Click();
-    const QString lektion = cbKoch->currentText();
-    const QString vorrat = lektion == kBenutzerdefiniert ? kaesten->Vorrat() : LektionsVorrat(lektion);
+    const QString vorrat = Vorrat();
     Zeichenvorrat = vorrat;
     Uebungstext.clear();
     if (vorrat.isEmpty()) {
@@ -114,13 +112,18 @@ bool frmKoch::TextVorbereiten() {
         LaufOhneZeichenBeenden();
         return false;
     }
-    const Lauftext l = GruppenUebung(Art(), vorrat, GruppenLesen(cbAG->currentText()));
+    const Lauftext l = GruppenUebung(Art(), vorrat, GruppenLesen(cbAG->currentText()), Ziehung());
     Uebungstext = l.uebungstext;
     Gruppentext = l.gruppentext;
     TextSichtbar(cbSichtbar->isChecked());
     Ausgabetext = l.text;
     txtText->setPlainText(Ausgabetext);
     return true;
+}
+
+QString frmKoch::Vorrat() const {
+    const QString lektion = cbKoch->currentText();
+    return lektion == kBenutzerdefiniert ? kaesten->Vorrat() : LektionsVorrat(lektion);
 }
 
 QString frmKoch::Vorlesetext() { return OhneRahmen(Art(), Ausgabetext); }

@@ -35,6 +35,8 @@ protected:
 
 private:
     void EinstellungenAufbauen();
+    // The characters a run practises: the lesson's or the ticked ones.
+    QString Vorrat() const;
 
     bool lektionWirdGesetzt_ = false;
 };

@@ -33,6 +33,7 @@
 #include "engine/Textdatei.h"
 #include "common/Format.h"
 #include "common/Klang.h"
+#include "common/Lernhilfen.h"
 #include "common/Plattform.h"
 #include "common/Tonformate.h"
 #include "common/Programmzustand.h"
@@ -110,6 +111,21 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     auto* mitte = new QWidget(this);
     auto* spalte = new QVBoxLayout(mitte);
     spalte->setContentsMargins(0, 0, 0, 6);
+    kursHinweis = new QWidget(mitte);
+    kursHinweis->setObjectName(QStringLiteral("kursHinweis"));
+    auto* hinweisZeile = new QHBoxLayout(kursHinweis);
+    hinweisZeile->setContentsMargins(9, 6, 9, 0);
+    auto* hinweisText = new QLabel(QStringLiteral("Neu hier? Der Morsekurs nach Koch beginnt mit Lektion L01 "
+                                                  "(K und M) im Trainer nach Koch."),
+                                   kursHinweis);
+    hinweisText->setWordWrap(true);
+    hinweisZeile->addWidget(hinweisText, 1);
+    btKursHinweis = new QPushButton(QStringLiteral("Kurs &beginnen"), kursHinweis);
+    btKursHinweis->setObjectName(QStringLiteral("btKursHinweis"));
+    btKursHinweis->setToolTip(QStringLiteral("Öffnet den Trainer nach Koch mit dem Angebot, den Kurs zu beginnen"));
+    hinweisZeile->addWidget(btKursHinweis);
+    connect(btKursHinweis, &QPushButton::clicked, this, [] { FensterOeffnen(QStringLiteral("frmKoch")); });
+    spalte->addWidget(kursHinweis);
     seiten_ = new QStackedWidget(mitte);
     uebungsseite_ = UebungsseiteBauen();
     werkbankseite_ = WerkbankseiteBauen();
@@ -441,6 +457,15 @@ void frmMain::Starten() {
 
     regler->Rueckfall();
     txtBA->setPlainText(Q(ProsignLegende()));
+    KursHinweisPruefen();
+}
+
+void frmMain::KursHinweisPruefen() { kursHinweis->setVisible(!KochKursBegonnen()); }
+
+void frmMain::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && kursHinweis && isActiveWindow() && !kursHinweis->isHidden())
+        KursHinweisPruefen();
+    QMainWindow::changeEvent(e);
 }
 
 // ---------------------------------------------------------------- labels

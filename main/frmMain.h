@@ -81,6 +81,13 @@ public:
     // window clear it.
     bool WiedergabeLaeuft = false;
 
+    // --- first start: the way to the Koch course ---
+    QWidget* kursHinweis = nullptr;
+    QPushButton* btKursHinweis = nullptr;
+    // Shown until the course has been begun (checked again whenever the
+    // window becomes active, so taking the offer elsewhere hides it).
+    void KursHinweisPruefen();
+
     // --- menus ---
     QMenu* menDatei = nullptr;
     QAction* menOpen = nullptr;
@@ -171,6 +178,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

@@ -161,6 +161,10 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     cbSichtbar->setObjectName(QStringLiteral("cbSichtbar"));
     cbSichtbar->setLayoutDirection(Qt::RightToLeft);  // the text reads as a label in front of the box
 
+    schwach = new SchwacheZeichenWahl(kZeichenEinzelzeichen, QStringLiteral("SchwacheZeichenEinzelzeichen"),
+                                      [this] { return kaesten->Vorrat(); },
+                                      QStringLiteral("Sie entsteht beim Üben in diesem Fenster."), this);
+
     cbVorlesenBeenden = new QCheckBox(this);
     cbVorlesenBeenden->setObjectName(QStringLiteral("cbVorlesenBeenden"));
     cbVorlesenBeenden->setToolTip(QStringLiteral("Beendet das Vorlesen der Zeichen vorzeitig"));
@@ -234,6 +238,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     sichtbar->addWidget(cbSichtbar);
     sichtbar->addStretch(1);
     optionen->addLayout(sichtbar, 3, 0, 1, 2);
+    optionen->addWidget(schwach->cbSchwach, 4, 0, 1, 2, Qt::AlignLeft);
     auto* links = new QVBoxLayout;
     links->addWidget(regler);
     links->addSpacing(8);
@@ -287,6 +292,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     auto* spalte = new QVBoxLayout(this);
     spalte->addLayout(oben);
     spalte->addWidget(rahmen);
+    spalte->addWidget(schwach->lblSchwach);
     spalte->addLayout(mitte);
     spalte->addWidget(band);
     spalte->addWidget(linie);
@@ -309,6 +315,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     // applying it twice changes nothing.
     connect(cbKoch, &QComboBox::activated, this, [this] { cbKoch_Click(); });
     kaesten->HandlerVerbinden(this);
+    connect(kaesten, &Zeichenkaesten::kastenGeaendert, schwach, [this] { schwach->Aktualisieren(); });
     connect(regler->hsbSpeed, &QScrollBar::valueChanged, this, [this](int wert) { zpm_ = wert; });
     connect(regler, &Tonregler::validieren, this, [this] { TonAktualisieren(); });
     connect(cbGM, &QComboBox::currentTextChanged, this, [this] { cbGM_Change(); });
@@ -329,7 +336,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
 
     QWidget* const reihe[] = {cbKoch,     regler->hsbSpeed, regler->hsbFreq, regler->hsbSPps, cb5er,
                               cbZpmConst, cbDauer1,         cbDauer,         cbGM,            cbSichtbar,
-                              opx[0],     cbStart,          txtHoertext,     btVorlesen};
+                              schwach->cbSchwach, opx[0],     cbStart,          txtHoertext,     btVorlesen};
     for (std::size_t i = 1; i < std::size(reihe); ++i) setTabOrder(reihe[i - 1], reihe[i]);
 
     EinstellungenAufbauen();
@@ -504,6 +511,7 @@ void frmVarSpeed::Starten() {
 
     zpm_ = regler->hsbSpeed->value();
     pauseMs_ = PausenlaengeMs(Vielfaches(), zpm_);
+    schwach->Laden(kaesten->Vorrat());
 
     txtAusgabe->setText(QStringLiteral("VVVV*"));
     Spielen(kVorspann);
@@ -668,7 +676,7 @@ void frmVarSpeed::Takt() {
         return;
     }
 
-    const QString zeichen = ZeichenZiehen(vorrat, 1);
+    const QString zeichen = schwach->Ziehen(vorrat, 1);
     txtAusgabe->setText(zeichen);
     if (!zeichen.isEmpty()) {
         GegebeneZeichen += zeichen;
@@ -696,6 +704,7 @@ void frmVarSpeed::ZeichenSichern() {
     if (zeichenLauf_.Leer()) return;
     const Zeichenstatistik lauf = std::exchange(zeichenLauf_, Zeichenstatistik{});
     ZeichenstatistikErgaenzen(this, kZeichenEinzelzeichen, lauf);
+    schwach->Aktualisieren();
 }
 
 bool frmVarSpeed::LimitErreicht() {

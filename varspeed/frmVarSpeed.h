@@ -20,6 +20,7 @@
 #include "common/Schliesswache.h"
 #include "engine/WavBild.h"
 #include "koch/Einstellungen.h"
+#include "koch/SchwacheZeichenWahl.h"
 #include "common/Tonregler.h"
 #include "koch/Uebungslauf.h"
 #include "koch/Zeichenkaesten.h"
@@ -45,6 +46,7 @@ public:
     QComboBox* cbDauer = nullptr;
     QComboBox* cbGM = nullptr;
     QCheckBox* cbSichtbar = nullptr;
+    SchwacheZeichenWahl* schwach = nullptr;  // "Schwache Zeichen üben"
     QLineEdit* txtAusgabe = nullptr;
     QLineEdit* txtHoertext = nullptr;
     QPushButton* cbStart = nullptr;

@@ -3,7 +3,7 @@
 #include "KochUmgebung.h"
 #include "../Sonderdateien.h"
 #include "common/Dateien.h"
-#include "koch/Lernhilfen.h"
+#include "common/Lernhilfen.h"
 #include "koch/Mitschrift.h"
 
 #include <QCheckBox>

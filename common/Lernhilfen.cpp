@@ -1,4 +1,6 @@
-#include "koch/Lernhilfen.h"
+#include "common/Lernhilfen.h"
+
+#include <QFileInfo>
 
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
@@ -7,6 +9,8 @@
 namespace tastolin {
 
 namespace {
+
+const QString kKursBegonnen = QStringLiteral("KursBegonnen");
 
 // The file's lines when it is whole: UTF-8 text (this program writes no
 // other) without control characters, within a settings file's size.
@@ -73,5 +77,13 @@ bool LernhilfeSchreiben(const QString& schluessel, bool wert) {
     if (!gesetzt) *zeilen << neu;
     return EinstellungsdateiSchreiben(pfad, *zeilen);
 }
+
+bool KochKursBegonnen() {
+    // The Koch trainer's log, named as the trainer names it.
+    return LernhilfeLesen(kKursBegonnen, false) ||
+           QFileInfo::exists(ImProgrammordner(QStringLiteral("Statistik_Koch.txt")));
+}
+
+bool KochKursBegonnenMerken() { return LernhilfeSchreiben(kKursBegonnen, true); }
 
 }  // namespace tastolin

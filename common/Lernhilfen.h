@@ -16,4 +16,11 @@ bool LernhilfeLesen(const QString& schluessel, bool vorgabe);
 // written; the user is told as for every settings file.
 bool LernhilfeSchreiben(const QString& schluessel, bool wert);
 
+// The Koch course has been begun: its offer was taken, or the Koch trainer
+// has logged runs already (a folder brought over from an older version).
+// Until then the main window and the Koch trainer offer it.
+bool KochKursBegonnen();
+// The offer was taken; false when that could not be stored.
+bool KochKursBegonnenMerken();
+
 }  // namespace tastolin
