@@ -19,6 +19,7 @@
 #include "common/Klang.h"
 #include "common/Plattform.h"
 #include "common/Programmzustand.h"
+#include "koch/Ansagestimme.h"
 #include "koch/Lektionen.h"
 #include "koch/Vorlesen.h"
 #include "varspeed/Drill.h"
@@ -161,6 +162,8 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     cbSichtbar->setObjectName(QStringLiteral("cbSichtbar"));
     cbSichtbar->setLayoutDirection(Qt::RightToLeft);  // the text reads as a label in front of the box
 
+    cbAnsagen = ErgebnisseAnsagenKasten(this);
+
     cbVorlesenBeenden = new QCheckBox(this);
     cbVorlesenBeenden->setObjectName(QStringLiteral("cbVorlesenBeenden"));
     cbVorlesenBeenden->setToolTip(QStringLiteral("Beendet das Vorlesen der Zeichen vorzeitig"));
@@ -200,6 +203,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     lblInterval = Wert("lblInterval", this);
     lblEndgruppen = Wert("lblEndgruppen", this);
     lblStartzeit = Wert("lblStartzeit", this, 64);
+    lblAnsage = new Ansagefeld(this);
 
     btVorlesen = new QPushButton(kVorlesenRuhe, this);
     btVorlesen->setObjectName(QStringLiteral("btVorlesen"));
@@ -234,6 +238,10 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     sichtbar->addWidget(cbSichtbar);
     sichtbar->addStretch(1);
     optionen->addLayout(sichtbar, 3, 0, 1, 2);
+    auto* ansagen = new QHBoxLayout;
+    ansagen->addWidget(cbAnsagen);
+    ansagen->addStretch(1);
+    optionen->addLayout(ansagen, 4, 0, 1, 2);
     auto* links = new QVBoxLayout;
     links->addWidget(regler);
     links->addSpacing(8);
@@ -292,6 +300,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     spalte->addWidget(linie);
     spalte->addWidget(uebung);
     spalte->addLayout(ergebnis);
+    spalte->addWidget(lblAnsage);
     spalte->addLayout(unten);
     spalte->addStretch(1);
 
@@ -577,6 +586,7 @@ void frmVarSpeed::Stoppen() {
     txtHoertext->clear();
     btVorlesen->setText(kVorlesenRuhe);
     btVorlesen->show();
+    EndeAnsagen();
 }
 
 void frmVarSpeed::Timer1_Timer() {
@@ -649,6 +659,7 @@ void frmVarSpeed::Takt() {
         lblResult->setText(ResultatText(richtige_, ordinal_ - 1));
         lblGesamt->setText(QString::number(ordinal_ - 1));
         lblRichtige->setText(QString::number(richtige_));
+        AntwortAnsagen(txtAusgabe->text(), antwort);
         txtHoertext->clear();
         txtHoertext->setFocus();
         txtAusgabe->clear();
@@ -690,6 +701,44 @@ void frmVarSpeed::Takt() {
     }
     antwortMs_.reset();
     zeichenGegeben_ = true;
+}
+
+namespace {
+// What a learner reads for a character: the internal "°" is CH.
+QString Lesbar(const QString& zeichen) {
+    return zeichen == QStringLiteral("°") ? QStringLiteral("CH") : zeichen;
+}
+}  // namespace
+
+void frmVarSpeed::AntwortAnsagen(const QString& gegeben, const QString& antwort) {
+    Ansage a;
+    if (!antwort.isEmpty() && antwort == gegeben) {
+        a.text = QStringLiteral("Richtig: %1").arg(Lesbar(gegeben));
+        a.proben = QStringList{QStringLiteral("Richtig")};
+    } else {
+        a.text = antwort.isEmpty() ? QStringLiteral("Falsch: %1, keine Antwort").arg(Lesbar(gegeben))
+                                   : QStringLiteral("Falsch: %1, getippt %2").arg(Lesbar(gegeben), Lesbar(antwort));
+        a.proben = QStringList{QStringLiteral("Falsch")};
+        if (!gegeben.isEmpty()) a.proben << ProbenName(gegeben.at(0), false);
+    }
+    a.einzelheiten = QStringLiteral("%1 von %2 Zeichen richtig, %3 %")
+                         .arg(lblRichtige->text(), lblGesamt->text(), lblResult->text());
+    Ansagen(lblAnsage, a);
+}
+
+void frmVarSpeed::EndeAnsagen() {
+    Ansage a;
+    const QString tempo = lblZpM->text().isEmpty() ? QString()
+                                                  : QStringLiteral(", effektives Tempo %1 Z/min").arg(lblZpM->text());
+    if (lblRichtige->text().isEmpty()) {
+        a.text = QStringLiteral("Übung beendet: kein Zeichen beurteilt%1.").arg(tempo);
+        a.proben = QStringList{QStringLiteral("Ende")};
+    } else {
+        a.text = QStringLiteral("Übung beendet: %1 von %2 Zeichen richtig, %3 %%4.")
+                     .arg(lblRichtige->text(), lblGesamt->text(), lblResult->text(), tempo);
+        a.proben = QStringList{QStringLiteral("Ende")} << Zahlproben(lblResult->text()) << QStringLiteral("Prozent");
+    }
+    Ansagen(lblAnsage, a);
 }
 
 void frmVarSpeed::ZeichenSichern() {
