@@ -26,6 +26,7 @@
 #include "common/Schreiber.h"
 #include "altkoch/AltStatistik.h"
 #include "altkoch/frmAltKoch.h"
+#include "koch/Ansagestimme.h"
 #include "koch/frmKoch.h"
 #include "koch/Statistik.h"
 #include "koch/Statistikdiagramme.h"
@@ -378,6 +379,8 @@ int main(int argc, char** argv) {
     // Temporary files of a killed run: only now, with the folder ours alone.
     if (sperre.art == Ordnersperre::Gesperrt) TemporaereDateienAufraeumen(programmordner);
     FensterAnmelden();
+    // Results are spoken in every window, the main window's game included.
+    AnsagestimmeEinrichten();
     if (rundgang) FotoUmgebung();
 
     // A missing sound output is said once, in a window; the stream opens

@@ -20,6 +20,7 @@
 #include "common/Format.h"
 #include "common/Plattform.h"
 #include "geben/Gebendiagramm.h"
+#include "koch/Ansagestimme.h"
 #include "koch/Laufzeitfehler.h"
 #include "koch/Lektionen.h"
 #include "koch/Mitschrift.h"
@@ -153,8 +154,9 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     reiter->addTab(diagramm, QStringLiteral("Diagramm"));
     reiter->addTab(txtBericht, QStringLiteral("Bericht"));
     reiter->addTab(txtVergleich, QStringLiteral("Vergleich"));
-    lblWertung = new QLabel(this);
+    lblWertung = new Ansagefeld(this);
     lblWertung->setObjectName(QStringLiteral("lblWertung"));
+    cbAnsagen = ErgebnisseAnsagenKasten(this);
     cmdAbspielen = new QPushButton(QStringLiteral("&Abspielen"), this);
     cmdAbspielen->setToolTip(QStringLiteral("Spielt das Erkannte im eigenen Tempo vor"));
     cmdProtokoll = new QPushButton(QStringLiteral("Tastprotokoll s&peichern"), this);
@@ -251,6 +253,7 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     auto* unten = new QHBoxLayout;
     unten->addWidget(cmdAbspielen);
     unten->addWidget(cmdProtokoll);
+    unten->addWidget(cbAnsagen);
     unten->addStretch(1);
     unten->addWidget(new QLabel(QStringLiteral("Übungsdauer ges.:"), this));
     unten->addWidget(lblDauerG);
@@ -581,13 +584,15 @@ void frmGeben::BerichtZeigen() {
     delete alt;
     txtBericht->setPlainText(QString::fromStdString(UrteilText(r.dekodiert, r.urteil)));
     txtVergleich->setHtml(r.art == Gebenart::Frei ? QString() : VergleichHtml(r.abgleich));
+    Ansage ansage;
     if (r.Leer()) {
-        lblWertung->setText(QStringLiteral("Nichts gegeben."));
+        ansage.text = QStringLiteral("Nichts gegeben.");
     } else {
         const QLocale o;
-        lblWertung->setText(QStringLiteral("Wertung: %1 von 100 – %2 Zpm (%3 WpM), Strich/Punkt %4")
-                                .arg(o.toString(r.urteil.wertung, 'f', 0), o.toString(r.urteil.zpm, 'f', 0),
-                                     o.toString(r.urteil.wpm, 'f', 1), o.toString(r.urteil.strichPunkt, 'f', 2)));
+        ansage.text = QStringLiteral("Wertung: %1 von 100 – %2 Zpm (%3 WpM), Strich/Punkt %4")
+                          .arg(o.toString(r.urteil.wertung, 'f', 0), o.toString(r.urteil.zpm, 'f', 0),
+                               o.toString(r.urteil.wpm, 'f', 1), o.toString(r.urteil.strichPunkt, 'f', 2));
+        ansage.proben = Zahlproben(o.toString(r.urteil.wertung, 'f', 0)) << QStringLiteral("Punkte");
     }
     if (r.art == Gebenart::Echo) {
         if (r.richtig) lblAufgabe->setText(QStringLiteral("Richtig: „%1“").arg(r.vorgabe));
@@ -598,6 +603,11 @@ void frmGeben::BerichtZeigen() {
                                 ? QStringLiteral("%1 Fehler bei %2 Zeichen.").arg(r.fehler).arg(r.zeichen)
                                 : QStringLiteral("%1 Zeichen, %2 unlesbar.").arg(r.zeichen).arg(r.fehler));
     }
+    // The exercise's result is heard with the score, right or wrong first.
+    ansage.text += QStringLiteral(" – ") + lblAufgabe->text();
+    if (r.art == Gebenart::Echo) ansage.proben.prepend(r.richtig ? QStringLiteral("Richtig") : QStringLiteral("Falsch"));
+    if (r.art == Gebenart::Text) ansage.einzelheiten = VergleichMarkiert(r.abgleich);
+    Ansagen(lblWertung, ansage);
     cmdAbspielen->setEnabled(!r.Leer());
     cmdProtokoll->setEnabled(!r.Leer());
 }

@@ -3,6 +3,7 @@
 // sending, sending a shown text. The keying logic is Gebenuebung.
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "common/Ansage.h"
 #include "common/Klang.h"
 #include "common/Schliesswache.h"
 #include "engine/WavBild.h"
@@ -60,7 +62,8 @@ public:
     QChartView* diagramm = nullptr;
     QPlainTextEdit* txtBericht = nullptr;
     QTextEdit* txtVergleich = nullptr;
-    QLabel* lblWertung = nullptr;
+    Ansagefeld* lblWertung = nullptr;  // the judge's score, announced
+    QCheckBox* cbAnsagen = nullptr;    // "Ergebnisse ansagen"
     QPushButton* cmdAbspielen = nullptr;
     QPushButton* cmdProtokoll = nullptr;
     QLabel* lblDauerG = nullptr;

@@ -37,31 +37,58 @@ QString Zelle(const QString& text, int breite, const char* farbe) {
 
 QString Farbfeld(const char* farbe) { return Zelle(QStringLiteral(" "), 1, farbe); }
 
-// One column of the two lines: what was sent over what was typed.
+// One column of the two lines: what was sent over what was typed, and the
+// same in the marked text.
 struct Spalte {
     QString oben, unten;
     const char* farbe = nullptr;
+    QString marke;
     int Breite() const { return static_cast<int>(std::max(oben.size(), unten.size())); }
 };
 
-}  // namespace
-
-QString VergleichHtml(const Abgleich& a, int spalten) {
-    // Groups as sent: a typed blank the sent text has not is left out, so
-    // it cannot regroup the sent line.
+// Groups as sent: a typed blank the sent text has not is left out, so it
+// cannot regroup the sent line.
+std::vector<std::vector<Spalte>> Gruppen(const Abgleich& a) {
     std::vector<std::vector<Spalte>> gruppen(1);
     for (const auto& s : a.schritte) {
+        const QString gesendet = Lesbar(s.gesendet), getippt = Lesbar(s.getippt);
         switch (s.art) {
-        case Abgleichart::Richtig: gruppen.back().push_back({Lesbar(s.gesendet), Lesbar(s.getippt)}); break;
-        case Abgleichart::Falsch: gruppen.back().push_back({Lesbar(s.gesendet), Lesbar(s.getippt), kFalsch}); break;
-        case Abgleichart::Fehlt: gruppen.back().push_back({Lesbar(s.gesendet), QStringLiteral("_"), kFehlt}); break;
-        case Abgleichart::Zuviel: gruppen.back().push_back({QStringLiteral("·"), Lesbar(s.getippt), kZuviel}); break;
+        case Abgleichart::Richtig: gruppen.back().push_back({gesendet, getippt, nullptr, gesendet}); break;
+        case Abgleichart::Falsch:
+            gruppen.back().push_back(
+                {gesendet, getippt, kFalsch, QStringLiteral("[%1→%2]").arg(gesendet, getippt)});
+            break;
+        case Abgleichart::Fehlt:
+            gruppen.back().push_back({gesendet, QStringLiteral("_"), kFehlt, QStringLiteral("[-%1]").arg(gesendet)});
+            break;
+        case Abgleichart::Zuviel:
+            gruppen.back().push_back({QStringLiteral("·"), getippt, kZuviel, QStringLiteral("[+%1]").arg(getippt)});
+            break;
         case Abgleichart::Trennung:
             if (s.gesendet != 0 && !gruppen.back().empty()) gruppen.emplace_back();
             break;
         }
     }
     if (gruppen.back().empty() && gruppen.size() > 1) gruppen.pop_back();
+    return gruppen;
+}
+
+QStringList Markiert(const std::vector<std::vector<Spalte>>& gruppen) {
+    QStringList r;
+    for (const auto& g : gruppen) {
+        QString t;
+        for (const auto& c : g) t += c.marke;
+        if (!t.isEmpty()) r << t;
+    }
+    return r;
+}
+
+}  // namespace
+
+QString VergleichMarkiert(const Abgleich& a) { return Markiert(Gruppen(a)).join(QLatin1Char(' ')); }
+
+QString VergleichHtml(const Abgleich& a, int spalten) {
+    const auto gruppen = Gruppen(a);
     // Long runs wrap between groups.
     const QString vorOben = QStringLiteral("Gesendet: "), vorUnten = QStringLiteral("Getippt:  ");
     QStringList zeilen;
@@ -90,6 +117,24 @@ QString VergleichHtml(const Abgleich& a, int spalten) {
         breite += b;
     }
     umbrechen();
+    // The errors in the text itself, for a screen reader and a display
+    // without colour; wrapped by groups as well.
+    const QString vorMarke = QStringLiteral("Markiert: ");
+    QString marken;
+    int markenBreite = 0;
+    for (const QString& g : Markiert(gruppen)) {
+        if (markenBreite > 0 && spalten > 0 && vorMarke.size() + markenBreite + 1 + g.size() > spalten) {
+            marken += QStringLiteral("<br>") + Zelle(QString(), static_cast<int>(vorMarke.size()), nullptr);
+            markenBreite = 0;
+        }
+        if (markenBreite > 0) {
+            marken += QStringLiteral("&nbsp;");
+            ++markenBreite;
+        }
+        marken += g.toHtmlEscaped();
+        markenBreite += static_cast<int>(g.size());
+    }
+    if (!marken.isEmpty()) zeilen << Zelle(vorMarke, 0, nullptr) + marken;
     const int gesendet = a.richtig + a.falsch + a.fehlt;
     QString gewertet;
     if (a.Fehler() > gesendet)

@@ -20,8 +20,13 @@ namespace tastolin {
 // one yellow (a "_" in the typed line), an extra one blue (a "·" in the sent
 // line). Column for column, so the groups stand over each other; the sent
 // line keeps the groups as sent, and with `spalten` the pairs of lines wrap
-// between groups. CH reads "CH".
+// between groups. Under them the errors marked in the text itself
+// (VergleichMarkiert). CH reads "CH".
 QString VergleichHtml(const Abgleich& a, int spalten = 0);
+// The sent groups with the errors marked in the text itself, for a screen
+// reader and a display without colour: "KM[R→K]KM" (R sent, K typed),
+// "[-S]" missed, "[+E]" typed extra. CH reads "CH".
+QString VergleichMarkiert(const Abgleich& a);
 
 class Mitschrift : public QWidget {
     Q_OBJECT

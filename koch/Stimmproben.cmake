@@ -22,6 +22,9 @@ set(_proben
   "Klammerzu|de|Klammer zu" "Trennung|de|Trennung" "Fragezeichen|de|Fragezeichen"
   "AR|de|A Err" "Aet|de|ätt" "Unterstreichung|de|Unterstrich" "Anfuehrungszeichen|de|Anführungszeichen"
   "BK|de|Be Ka" "SK|de|Ess Ka" "AS|de|A Ess" "KA|de|Ka A" "KN|de|Ka Enn" "VE|de|Fau E" "HH|de|Ha Ha"
+  # Words of the announced results ("Ergebnisse ansagen").
+  "Richtig|de|richtig" "Falsch|de|falsch" "Fehler|de|Fehler" "Prozent|de|Prozent" "Ende|de|Ende"
+  "Tempo|de|Tempo" "Sekunden|de|Sekunden" "Punkte|de|Punkte"
 )
 
 if(NOT TASTOLIN_ESPEAK OR NOT TASTOLIN_SOX)

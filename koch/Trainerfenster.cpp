@@ -21,6 +21,7 @@
 #include "koch/Statistik.h"
 #include "koch/Statistikauswertung.h"
 #include "koch/Uebungslauf.h"
+#include "koch/Ansagestimme.h"
 #include "koch/Vorlesen.h"
 #include "koch/Zeichenstatistik.h"
 
@@ -122,6 +123,8 @@ Trainerfenster::Trainerfenster(const Trainerart& art, QWidget* eltern)
         lblBereit->setFont(fett);
     }
     mitschrift = new Mitschrift(QString::fromUtf8(art.mitschrift), art.variante, this);
+    lblAnsage = new Ansagefeld(this);
+    cbAnsagen = ErgebnisseAnsagenKasten(this);
     band = new Bandpanel(this);
     band->Laden(ImProgrammordner(BanddateiZu(QLatin1String(art.einstellungen))));
     generator_.Band = band->Bedingungen();
@@ -174,6 +177,7 @@ void Trainerfenster::Anordnen(const Zusaetze& z) {
     if (z.optionsLinie) optionen->addWidget(z.optionsLinie);
     std::vector<QCheckBox*> kaestchen = {cbSichtbar, cbGVorlesen, cbEN, cbUZaktiv, mitschrift->cbMitschrift};
     if (schwach) kaestchen.push_back(schwach->cbSchwach);
+    kaestchen.push_back(cbAnsagen);
     for (QCheckBox* c : kaestchen) optionen->addWidget(c, 0, Qt::AlignRight);
     optionen->addStretch(1);
     auto* mitte = new QHBoxLayout;
@@ -204,6 +208,7 @@ void Trainerfenster::Anordnen(const Zusaetze& z) {
     spalte->addWidget(mitschrift);
     spalte->addLayout(knoepfe);
     spalte->addLayout(statistik);
+    spalte->addWidget(lblAnsage);
 
     std::vector<QWidget*> reihe = {cbKoch, cbAG};
     reihe.insert(reihe.end(), z.zweiteZeileTab.begin(), z.zweiteZeileTab.end());
@@ -427,11 +432,47 @@ void Trainerfenster::cbAusgabe_Click() {
 }
 
 void Trainerfenster::StatistikNachLauf(double minuten, int zeichen, const QString& tempo, const QString& lektion,
-                                       std::optional<int> fehler) {
-    if (!cbUZaktiv->isChecked() || wache_.Entladen() || zeichen <= 0) return;
-    StatistikEintragen(this, art_.statistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, minuten, zeichen, tempo,
-                       lektion, fehler, band->Rauschabstand());
-    HinweisAktualisieren();
+                                       std::optional<int> fehler, const Abgleich* mitschrift) {
+    if (wache_.Entladen() || zeichen <= 0) return;
+    if (cbUZaktiv->isChecked()) {
+        StatistikEintragen(this, art_.statistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, minuten, zeichen, tempo,
+                           lektion, fehler, band->Rauschabstand());
+        HinweisAktualisieren();
+    }
+    LaufAnsagen(zeichen, tempo, mitschrift || cbUZaktiv->isChecked(), mitschrift);
+}
+
+void Trainerfenster::LaufAnsagen(int zeichen, const QString& tempo, bool fehlerBekannt, const Abgleich* mitschrift) {
+    Ansage a;
+    // Without statistics and typed copy the error labels still hold an
+    // earlier run's count.
+    const bool mitFehlern = fehlerBekannt && !lblFehler->text().isEmpty();
+    const QString fehler = lblFehler->text(), erfuellt = lblProz->text();
+    const QString tempoText = tempo.isEmpty() ? QString() : QStringLiteral(", effektives Tempo %1 Z/min").arg(tempo);
+    if (mitschrift) {
+        a.text = QStringLiteral("Mitschrift geprüft: %1 Fehler bei %2 Zeichen (%3 falsch, %4 %5, %6 zu viel), "
+                                "erfüllt %7 %%8.")
+                     .arg(fehler, QString::number(zeichen), QString::number(mitschrift->falsch),
+                          QString::number(mitschrift->fehlt),
+                          mitschrift->fehlt == 1 ? QStringLiteral("fehlt") : QStringLiteral("fehlen"),
+                          QString::number(mitschrift->zuviel), erfuellt, tempoText);
+        a.einzelheiten = VergleichMarkiert(*mitschrift);
+    } else if (mitFehlern) {
+        a.text = QStringLiteral("Lauf beendet: %1 Zeichen%2, %3 Fehler, erfüllt %4 %.")
+                     .arg(QString::number(zeichen), tempoText, fehler, erfuellt);
+    } else {
+        a.text = QStringLiteral("Lauf beendet: %1 Zeichen%2.").arg(QString::number(zeichen), tempoText);
+    }
+    if (cbUZaktiv->isChecked())
+        a.text += QStringLiteral(" Übungsdauer gesamt %1, %2 Zeichen gesamt.").arg(lblDauerG->text(), lblGZei->text());
+    if (mitFehlern) {
+        a.proben = Zahlproben(fehler) << QStringLiteral("Fehler");
+        if (!erfuellt.isEmpty()) a.proben << Zahlproben(erfuellt) << QStringLiteral("Prozent");
+    } else {
+        a.proben = QStringList{QStringLiteral("Ende")};
+        if (!tempo.isEmpty()) a.proben << QStringLiteral("Tempo") << Zahlproben(tempo);
+    }
+    Ansagen(lblAnsage, a);
 }
 
 void Trainerfenster::MitschriftAuswerten(const Abgleich& a, double minuten, int zeichen, const QString& tempo,
@@ -448,7 +489,7 @@ void Trainerfenster::MitschriftAuswerten(const Abgleich& a, double minuten, int 
         lblFehler->setText(QString::number(fehler));
         lblProz->setText(ErfuelltText(fehler, zeichen));
         if (cbGVorlesen->isChecked() && !nebenbei_) cbVorlesen_Click();
-        StatistikNachLauf(minuten, zeichen, tempo, lektion, fehler);
+        StatistikNachLauf(minuten, zeichen, tempo, lektion, fehler, &a);
     } catch (const Laufzeitfehler& f) {
         FehlerMelden(this, f);
     }

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "common/Ansage.h"
 #include "common/Bandpanel.h"
 #include "common/Schliesswache.h"
 #include "engine/Abgleich.h"
@@ -67,6 +68,8 @@ public:
     Mitschrift* mitschrift = nullptr;  // typed copy and its comparison
     Bandpanel* band = nullptr;         // what the image goes through on its way to the ear
     SchwacheZeichenWahl* schwach = nullptr;  // "Schwache Zeichen üben", where a trainer offers it
+    Ansagefeld* lblAnsage = nullptr;   // the run's result, announced
+    QCheckBox* cbAnsagen = nullptr;    // "Ergebnisse ansagen": also spoken by the voice samples
 
     // Practice strings of the last run.
     QString Zeichenvorrat, Uebungstext, Gruppentext, Lektionstext;
@@ -165,7 +168,10 @@ private:
     void MitschriftAuswerten(const Abgleich& a, double minuten, int zeichen, const QString& tempo,
                              const QString& lektion);
     void StatistikNachLauf(double minuten, int zeichen, const QString& tempo, const QString& lektion,
-                           std::optional<int> fehler);
+                           std::optional<int> fehler, const Abgleich* mitschrift = nullptr);
+    // The finished run's result on the status line: counts, and the typed
+    // copy's errors when it was checked.
+    void LaufAnsagen(int zeichen, const QString& tempo, bool fehlerBekannt, const Abgleich* mitschrift);
 
     const Trainerart& art_;
     Morsegenerator generator_;

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <new>
 
+#include "common/Ansage.h"
 #include "common/Bandpanel.h"
 #include "common/Dateien.h"
 #include "common/Bedienung.h"
@@ -294,6 +295,9 @@ QWidget* frmMain::UebungsseiteBauen() {
     cbAnz->setToolTip(QStringLiteral("Anzeige des gesendeten Zeichens"));
     connect(cbAnz, &QCheckBox::clicked, this, [this] { cbAnz_Click(); });
     rechts->addWidget(cbAnz);
+    rechts->addSpacing(16);
+    lblAnsage = new Ansagefeld(seite);
+    rechts->addWidget(lblAnsage);
     rechts->addStretch(1);
     auto* spalte = new QWidget(seite);
     spalte->setLayout(rechts);

@@ -23,6 +23,7 @@ class QTimer;
 
 namespace tastolin {
 
+class Ansagefeld;
 class Bandpanel;
 
 class frmMain : public QMainWindow {
@@ -48,6 +49,7 @@ public:
     QLabel* lblVerblP = nullptr;
     QLabel* lblGefP = nullptr;
     QLabel* lblZeit = nullptr;
+    Ansagefeld* lblAnsage = nullptr;  // the game's end and time, announced
     QPushButton* cbPause = nullptr;
     QPushButton* cbNeu = nullptr;
     QCheckBox* cbAnz = nullptr;

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "common/Ansage.h"
 #include "common/Klang.h"
 #include "engine/WavBild.h"
 #include "main/frmMain.h"
@@ -205,6 +206,7 @@ void frmMain::cbNeu_Click() {
     }
     Spiel.Sekunden = 0;
     lblZeit->setText(Uhrtext(0));
+    if (lblAnsage) lblAnsage->hide();  // the last game's end
     BrettAusteilen();
 }
 
@@ -323,7 +325,21 @@ void frmMain::KarteKlicken(int Index) {
 }
 
 void frmMain::lblVerblP_Change() {
-    if (lblZeit->text() == ZuLangeText() || lblVerblP->text() != QLatin1String("0")) return;
+    if (lblVerblP->text() != QLatin1String("0")) return;
+    // Before the question for the name, so it is heard first.
+    Ansage a;
+    a.einzelheiten = QStringLiteral("%1, %2").arg(Spiel.Kategorie, Spiel.Level);
+    if (lblZeit->text() == ZuLangeText()) {
+        a.text = QStringLiteral("Alle Paare gefunden. Benötigte Zeit: zu lange, eine Stunde oder mehr.");
+        a.proben = QStringList{QStringLiteral("Ende")};
+    } else {
+        a.text = QStringLiteral("Alle Paare gefunden. Benötigte Zeit: %1 (%2 Sekunden).")
+                     .arg(lblZeit->text(), QString::number(Spiel.Sekunden));
+        a.proben = QStringList{QStringLiteral("Ende")} << Zahlproben(QString::number(Spiel.Sekunden))
+                                                     << QStringLiteral("Sekunden");
+    }
+    Ansagen(lblAnsage, a);
+    if (lblZeit->text() == ZuLangeText()) return;
     ErgebnisAnbieten(this, Spiel.Kategorie, Spiel.Level, lblZeit->text(), QDate::currentDate());
 }
 

@@ -19,6 +19,7 @@
 #include "common/Klang.h"
 #include "common/Plattform.h"
 #include "common/Programmzustand.h"
+#include "koch/Ansagestimme.h"
 #include "koch/Lektionen.h"
 #include "koch/Vorlesen.h"
 #include "varspeed/Drill.h"
@@ -164,6 +165,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     schwach = new SchwacheZeichenWahl(kZeichenEinzelzeichen, QStringLiteral("SchwacheZeichenEinzelzeichen"),
                                       [this] { return kaesten->Vorrat(); },
                                       QStringLiteral("Sie entsteht beim Üben in diesem Fenster."), this);
+    cbAnsagen = ErgebnisseAnsagenKasten(this);
 
     cbVorlesenBeenden = new QCheckBox(this);
     cbVorlesenBeenden->setObjectName(QStringLiteral("cbVorlesenBeenden"));
@@ -204,6 +206,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     lblInterval = Wert("lblInterval", this);
     lblEndgruppen = Wert("lblEndgruppen", this);
     lblStartzeit = Wert("lblStartzeit", this, 64);
+    lblAnsage = new Ansagefeld(this);
 
     btVorlesen = new QPushButton(kVorlesenRuhe, this);
     btVorlesen->setObjectName(QStringLiteral("btVorlesen"));
@@ -239,6 +242,10 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     sichtbar->addStretch(1);
     optionen->addLayout(sichtbar, 3, 0, 1, 2);
     optionen->addWidget(schwach->cbSchwach, 4, 0, 1, 2, Qt::AlignLeft);
+    auto* ansagen = new QHBoxLayout;
+    ansagen->addWidget(cbAnsagen);
+    ansagen->addStretch(1);
+    optionen->addLayout(ansagen, 5, 0, 1, 2);
     auto* links = new QVBoxLayout;
     links->addWidget(regler);
     links->addSpacing(8);
@@ -298,6 +305,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     spalte->addWidget(linie);
     spalte->addWidget(uebung);
     spalte->addLayout(ergebnis);
+    spalte->addWidget(lblAnsage);
     spalte->addLayout(unten);
     spalte->addStretch(1);
 
@@ -336,7 +344,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
 
     QWidget* const reihe[] = {cbKoch,     regler->hsbSpeed, regler->hsbFreq, regler->hsbSPps, cb5er,
                               cbZpmConst, cbDauer1,         cbDauer,         cbGM,            cbSichtbar,
-                              schwach->cbSchwach, opx[0],     cbStart,          txtHoertext,     btVorlesen};
+                              schwach->cbSchwach, cbAnsagen, opx[0], cbStart, txtHoertext, btVorlesen};
     for (std::size_t i = 1; i < std::size(reihe); ++i) setTabOrder(reihe[i - 1], reihe[i]);
 
     EinstellungenAufbauen();
@@ -585,6 +593,7 @@ void frmVarSpeed::Stoppen() {
     txtHoertext->clear();
     btVorlesen->setText(kVorlesenRuhe);
     btVorlesen->show();
+    EndeAnsagen();
 }
 
 void frmVarSpeed::Timer1_Timer() {
@@ -657,6 +666,7 @@ void frmVarSpeed::Takt() {
         lblResult->setText(ResultatText(richtige_, ordinal_ - 1));
         lblGesamt->setText(QString::number(ordinal_ - 1));
         lblRichtige->setText(QString::number(richtige_));
+        AntwortAnsagen(txtAusgabe->text(), antwort);
         txtHoertext->clear();
         txtHoertext->setFocus();
         txtAusgabe->clear();
@@ -698,6 +708,44 @@ void frmVarSpeed::Takt() {
     }
     antwortMs_.reset();
     zeichenGegeben_ = true;
+}
+
+namespace {
+// What a learner reads for a character: the internal "°" is CH.
+QString Lesbar(const QString& zeichen) {
+    return zeichen == QStringLiteral("°") ? QStringLiteral("CH") : zeichen;
+}
+}  // namespace
+
+void frmVarSpeed::AntwortAnsagen(const QString& gegeben, const QString& antwort) {
+    Ansage a;
+    if (!antwort.isEmpty() && antwort == gegeben) {
+        a.text = QStringLiteral("Richtig: %1").arg(Lesbar(gegeben));
+        a.proben = QStringList{QStringLiteral("Richtig")};
+    } else {
+        a.text = antwort.isEmpty() ? QStringLiteral("Falsch: %1, keine Antwort").arg(Lesbar(gegeben))
+                                   : QStringLiteral("Falsch: %1, getippt %2").arg(Lesbar(gegeben), Lesbar(antwort));
+        a.proben = QStringList{QStringLiteral("Falsch")};
+        if (!gegeben.isEmpty()) a.proben << ProbenName(gegeben.at(0), false);
+    }
+    a.einzelheiten = QStringLiteral("%1 von %2 Zeichen richtig, %3 %")
+                         .arg(lblRichtige->text(), lblGesamt->text(), lblResult->text());
+    Ansagen(lblAnsage, a);
+}
+
+void frmVarSpeed::EndeAnsagen() {
+    Ansage a;
+    const QString tempo = lblZpM->text().isEmpty() ? QString()
+                                                  : QStringLiteral(", effektives Tempo %1 Z/min").arg(lblZpM->text());
+    if (lblRichtige->text().isEmpty()) {
+        a.text = QStringLiteral("Übung beendet: kein Zeichen beurteilt%1.").arg(tempo);
+        a.proben = QStringList{QStringLiteral("Ende")};
+    } else {
+        a.text = QStringLiteral("Übung beendet: %1 von %2 Zeichen richtig, %3 %%4.")
+                     .arg(lblRichtige->text(), lblGesamt->text(), lblResult->text(), tempo);
+        a.proben = QStringList{QStringLiteral("Ende")} << Zahlproben(lblResult->text()) << QStringLiteral("Prozent");
+    }
+    Ansagen(lblAnsage, a);
 }
 
 void frmVarSpeed::ZeichenSichern() {

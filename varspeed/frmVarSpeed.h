@@ -15,6 +15,7 @@
 #include <array>
 #include <optional>
 
+#include "common/Ansage.h"
 #include "common/Klang.h"
 
 #include "common/Schliesswache.h"
@@ -60,6 +61,8 @@ public:
     QLabel* lblInterval = nullptr;
     QLabel* lblEndgruppen = nullptr;
     QLabel* lblStartzeit = nullptr;
+    Ansagefeld* lblAnsage = nullptr;  // each answer right or wrong, the drill's end
+    QCheckBox* cbAnsagen = nullptr;   // "Ergebnisse ansagen"
 
     // Every character given in the last drill, a blank after every fifth.
     QString GegebeneZeichen;
@@ -112,6 +115,9 @@ private:
     bool LimitErreicht();
     // The judged answers of this drill go into the per-character file.
     void ZeichenSichern();
+    // The answer just judged, and the drill's result when it ends.
+    void AntwortAnsagen(const QString& gegeben, const QString& antwort);
+    void EndeAnsagen();
 
     Morsegenerator generator_{Variante::Einzelzeichen};
     std::uint64_t bandZug_ = 0;  // each drawn character gets its own draws of the band

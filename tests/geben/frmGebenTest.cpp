@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../cli/CliAufruf.h"
+#include "../Ansagehoerer.h"
 #include "../koch/KochUmgebung.h"
 #include "common/Dateien.h"
 #include "geben/frmGeben.h"
@@ -330,9 +331,16 @@ TEST_F(GebenFenster, SendingATextComparesItLikeATypedCopy) {
     Start();
     Leertaste(QStringLiteral("CQ DE DL1ABD"));
     Warten(1000);
+    test::Ansagehoerer hoerer;
     QTest::mouseClick(f.cmdStart, Qt::LeftButton);
     EXPECT_EQ(f.Ergebnis().fehler, 1);
     EXPECT_EQ(f.lblAufgabe->text(), QStringLiteral("1 Fehler bei 10 Zeichen."));
+    // The judge's score and the comparison are told, the error marked.
+    ASSERT_EQ(hoerer.Ansagen().size(), 1);
+    EXPECT_TRUE(hoerer.Ansagen()[0].startsWith(QStringLiteral("Wertung: "))) << hoerer.Ansagen()[0].toStdString();
+    EXPECT_TRUE(hoerer.Ansagen()[0].endsWith(QStringLiteral(" – 1 Fehler bei 10 Zeichen.")));
+    EXPECT_EQ(hoerer.LetzteEinzelheiten(), QStringLiteral("CQ DE DL1AB[C→D]"));
+    EXPECT_TRUE(f.txtVergleich->toPlainText().contains(QStringLiteral("DL1AB[C→D]")));
     EXPECT_TRUE(f.txtVergleich->toPlainText().contains(QStringLiteral("1 Fehler")));
     const auto z = ZeichenstatistikLaden(nullptr, kZeichenGeben);
     ASSERT_TRUE(z);

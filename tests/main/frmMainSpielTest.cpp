@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "../Ansagehoerer.h"
 #include "common/Dialoge.h"
 #include "common/Klang.h"
 #include "common/Plattform.h"
@@ -695,6 +696,7 @@ TEST_F(Spielbrett, GanzesSpielNurMitTasten) {
     f->menuLeicht->trigger();
     BekanntesBrett();
     dialoge->eingaben = {QString("Erika")};
+    test::Ansagehoerer hoerer;
     QApplication::setActiveWindow(f.get());
     auto fokusKarte = [&] { return int(f->Bt.indexOf(qobject_cast<QPushButton*>(QApplication::focusWidget()))); };
     for (int i = 0; i < 60 && fokusKarte() < 0; ++i) QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.get(), Qt::Key_Tab);
@@ -718,6 +720,7 @@ TEST_F(Spielbrett, GanzesSpielNurMitTasten) {
     const auto paare = Paare();
     ASSERT_EQ(paare.size(), 10u);
     for (size_t p = 0; p < paare.size(); ++p) {
+        if (p > 0) uhrMs += 7000;
         gehe(paare[p].first);
         QTest::keyClick(QApplication::focusWidget(), p % 2 ? Qt::Key_Return : Qt::Key_Space);
         EXPECT_EQ(f->Bt[paare[p].first]->accessibleDescription(), "offen") << p;
@@ -728,6 +731,10 @@ TEST_F(Spielbrett, GanzesSpielNurMitTasten) {
     EXPECT_EQ(f->lblVerblP->text(), "0");
     EXPECT_EQ(Eingaben(), 1);
     EXPECT_EQ(klang->bilder.size(), 20u);
+    // The end and the time are told to a screen reader, not only painted.
+    EXPECT_EQ(f->lblZeit->text(), "01:03");
+    EXPECT_EQ(hoerer.Ansagen(), QStringList{"Alle Paare gefunden. Benötigte Zeit: 01:03 (63 Sekunden)."});
+    EXPECT_EQ(hoerer.LetzteEinzelheiten(), "Buchstaben, leicht");
 
     // At the board's edge the focus stays where it is.
     gehe(paare[0].first);
