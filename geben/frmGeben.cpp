@@ -132,19 +132,24 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     cmdStart->setObjectName(QStringLiteral("cmdStart"));
 
     reiter = new QTabWidget(this);
+    reiter->setAccessibleName(QStringLiteral("Auswertung"));
     twBericht = new QTableWidget(this);
     twBericht->setObjectName(QStringLiteral("twBericht"));
+    twBericht->setAccessibleName(QStringLiteral("Tabelle"));
     twBericht->verticalHeader()->hide();
     diagramm = new QChartView(this);
     diagramm->setObjectName(QStringLiteral("diagramm"));
+    diagramm->setAccessibleName(QStringLiteral("Diagramm"));
     diagramm->setRenderHint(QPainter::Antialiasing);
     diagramm->setMinimumHeight(220);
     txtBericht = new QPlainTextEdit(this);
     txtBericht->setObjectName(QStringLiteral("txtBericht"));
+    txtBericht->setAccessibleName(QStringLiteral("Bericht"));
     txtBericht->setReadOnly(true);
     txtBericht->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     txtVergleich = new QTextEdit(this);
     txtVergleich->setObjectName(QStringLiteral("txtVergleich"));
+    txtVergleich->setAccessibleName(QStringLiteral("Vergleich"));
     txtVergleich->setReadOnly(true);
     reiter->addTab(twBericht, QStringLiteral("Tabelle"));
     reiter->addTab(diagramm, QStringLiteral("Diagramm"));
@@ -161,7 +166,7 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     lblGZei = new QLabel(this);
     lblFehler = new QLabel(this);
     lblProz = new QLabel(this);
-    btStatistik = new QPushButton(QStringLiteral("S&tatistik"), this);
+    btStatistik = new QPushButton(QStringLiteral("Stat&istik"), this);
     cbPort = Auswahl(this, "cbPort", {kKeinPort});
     cbPort->setToolTip(QStringLiteral("Taste an einer seriellen Schnittstelle: CTS = Punkt, DSR = Strich, "
                                       "DCD = Handtaste"));
