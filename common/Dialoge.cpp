@@ -16,6 +16,7 @@
 #include <QFileSystemModel>
 #include <QRegularExpression>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <unistd.h>
 
@@ -132,6 +133,9 @@ public:
         QMessageBox box(eltern);
         box.setWindowTitle(titel.isEmpty() ? Programmtitel() : titel);
         box.setText(text);
+        // The text is selectable by the mouse; a screen reader reads it with
+        // the box, and Tab goes from button to button only.
+        if (auto* l = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) l->setFocusPolicy(Qt::NoFocus);
         switch (s) {
             case Symbol::Keins: break;
             case Symbol::Information: box.setIcon(QMessageBox::Information); break;
