@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMap>
@@ -32,6 +33,15 @@ bool IstInnererStellvertreter(const QWidget* w) {
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
         if (p->focusProxy() == w) return true;
     return false;
+}
+
+// Under Linux a combo box's name is its current value; the screen reader
+// takes what it is from the label that has it as buddy (the label relation).
+bool Benannt(QWidget* k) {
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(k);
+    if (!i) return false;
+    if (!k->accessibleName().trimmed().isEmpty() || !i->relations(QAccessible::Label).isEmpty()) return true;
+    return !qobject_cast<QComboBox*>(k) && !i->text(QAccessible::Name).remove(QLatin1Char('&')).trimmed().isEmpty();
 }
 
 using Tastenliste = QMap<QChar, QStringList>;
@@ -88,9 +98,7 @@ Zugangsbefund ZugangBefragen(QWidget* fenster) {
             if (k->focusPolicy() == Qt::NoFocus || IstInnererStellvertreter(k) || gesehen.contains(k)) continue;
             gesehen.insert(k);
             ++b.bedienelemente;
-            QAccessibleInterface* i = QAccessible::queryAccessibleInterface(k);
-            if (!i || i->text(QAccessible::Name).remove(QLatin1Char('&')).trimmed().isEmpty())
-                b.ohneNamen << Beschreibung(k);
+            if (!Benannt(k)) b.ohneNamen << Beschreibung(k);
             if (!(k->focusPolicy() & Qt::TabFocus) && !k->focusProxy()) b.nurMaus << Beschreibung(k);
         }
         Doppelte(tasten, QString(), schon, b.doppelteTasten);

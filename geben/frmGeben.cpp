@@ -107,6 +107,8 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     txtZeichen = new QLineEdit(this);
     txtZeichen->setObjectName(QStringLiteral("txtZeichen"));
     txtZeichen->setPlaceholderText(QStringLiteral("eigene Zeichen, z. B. KMRS"));
+    txtZeichen->setAccessibleName(QStringLiteral("Eigene Zeichen"));
+    txtZeichen->setAccessibleDescription(QStringLiteral("Statt der Lektion, z. B. KMRS"));
     cbEchoart = Auswahl(this, "cbEchoart", {QStringLiteral("Zeichen"), QStringLiteral("Gruppe"), QStringLiteral("Rufzeichen")});
     cbAntwortzeit = Auswahl(this, "cbAntwortzeit",
                             {QStringLiteral("5 s"), QStringLiteral("10 s"), QStringLiteral("20 s"),
@@ -207,10 +209,12 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     e->addWidget(lKoch, 0, 0);
     e->addWidget(cbKoch, 0, 1);
     e->addWidget(txtZeichen, 0, 2);
-    auto* lArt = new QLabel(QStringLiteral("Aufgabe:"), echo);
+    auto* lArt = new QLabel(QStringLiteral("Auf&gabe:"), echo);
+    lArt->setBuddy(cbEchoart);
     e->addWidget(lArt, 1, 0);
     e->addWidget(cbEchoart, 1, 1);
-    auto* lZeit = new QLabel(QStringLiteral("Antwortzeit:"), echo);
+    auto* lZeit = new QLabel(QStringLiteral("Antwort&zeit:"), echo);
+    lZeit->setBuddy(cbAntwortzeit);
     auto* zeit = new QHBoxLayout;
     zeit->addWidget(lZeit);
     zeit->addWidget(cbAntwortzeit);
