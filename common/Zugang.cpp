@@ -30,8 +30,10 @@ QString Beschreibung(const QWidget* w) {
 // the other takes it for itself).
 bool IstInnererStellvertreter(const QWidget* w) {
     if (w->focusProxy() && w->focusProxy()->isAncestorOf(w)) return true;
+    // Only where the outer control is a control itself: a button box hands
+    // the focus to its default button, which is then the control.
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-        if (p->focusProxy() == w) return true;
+        if (p->focusProxy() == w && p->focusPolicy() != Qt::NoFocus) return true;
     return false;
 }
 
