@@ -52,13 +52,14 @@ frmAltKoch::frmAltKoch(const Trainerart& art, QWidget* eltern) : Trainerfenster(
         btOrdnerWaehlen->setToolTip(QStringLiteral("Lektionsordner auswählen"));
         lblDateipfad = new QLabel(QStringLiteral("Übungsordner: "), this);
         lblDateipfad->setObjectName(QStringLiteral("lblDateipfad"));
-        lblDateipfad->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        lblDateipfad->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        lblDateipfad->setFocusPolicy(Qt::StrongFocus);
         lblDateipfad->setMinimumWidth(200);
         lblDateipfad->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         z.zweiteZeile = new QHBoxLayout;
         z.zweiteZeile->addWidget(btOrdnerWaehlen);
         z.zweiteZeile->addWidget(lblDateipfad, 1);
-        z.zweiteZeileTab = {btOrdnerWaehlen};
+        z.zweiteZeileTab = {btOrdnerWaehlen, lblDateipfad};
     }
     if (art.nurTextKnopf) {
         btNurText = knopf(QStringLiteral("&Nur Text ausgeben"), "btNurText");
@@ -76,7 +77,7 @@ frmAltKoch::frmAltKoch(const Trainerart& art, QWidget* eltern) : Trainerfenster(
     fett.setPointSize(fett.pointSize() + 2);
     imgLCWO->setFont(fett);
 
-    lblTon = new QLabel(QStringLiteral("Nur Ausgabe eines neuen Übungstextes (keine Tonausgabe):"), this);
+    lblTon = new QLabel(QStringLiteral("Nur Ausgabe eines neuen Übungste&xtes (keine Tonausgabe):"), this);
     lblTon->setObjectName(QStringLiteral("lblTon"));
     cbTon = new QCheckBox(this);
     cbTon->setObjectName(QStringLiteral("cbTon"));

@@ -1,6 +1,5 @@
 #include "app/Bildschirmfotos.h"
 
-#include <QAccessible>
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
@@ -9,6 +8,7 @@
 
 #include "common/Dialoge.h"
 #include "common/Plattform.h"
+#include "common/Zugang.h"
 
 namespace tastolin {
 
@@ -64,41 +64,30 @@ int BildschirmfotosAufnehmen(const QString& ordner, QWidget* hauptfenster) {
     return fehler == 0 ? 0 : 1;
 }
 
-namespace {
-QString Beschreibung(QWidget* w) {
-    return QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
-}
-}  // namespace
-
 int ZugangPruefen(QWidget* hauptfenster) {
-    int fehlend = 0;
+    int maengel = 0;
     for (const Foto& f : fotos()) {
         QWidget* w = f.zeigen();
         if (!w) continue;
         w->show();
         WartenMitEreignissen(100);
-        int bedienelemente = 0;
-        QStringList ohneNamen, nurMaus;
-        for (QWidget* k : w->findChildren<QWidget*>()) {
-            if (!k->isVisibleTo(w) || k->focusPolicy() == Qt::NoFocus || !k->isEnabled()) continue;
-            ++bedienelemente;
-            QAccessibleInterface* i = QAccessible::queryAccessibleInterface(k);
-            if (!i || i->text(QAccessible::Name).trimmed().isEmpty()) ohneNamen << Beschreibung(k);
-            if (!(k->focusPolicy() & Qt::TabFocus) && !k->focusProxy()) nurMaus << Beschreibung(k);
-        }
-        Ausgeben(stdout, QStringLiteral("%1: %2 Bedienelemente, %3 ohne Namen, %4 nur mit der Maus")
+        const Zugangsbefund b = ZugangBefragen(w);
+        Ausgeben(stdout, QStringLiteral("%1: %2 Bedienelemente, %3 ohne Namen, %4 nur mit der Maus, "
+                                        "%5 doppelte Alt-Tasten")
                              .arg(f.datei.section(QLatin1Char('.'), 0, 0))
-                             .arg(bedienelemente)
-                             .arg(ohneNamen.size())
-                             .arg(nurMaus.size()));
-        for (const QString& n : ohneNamen) Ausgeben(stdout, QStringLiteral("  ohne Namen: ") + n);
-        for (const QString& n : nurMaus) Ausgeben(stdout, QStringLiteral("  nur mit der Maus: ") + n);
-        fehlend += static_cast<int>(ohneNamen.size() + nurMaus.size());
+                             .arg(b.bedienelemente)
+                             .arg(b.ohneNamen.size())
+                             .arg(b.nurMaus.size())
+                             .arg(b.doppelteTasten.size()));
+        for (const QString& n : b.ohneNamen) Ausgeben(stdout, QStringLiteral("  ohne Namen: ") + n);
+        for (const QString& n : b.nurMaus) Ausgeben(stdout, QStringLiteral("  nur mit der Maus: ") + n);
+        for (const QString& n : b.doppelteTasten) Ausgeben(stdout, QStringLiteral("  doppelt: ") + n);
+        maengel += b.Maengel();
     }
     Fensterverzeichnis::AlleSchliessen();
     if (hauptfenster) hauptfenster->close();
     EreignisseVerarbeiten();
-    return fehlend == 0 ? 0 : 1;
+    return maengel == 0 ? 0 : 1;
 }
 
 }  // namespace tastolin

@@ -19,8 +19,9 @@ void BildschirmfotoAnmelden(const QString& datei, std::function<QWidget*()> zeig
 int BildschirmfotosAufnehmen(const QString& ordner, QWidget* hauptfenster);
 
 // --zugang: opens the same windows and views and lists, per window, the
-// controls that take the keyboard focus, those without an accessible name
-// and those that only a mouse click can focus. Returns 1 if any lack.
+// controls that take the keyboard focus, those without an accessible name,
+// those that only a mouse click can focus and Alt letters used twice.
+// Returns 1 if any lack.
 int ZugangPruefen(QWidget* hauptfenster);
 
 }  // namespace tastolin

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QIcon>
 #include <QPlainTextEdit>
@@ -389,6 +390,7 @@ int main(int argc, char** argv) {
         auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tastolin"), text, QMessageBox::Ok,
                                     QApplication::activeWindow());
         box->setAttribute(Qt::WA_DeleteOnClose);
+        if (auto* l = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) l->setFocusPolicy(Qt::NoFocus);
         box->setModal(false);
         box->show();
     });

@@ -98,6 +98,17 @@ Bandpanel::Bandpanel(QWidget* eltern) : QGroupBox(QStringLiteral("Bandbedingunge
     spnSeed->setToolTip(QStringLiteral("Gleicher Startwert, gleiche Störungen (wie tastolin-cw --seed)"));
     seedText->setBuddy(spnSeed);
 
+    // The value fields stand beside their switch without a label of their
+    // own: a screen reader says what each one sets.
+    cbAn->setAccessibleName(QStringLiteral("Bandbedingungen ein"));
+    spnSnr->setAccessibleName(QStringLiteral("Rauschabstand"));
+    spnQsb->setAccessibleName(QStringLiteral("QSB-Geschwindigkeit"));
+    spnQrn->setAccessibleName(QStringLiteral("QRN pro Minute"));
+    spnChirp->setAccessibleName(QStringLiteral("Chirp-Hub"));
+    spnChirp->setAccessibleDescription(QStringLiteral("Wie weit die Tonhöhe beim Tasten springt"));
+    spnHand->setAccessibleName(QStringLiteral("Handtastung, Abweichung"));
+    spnHand->setAccessibleDescription(QStringLiteral("Wie ungleichmäßig Zeichen und Pausen sind, in Prozent"));
+
     auto* gitter = new QGridLayout(this);
     gitter->setContentsMargins(6, 4, 6, 4);
     int spalte = 0;

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QPixmap>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QFileSystemModel>
 #include <QRegularExpression>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <unistd.h>
 
@@ -64,6 +66,19 @@ void AlleDateienZeigen(QFileDialog& d) {
     modell->setNameFilters(muster);
 }
 
+// The file dialog's two combo boxes: a screen reader under Linux does not
+// find their labels (other parents), so they carry the labels' text as name.
+void ComboboxenBenennen(QFileDialog& d) {
+    const std::pair<const char*, const char*> paare[] = {{"lookInCombo", "lookInLabel"},
+                                                         {"fileTypeCombo", "fileTypeLabel"}};
+    for (const auto& [combo, label] : paare) {
+        auto* c = d.findChild<QComboBox*>(QLatin1String(combo));
+        auto* l = d.findChild<QLabel*>(QLatin1String(label));
+        if (c && l && c->accessibleName().isEmpty())
+            c->setAccessibleName(QString(l->text()).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed());
+    }
+}
+
 // Open dialog: the default extension is added only when the name as typed
 // does not exist.
 class Oeffnendialog : public QFileDialog {
@@ -74,6 +89,7 @@ public:
         setAcceptMode(QFileDialog::AcceptOpen);
         setFileMode(QFileDialog::ExistingFile);
         AlleDateienZeigen(*this);
+        ComboboxenBenennen(*this);
         connect(this, &QFileDialog::filterSelected, this, [this] { AlleDateienZeigen(*this); });
         // Taken when accepted: the list's selection may move as the dialog closes.
         connect(this, &QFileDialog::fileSelected, this, [this](const QString& f) { gewaehlt_ = f; });
@@ -111,6 +127,7 @@ public:
     std::optional<QString> DateiSpeichern(QWidget* eltern, const DateiDialogOptionen& o) override {
         QFileDialog d(eltern, o.titel, Startpfad(o), QtFilter(o.filter));
         AlleDateienZeigen(d);
+        ComboboxenBenennen(d);
         QObject::connect(&d, &QFileDialog::filterSelected, &d, [&d] { AlleDateienZeigen(d); });
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setFileMode(QFileDialog::AnyFile);
@@ -132,6 +149,9 @@ public:
         QMessageBox box(eltern);
         box.setWindowTitle(titel.isEmpty() ? Programmtitel() : titel);
         box.setText(text);
+        // The text is selectable by the mouse; a screen reader reads it with
+        // the box, and Tab goes from button to button only.
+        if (auto* l = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) l->setFocusPolicy(Qt::NoFocus);
         switch (s) {
             case Symbol::Keins: break;
             case Symbol::Information: box.setIcon(QMessageBox::Information); break;

@@ -42,6 +42,8 @@ Tastfeld::Tastfeld(QWidget* eltern) : QFrame(eltern) {
     auto* l = new QVBoxLayout(this);
     l->addWidget(hinweis);
     setToolTip(QStringLiteral("Zum Tasten hier hineinklicken"));
+    setAccessibleName(QStringLiteral("Tastfeld"));
+    setAccessibleDescription(hinweis->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 bool Tastfeld::event(QEvent* e) {

@@ -111,6 +111,8 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     txtZeichen = new QLineEdit(this);
     txtZeichen->setObjectName(QStringLiteral("txtZeichen"));
     txtZeichen->setPlaceholderText(QStringLiteral("eigene Zeichen, z. B. KMRS"));
+    txtZeichen->setAccessibleName(QStringLiteral("Eigene Zeichen"));
+    txtZeichen->setAccessibleDescription(QStringLiteral("Statt der Lektion, z. B. KMRS"));
     cbEchoart = Auswahl(this, "cbEchoart", {QStringLiteral("Zeichen"), QStringLiteral("Gruppe"), QStringLiteral("Rufzeichen")});
     cbAntwortzeit = Auswahl(this, "cbAntwortzeit",
                             {QStringLiteral("5 s"), QStringLiteral("10 s"), QStringLiteral("20 s"),
@@ -136,19 +138,24 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     cmdStart->setObjectName(QStringLiteral("cmdStart"));
 
     reiter = new QTabWidget(this);
+    reiter->setAccessibleName(QStringLiteral("Auswertung"));
     twBericht = new QTableWidget(this);
     twBericht->setObjectName(QStringLiteral("twBericht"));
+    twBericht->setAccessibleName(QStringLiteral("Tabelle"));
     twBericht->verticalHeader()->hide();
     diagramm = new QChartView(this);
     diagramm->setObjectName(QStringLiteral("diagramm"));
+    diagramm->setAccessibleName(QStringLiteral("Diagramm"));
     diagramm->setRenderHint(QPainter::Antialiasing);
     diagramm->setMinimumHeight(220);
     txtBericht = new QPlainTextEdit(this);
     txtBericht->setObjectName(QStringLiteral("txtBericht"));
+    txtBericht->setAccessibleName(QStringLiteral("Bericht"));
     txtBericht->setReadOnly(true);
     txtBericht->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     txtVergleich = new QTextEdit(this);
     txtVergleich->setObjectName(QStringLiteral("txtVergleich"));
+    txtVergleich->setAccessibleName(QStringLiteral("Vergleich"));
     txtVergleich->setReadOnly(true);
     reiter->addTab(twBericht, QStringLiteral("Tabelle"));
     reiter->addTab(diagramm, QStringLiteral("Diagramm"));
@@ -166,7 +173,7 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     lblGZei = new QLabel(this);
     lblFehler = new QLabel(this);
     lblProz = new QLabel(this);
-    btStatistik = new QPushButton(QStringLiteral("S&tatistik"), this);
+    btStatistik = new QPushButton(QStringLiteral("Stat&istik"), this);
     cbPort = Auswahl(this, "cbPort", {kKeinPort});
     cbPort->setToolTip(QStringLiteral("Taste an einer seriellen Schnittstelle: CTS = Punkt, DSR = Strich, "
                                       "DCD = Handtaste"));
@@ -222,10 +229,12 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     e->addWidget(lKoch, 0, 0);
     e->addWidget(cbKoch, 0, 1);
     e->addWidget(txtZeichen, 0, 2);
-    auto* lArt = new QLabel(QStringLiteral("Aufgabe:"), echo);
+    auto* lArt = new QLabel(QStringLiteral("Auf&gabe:"), echo);
+    lArt->setBuddy(cbEchoart);
     e->addWidget(lArt, 1, 0);
     e->addWidget(cbEchoart, 1, 1);
-    auto* lZeit = new QLabel(QStringLiteral("Antwortzeit:"), echo);
+    auto* lZeit = new QLabel(QStringLiteral("Antwort&zeit:"), echo);
+    lZeit->setBuddy(cbAntwortzeit);
     auto* zeit = new QHBoxLayout;
     zeit->addWidget(lZeit);
     zeit->addWidget(cbAntwortzeit);

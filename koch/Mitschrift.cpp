@@ -176,6 +176,8 @@ Mitschrift::Mitschrift(const QString& schluessel, Variante v, QWidget* eltern)
 
     txtVergleich = new QTextEdit(this);
     txtVergleich->setObjectName(QStringLiteral("txtVergleich"));
+    txtVergleich->setAccessibleName(QStringLiteral("Vergleich"));
+    txtVergleich->setAccessibleDescription(QStringLiteral("Gesendete Gruppen und Mitschrift untereinander, mit den Fehlern"));
     txtVergleich->setReadOnly(true);
     txtVergleich->setFont(fest);
     // Wrapped by groups, not by the box: the two lines stay paired.

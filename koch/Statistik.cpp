@@ -100,20 +100,26 @@ bool StatistikdateiFehlt(QWidget* eltern, const Trainerstatistik& art) {
 QGridLayout* StatistikRaster(QWidget* fenster, const Statistikanzeige& a, QLabel* lblBpM, QPushButton* btStatistik,
                              QPushButton* btStatistikClear) {
     auto* raster = new QGridLayout;
-    auto beschriftung = [fenster](const QString& t) { return new QLabel(t, fenster); };
-    raster->addWidget(beschriftung(QStringLiteral("Übungsdauer ges. (hh:mm:ss):")), 0, 0);
+    // Each caption names its value for a screen reader.
+    auto beschriftung = [fenster](const QString& t, QLabel* wert = nullptr) {
+        auto* l = new QLabel(t, fenster);
+        if (wert) l->setBuddy(wert);
+        return l;
+    };
+    raster->addWidget(beschriftung(QStringLiteral("Übungsdauer ges. (hh:mm:ss):"), a.lblDauerG), 0, 0);
     raster->addWidget(a.lblDauerG, 0, 1);
-    raster->addWidget(beschriftung(QStringLiteral("Zeichen ges.:")), 1, 0);
+    raster->addWidget(beschriftung(QStringLiteral("Zeichen ges.:"), a.lblGZei), 1, 0);
     raster->addWidget(a.lblGZei, 1, 1);
-    raster->addWidget(beschriftung(QStringLiteral("effektives Tempo")), 0, 2);
+    raster->addWidget(beschriftung(QStringLiteral("effektives Tempo"), lblBpM), 0, 2);
+    lblBpM->setAccessibleDescription(QStringLiteral("Zeichen pro Minute"));
     auto* tempo = new QHBoxLayout;
     tempo->addWidget(lblBpM);
     tempo->addWidget(beschriftung(QStringLiteral("Z/min")));
     tempo->addStretch(1);
     raster->addLayout(tempo, 0, 3);
-    raster->addWidget(beschriftung(QStringLiteral("Fehler:")), 1, 2);
+    raster->addWidget(beschriftung(QStringLiteral("Fehler:"), a.lblFehler), 1, 2);
     raster->addWidget(a.lblFehler, 1, 3);
-    raster->addWidget(beschriftung(QStringLiteral("Erfüllt %:")), 1, 4);
+    raster->addWidget(beschriftung(QStringLiteral("Erfüllt %:"), a.lblProz), 1, 4);
     raster->addWidget(a.lblProz, 1, 5);
     raster->addWidget(btStatistik, 0, 7);
     raster->addWidget(btStatistikClear, 1, 7);
@@ -128,9 +134,14 @@ StatistikFenster::StatistikFenster(const Trainerstatistik& art, QWidget* eltern)
     const QStringList kopf = StatistikKopf();
     auto* lblKopf = new QLabel(kopf.at(0) + QLatin1Char('\n') + kopf.at(1), this);
     lblKopf->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblKopf->setFocusPolicy(Qt::NoFocus);  // the columns are the table's description
 
     txtStatistik = new QPlainTextEdit(this);
     txtStatistik->setObjectName(QStringLiteral("txtStatistik"));
+    txtStatistik->setAccessibleName(QStringLiteral("Statistik"));
+    txtStatistik->setAccessibleDescription(
+        QStringLiteral("Eine Zeile je Lauf: Datum, Zeit, Übungsdauer gesamt, Zeichen gesamt, Übungsdauer in "
+                       "Minuten, Zeichen, effektives Tempo, Fehler, Prozent, Lektion"));
     QFont courier(QStringLiteral("Courier New"));
     courier.setStyleHint(QFont::TypeWriter);
     courier.setFamilies({QStringLiteral("Courier New"), fest.family()});
@@ -142,6 +153,7 @@ StatistikFenster::StatistikFenster(const Trainerstatistik& art, QWidget* eltern)
     btSpeichern->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     btSpeichern->setIconSize(QSize(24, 24));
     btSpeichern->setToolTip(QStringLiteral("Speichert vorgenommene Änderungen"));
+    btSpeichern->setAccessibleName(QStringLiteral("Speichern"));
     btSpeichern->setShortcut(QKeySequence::Save);
     connect(btSpeichern, &QToolButton::clicked, this, [this] { btSpeichern_Click(); });
 
@@ -164,6 +176,7 @@ StatistikFenster::StatistikFenster(const Trainerstatistik& art, QWidget* eltern)
 
     reiter = new QTabWidget(this);
     reiter->setObjectName(QStringLiteral("reiter"));
+    reiter->setAccessibleName(QStringLiteral("Ansichten der Statistik"));
     auto* tabelle = new QWidget(reiter);
     auto* spalte = new QVBoxLayout(tabelle);
     spalte->addWidget(lblOhneProtokoll);

@@ -175,6 +175,8 @@ void Faerben(QAbstractSeries* r, const QColor& farbe) { r->setProperty("farbe", 
 QChartView* Ansicht(QWidget* eltern, const char* name) {
     auto* v = new QChartView(eltern);
     v->setObjectName(QLatin1String(name));
+    v->setAccessibleName(qstrcmp(name, "oben") == 0 ? QStringLiteral("Oberes Diagramm")
+                                                     : QStringLiteral("Unteres Diagramm"));
     v->setRenderHint(QPainter::Antialiasing);
     v->setMinimumHeight(180);
     return v;

@@ -66,6 +66,7 @@ Trainerfenster::Trainerfenster(const Trainerart& art, QWidget* eltern)
 
     txtText = new QPlainTextEdit(this);
     txtText->setObjectName(QStringLiteral("txtText"));
+    txtText->setAccessibleName(QStringLiteral("Übungstext"));
     QFont courier(QStringLiteral("Courier New"));
     courier.setFamilies({QStringLiteral("Courier New"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
     courier.setStyleHint(QFont::TypeWriter);
@@ -95,11 +96,11 @@ Trainerfenster::Trainerfenster(const Trainerart& art, QWidget* eltern)
     btStatistik = knopf(QStringLiteral("Statistik an&zeigen"), "btStatistik");
     btStatistikClear = knopf(QStringLiteral("Zu&rücksetzen der Statistik"), "btStatistikClear");
 
-    cbSichtbar = Optionskasten(QStringLiteral("Zeichen während der Ausgabe sichtbar:"), "cbSichtbar", this);
-    cbGVorlesen = Optionskasten(QStringLiteral("Gleich nach der Ausgabe vorlesen"), "cbGVorlesen", this);
-    cbEN = Optionskasten(QStringLiteral("Zahlen in Englisch:"), "cbEN", this);
+    cbSichtbar = Optionskasten(QStringLiteral("Zeichen während der Ausgabe sicht&bar:"), "cbSichtbar", this);
+    cbGVorlesen = Optionskasten(QStringLiteral("Gleich nach der Ausgabe vorl&esen"), "cbGVorlesen", this);
+    cbEN = Optionskasten(QStringLiteral("Zahlen &in Englisch:"), "cbEN", this);
     cbEN->setToolTip(QStringLiteral("Wenn aktiviert, werden Zahlen in Englisch vorgelesen"));
-    cbUZaktiv = Optionskasten(QStringLiteral("Addition der Übungszeit aktivieren"), "cbUZaktiv", this);
+    cbUZaktiv = Optionskasten(QStringLiteral("Addition der Übungszeit a&ktivieren"), "cbUZaktiv", this);
     cbVorlesenBeenden = new QCheckBox(this);
     cbVorlesenBeenden->setObjectName(QStringLiteral("cbVorlesenBeenden"));
     cbVorlesenBeenden->hide();
@@ -113,6 +114,7 @@ Trainerfenster::Trainerfenster(const Trainerart& art, QWidget* eltern)
     lblFehler = Wertanzeige("lblFehler", this);
     lblProz = Wertanzeige("lblProz", this);
     lblFileSize = Wertanzeige("lblFileSize", this);
+    lblFileSize->setAccessibleName(QStringLiteral("Dateigröße"));
     if (art.naechsteLektionHinweis) {
         lblBereit = new QLabel(this);
         lblBereit->setObjectName(QStringLiteral("lblBereit"));
@@ -221,7 +223,7 @@ void Trainerfenster::Anordnen(const Zusaetze& z) {
                   band->cbHand, band->spnHand, band->cbKlicks, band->spnSeed});
     reihe.insert(reihe.end(), {txtText, mitschrift->txtMitschrift, mitschrift->btPruefen});
     reihe.insert(reihe.end(), knopfreihe.begin(), knopfreihe.end());
-    reihe.insert(reihe.end(), {btStatistik, btStatistikClear});
+    reihe.insert(reihe.end(), {lblFileSize, lblDauerG, lblGZei, lblBpM, lblFehler, lblProz, btStatistik, btStatistikClear});
     reihe.insert(reihe.end(), z.obenRechts.begin(), z.obenRechts.end());
     for (std::size_t i = 1; i < reihe.size(); ++i) setTabOrder(reihe[i - 1], reihe[i]);
 }

@@ -29,6 +29,24 @@ QString Tipp(Kastengruppe g, int i) {
     return QString::fromUtf8(tipps[i]);
 }
 
+// What a screen reader says for a box: the kind of character and the
+// character itself; signs also by their spoken name, since readers often
+// skip punctuation.
+QString KastenName(Kastengruppe g, int i, QChar c) {
+    if (g == Kastengruppe::Buchstaben) {
+        if (c == QChar(0x00B0)) return QStringLiteral("CH");
+        return QStringLiteral("Buchstabe %1").arg(c);
+    }
+    if (g == Kastengruppe::Ziffern) return QStringLiteral("Ziffer %1").arg(c);
+    if (c == QChar(0x00A7)) return QStringLiteral("Zeichen Irrung");
+    QString wort = Tipp(g, i);
+    if (c == QLatin1Char('@')) wort = QStringLiteral("At-Zeichen");
+    if (c == QLatin1Char('\'')) wort = QStringLiteral("Apostroph");
+    if (c == QLatin1Char('_')) wort = QStringLiteral("Unterstrich");
+    if (c == QLatin1Char('"')) wort = QStringLiteral("Anführungszeichen");
+    return QStringLiteral("Zeichen ") + c + QStringLiteral(", ") + wort;
+}
+
 // What the label above a box shows: the internal "°" reads as CH; "&" is
 // doubled, since a label with a buddy takes it as a mnemonic mark.
 QString Anzeige(QChar c) {
@@ -101,6 +119,7 @@ Zeichenkaesten::Zeichenkaesten(QWidget* eltern) : QWidget(eltern) {
             zeichen->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
             auto* box = new QCheckBox(this);
             box->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(gr.name)).arg(i));
+            box->setAccessibleName(KastenName(gr.g, i, c));
             const QString tipp = Tipp(gr.g, i);
             if (!tipp.isEmpty()) {
                 box->setToolTip(tipp);
@@ -183,7 +202,10 @@ QLabel* Wertanzeige(const char* name, QWidget* eltern) {
     auto* l = new QLabel(eltern);
     l->setObjectName(QLatin1String(name));
     l->setMinimumWidth(70);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Read and copied with the keyboard too: Tab reaches it, and a screen
+    // reader says its caption (the label that has it as buddy) and value.
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    l->setFocusPolicy(Qt::StrongFocus);
     return l;
 }
 

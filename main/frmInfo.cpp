@@ -61,7 +61,10 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent) {
     lblBeschreibung->setObjectName(QStringLiteral("lblBeschreibung"));
     lblBeschreibung->setWordWrap(true);
     lblBeschreibung->setTextFormat(Qt::RichText);
-    lblBeschreibung->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Tab reaches the text, so a screen reader reads it and it can be copied.
+    lblBeschreibung->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lblBeschreibung->setFocusPolicy(Qt::StrongFocus);
+    lblBeschreibung->setAccessibleName(QStringLiteral("Beschreibung"));
     lblBeschreibung->setFixedWidth(lblBeschreibung->fontMetrics().averageCharWidth() * 70);
     reihe->addWidget(lblBeschreibung, 1);
     spalte->addLayout(reihe);

@@ -143,7 +143,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     menuBar()->ensurePolished();
     setMinimumWidth(qMax(menuBar()->sizeHint().width() + 24, minimumSizeHint().width()));
 
-    setTabOrder(txtText, cmdPlay);
+    setTabOrder(txtText, txtBA);
+    setTabOrder(txtBA, cmdPlay);
     setTabOrder(cmdPlay, cmdSave);
     setTabOrder(cmdSave, cmdTXT);
     setTabOrder(cmdTXT, cmdClear);
@@ -319,6 +320,8 @@ QWidget* frmMain::WerkbankseiteBauen() {
     auto* links = new QVBoxLayout;
     txtText = new QPlainTextEdit(seite);
     txtText->setObjectName(QStringLiteral("txtText"));
+    txtText->setAccessibleName(QStringLiteral("Text"));
+    txtText->setAccessibleDescription(QStringLiteral("Der Text, der als Morsezeichen abgespielt und gespeichert wird"));
     txtText->setTabChangesFocus(true);
     txtText->installEventFilter(this);
     connect(txtText, &QPlainTextEdit::textChanged, this, [this] { txtText_Change(); });
@@ -328,7 +331,9 @@ QWidget* frmMain::WerkbankseiteBauen() {
     txtBA = new QPlainTextEdit(seite);
     txtBA->setObjectName(QStringLiteral("txtBA"));
     txtBA->setReadOnly(true);
-    txtBA->setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the legend too: a screen reader reads it there.
+    txtBA->setTabChangesFocus(true);
+    legendeText->setBuddy(txtBA);
     txtBA->setFixedHeight(txtBA->fontMetrics().lineSpacing() * 3 + 12);
     links->addWidget(legendeText);
     links->addWidget(txtBA);

@@ -70,12 +70,16 @@ std::optional<int> DauerLesen(const QString& text) {
     return m.captured(1).toInt();
 }
 
-QLabel* Wert(const char* name, QWidget* eltern, int breite = 44) {
+// A result; Tab reaches it (a click leaves the focus in the answer box),
+// and a screen reader says `sprechname` and the value.
+QLabel* Wert(const char* name, const QString& sprechname, QWidget* eltern, int breite = 44) {
     auto* l = new QLabel(eltern);
     l->setObjectName(QLatin1String(name));
+    l->setAccessibleName(sprechname);
     l->setMinimumWidth(breite);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    l->setFocusPolicy(Qt::TabFocus);
     return l;
 }
 
@@ -147,6 +151,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     cbDauer->setValidator(new DauerPruefer(letzteDauer_, cbDauer));
     cbDauer->setToolTip(QStringLiteral("Anzahlr in Minuten oder Gruppen"));
     cbDauer->setMinimumContentsLength(4);
+    cbDauer->setAccessibleName(QStringLiteral("Übungsdauer, Anzahl"));
     cbGM = new QComboBox(this);
     cbGM->setObjectName(QStringLiteral("cbGM"));
     cbGM->setEditable(true);
@@ -155,6 +160,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     cbGM->setCurrentIndex(1);
     cbGM->setToolTip(QStringLiteral("Übungsdauer in Minuten oder Gruppen"));
     cbGM->setMinimumContentsLength(4);
+    cbGM->setAccessibleName(QStringLiteral("Übungsdauer in Gruppen oder Minuten"));
     cbDauer->setEnabled(false);
     cbGM->setEnabled(false);
 
@@ -183,6 +189,8 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     txtAusgabe->setReadOnly(true);
     txtAusgabe->setFocusPolicy(Qt::NoFocus);
     txtHoertext = Zeichenfeld("txtHoertext", uebung);
+    txtHoertext->setAccessibleName(QStringLiteral("Gehörtes Zeichen"));
+    txtHoertext->setAccessibleDescription(QStringLiteral("Hier das gehörte Zeichen eintippen"));
     const int feldHoehe = txtHoertext->height();
     cbStart->resize(std::max(cbStart->sizeHint().width(), 120), cbStart->sizeHint().height());
     cbStart->move(0, (feldHoehe - cbStart->height()) / 2);
@@ -199,13 +207,13 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     taktWarten_->setInterval(2);
     connect(taktWarten_, &QTimer::timeout, this, [this] { GehaltenenTaktPruefen(); });
 
-    lblResult = Wert("lblResult", this);
-    lblRichtige = Wert("lblRichtige", this);
-    lblGesamt = Wert("lblGesamt", this);
-    lblZpM = Wert("lblZpM", this);
-    lblInterval = Wert("lblInterval", this);
-    lblEndgruppen = Wert("lblEndgruppen", this);
-    lblStartzeit = Wert("lblStartzeit", this, 64);
+    lblResult = Wert("lblResult", QStringLiteral("Resultat in Prozent"), this);
+    lblRichtige = Wert("lblRichtige", QStringLiteral("Zeichen richtig"), this);
+    lblGesamt = Wert("lblGesamt", QStringLiteral("Zeichen gesamt"), this);
+    lblZpM = Wert("lblZpM", QStringLiteral("effektives Tempo in Z/min"), this);
+    lblInterval = Wert("lblInterval", QStringLiteral("Intervall"), this);
+    lblEndgruppen = Wert("lblEndgruppen", QStringLiteral("Übungsdauer"), this);
+    lblStartzeit = Wert("lblStartzeit", QStringLiteral("Ende"), this, 64);
     lblAnsage = new Ansagefeld(this);
 
     btVorlesen = new QPushButton(kVorlesenRuhe, this);

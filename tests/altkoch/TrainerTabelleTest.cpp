@@ -41,7 +41,7 @@ void PrintTo(const Trainerfall& f, std::ostream* os) { *os << f.name; }
 
 const Trainerfall kFaelle[] = {
     {"Koch", [] { return std::make_unique<frmKoch>(); }, "Statistik_Koch.txt", "Koch.ini", 78,
-     "&Lektionen (nach Koch):", "Anzahl &Gruppen:", "C&LS", true, false, false, false, true, false},
+     "&Lektionen (nach Koch):", "Anzahl Gr&uppen:", "CL&S", true, false, false, false, true, false},
     {"A", [] { return std::make_unique<frmKochA>(); }, "Statistik_KochA.txt", "KochA.ini", 78,
      "&Lektion auswählen", "Anzahl Gr&uppen:", "CL&S", true, false, true, true, false, true},
     {"B", [] { return std::make_unique<frmKochB>(); }, "Statistik_KochB.txt", "KochB.ini", 79,

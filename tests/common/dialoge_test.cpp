@@ -20,6 +20,7 @@
 
 #include "common/Anwendung.h"
 #include "common/Dialoge.h"
+#include "common/Zugang.h"
 
 using namespace tastolin;
 
@@ -164,6 +165,57 @@ TEST_F(Oeffnen, FehlendeDateiWirdNichtGewaehlt) {
     EXPECT_FALSE(ergebnis);
     EXPECT_TRUE(meldung.contains("fehlt")) << meldung.toStdString();
     EXPECT_FALSE(haengen);
+}
+
+// Our dialogs as a screen reader meets them: every control that takes the
+// focus has a name, Tab reaches it, no Alt letter is claimed twice.
+TEST_F(Oeffnen, JederDialogIstBenanntUndPerTastaturErreichbar) {
+    const std::pair<const char*, std::function<void()>> dialoge[] = {
+        {"Meldung", [] { Dialoge().Meldung(nullptr, "Speichern?", "Tastolin", Knoepfe::JaNeinAbbrechen, Symbol::Frage); }},
+        {"Eingabe", [] { Dialoge().Eingabe(nullptr, "Name für die Bestenliste:", "Tastolin", "Erika"); }},
+        {"Öffnen", [this] {
+             DateiDialogOptionen o;
+             o.titel = "Textdatei öffnen";
+             o.filter = "Textdatei (*.txt)|*.txt|Alle Dateien (*.*)|*.*";
+             o.ordner = ordner.path();
+             Dialoge().DateiOeffnen(nullptr, o);
+         }},
+        {"Speichern", [this] {
+             DateiDialogOptionen o;
+             o.titel = "Save";
+             o.filter = "Wave (*.wav)|*.wav";
+             o.standardErweiterung = ".wav";
+             o.dateiname = "Koch_L05.wav";
+             o.ordner = ordner.path();
+             Dialoge().DateiSpeichern(nullptr, o);
+         }},
+    };
+    for (const auto& [name, zeigen] : dialoge) {
+        SCOPED_TRACE(name);
+        std::optional<Zugangsbefund> befund;
+        QTimer::singleShot(0, [&] {
+            QWidget* d = QApplication::activeModalWidget();
+            if (!d) return;
+            QTest::qWait(50);
+            befund = ZugangBefragen(d);
+            if (auto* dlg = qobject_cast<QDialog*>(d)) dlg->reject();
+        });
+        zeigen();
+        ASSERT_TRUE(befund.has_value());
+        EXPECT_GT(befund->bedienelemente, 0);
+        EXPECT_EQ(befund->ohneNamen, QStringList{});
+        EXPECT_EQ(befund->nurMaus, QStringList{});
+        EXPECT_EQ(befund->doppelteTasten, QStringList{});
+    }
+}
+
+TEST(Zugang, AlttasteIstDerBuchstabeNachDemUndZeichen) {
+    const struct {
+        const char* text;
+        QChar taste;
+    } faelle[] = {{"Aus&wertung", 'W'}, {"&Übung von", QChar(0x00DC)}, {"Tom && Jerry", QChar()},
+                  {"A&&B &c", 'C'}, {"ohne", QChar()}, {"am Ende&", QChar()}};
+    for (const auto& f : faelle) EXPECT_EQ(Alttaste(QString::fromUtf8(f.text)), f.taste) << f.text;
 }
 
 }  // namespace

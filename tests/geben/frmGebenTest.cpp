@@ -1,5 +1,6 @@
 // The sending window driven by real key and mouse events on its keying
 // area, on a clock the test moves.
+#include <QAccessible>
 #include <QChart>
 #include <QChartView>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include "../Ansagehoerer.h"
 #include "../koch/KochUmgebung.h"
 #include "common/Dateien.h"
+#include "common/Zugang.h"
 #include "geben/frmGeben.h"
 #include "koch/Zeichenstatistik.h"
 #include "Probeleitungen.h"
@@ -259,6 +261,28 @@ TEST_F(GebenFenster, LosingTheFocusReleasesEveryKey) {
     Warten(1000);
     QTest::mouseClick(f.cmdStart, Qt::LeftButton);
     EXPECT_EQ(Marken(f.Ergebnis()), std::vector<double>{300});
+}
+
+// Each exercise shows other controls; in each, every control has a name of
+// its own, Tab reaches it and no Alt letter is claimed twice.
+TEST_F(GebenFenster, EveryExerciseIsNamedAndReachedByTheKeyboard) {
+    for (int uebung = 0; uebung < 3; ++uebung) {
+        SCOPED_TRACE(uebung);
+        frmGeben& f = Neu(uebung, 0);
+        const Zugangsbefund b = ZugangBefragen(&f);
+        EXPECT_GT(b.bedienelemente, 10);
+        EXPECT_EQ(b.ohneNamen, QStringList{});
+        EXPECT_EQ(b.nurMaus, QStringList{});
+        EXPECT_EQ(b.doppelteTasten, QStringList{});
+        fenster->close();
+        delete fenster.data();
+    }
+    // The echo's own fields are labelled by their captions, not by the box.
+    frmGeben& f = Neu(0, 0);
+    const auto beschriftung = QAccessible::queryAccessibleInterface(f.cbAntwortzeit)->relations(QAccessible::Label);
+    QStringList namen;
+    for (const auto& [label, art] : beschriftung) namen << label->text(QAccessible::Name);
+    EXPECT_TRUE(namen.contains("Antwortzeit:")) << namen.join(" | ").toStdString();
 }
 
 TEST_F(GebenFenster, EchoPlaysATaskFromTheLessonAndJudgesTheAnswer) {

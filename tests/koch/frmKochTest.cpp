@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -1049,6 +1050,14 @@ TEST_F(KochMitschrift, TastaturUndNamen) {
 
     for (QCheckBox* alle : {f.kaesten->cbAB, f.kaesten->cbAZ, f.kaesten->cbAS})
         EXPECT_EQ(alle->accessibleName(), "Alle");
+    // Each box is named by its character, signs also by their spoken name.
+    const std::pair<QCheckBox*, const char*> namen[] = {
+        {f.kaesten->cbB[10], "Buchstabe K"},   {f.kaesten->cbB[26], "Buchstabe Ä"},
+        {f.kaesten->cbB[30], "CH"},            {f.kaesten->cbZ[4], "Ziffer 5"},
+        {f.kaesten->cbZ[9], "Ziffer 0"},       {f.kaesten->cbS[5], "Zeichen /, Bruchstrich und Slash"},
+        {f.kaesten->cbS[16], "Zeichen &, Wartezeichen"}, {f.kaesten->cbS[21], "Zeichen Irrung"}};
+    for (const auto& [kasten, name] : namen)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(kasten)->text(QAccessible::Name), QString::fromUtf8(name));
 }
 
 // A run of 50 groups wraps between groups: no line is wider than the box.

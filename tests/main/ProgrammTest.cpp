@@ -7,6 +7,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -81,6 +82,27 @@ TEST(Programm, ScreenshotsShowEveryWindowAndEnd) {
     }
     // Pictures are taken in a scratch copy: the user's folder gets neither
     // demo statistics nor settings nor seeded data.
+    EXPECT_EQ(QDir(ordner.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+}
+
+// Every window of the tour as a screen reader meets it: each control that
+// takes the focus has a name, Tab reaches it, no Alt letter is claimed twice.
+TEST(Programm, EveryControlIsNamedAndReachedByTheKeyboard) {
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    const Lauf l = Starten({"--ordner", ordner.path(), "--zugang"});
+    EXPECT_EQ(l.code, 0) << l.ausgabe.toStdString() << l.fehler.toStdString();
+    const QStringList zeilen = l.ausgabe.split('\n', Qt::SkipEmptyParts);
+    for (const char* fenster : {"frmMain-Uebung", "frmMain-Werkbank", "frmMain-Spiel", "frmAuswertung", "frmInfo",
+                                "frmKoch", "frmSKoch", "frmKochA", "frmSKochA", "frmKochB", "frmSKochB",
+                                "frmVarSpeed", "frmGeben"}) {
+        SCOPED_TRACE(fenster);
+        const QString anfang = QString::fromLatin1(fenster) + ": ";
+        const auto zeile = std::find_if(zeilen.begin(), zeilen.end(), [&](const QString& z) { return z.startsWith(anfang); });
+        ASSERT_NE(zeile, zeilen.end()) << l.ausgabe.toStdString();
+        EXPECT_TRUE(zeile->endsWith(" 0 ohne Namen, 0 nur mit der Maus, 0 doppelte Alt-Tasten")) << zeile->toStdString();
+        EXPECT_GT(zeile->section(' ', 1, 1).toInt(), 0) << zeile->toStdString();
+    }
     EXPECT_EQ(QDir(ordner.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }
 

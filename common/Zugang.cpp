@@ -1,0 +1,129 @@
+#include "common/Zugang.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace tastolin {
+
+namespace {
+
+QString Beschreibung(const QWidget* w) {
+    QString s = QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+    // A control without an object name is found by its parent.
+    if ((w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))) && w->parentWidget())
+        s += QStringLiteral("(in %1 %2)").arg(QString::fromLatin1(w->parentWidget()->metaObject()->className()),
+                                              w->parentWidget()->objectName());
+    return s;
+}
+
+// The inner line edit of a spin box or combo box: the screen reader meets
+// the outer control, which carries the name (one hands the focus on to it,
+// the other takes it for itself).
+bool IstInnererStellvertreter(const QWidget* w) {
+    if (w->focusProxy() && w->focusProxy()->isAncestorOf(w)) return true;
+    // Only where the outer control is a control itself: a button box hands
+    // the focus to its default button, which is then the control.
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->focusProxy() == w && p->focusPolicy() != Qt::NoFocus) return true;
+    return false;
+}
+
+// Under Linux a combo box's name is its current value; the screen reader
+// takes what it is from the label that has it as buddy (the label relation).
+bool Benannt(QWidget* k) {
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(k);
+    if (!i) return false;
+    if (!k->accessibleName().trimmed().isEmpty() || !i->relations(QAccessible::Label).isEmpty()) return true;
+    return !qobject_cast<QComboBox*>(k) && !i->text(QAccessible::Name).remove(QLatin1Char('&')).trimmed().isEmpty();
+}
+
+using Tastenliste = QMap<QChar, QStringList>;
+
+void Merken(Tastenliste& tasten, const QString& text) {
+    const QChar t = Alttaste(text);
+    if (!t.isNull()) tasten[t] << text;
+}
+
+void Doppelte(const Tastenliste& tasten, const QString& wo, QSet<QString>& schon, QStringList& ziel) {
+    for (auto it = tasten.begin(); it != tasten.end(); ++it) {
+        if (it->size() < 2) continue;
+        const QString zeile = QStringLiteral("%1Alt+%2: %3").arg(wo, it.key(), it->join(QStringLiteral(", ")));
+        if (!schon.contains(zeile)) {
+            schon.insert(zeile);
+            ziel << zeile;
+        }
+    }
+}
+
+}  // namespace
+
+QChar Alttaste(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toUpper();
+    }
+    return {};
+}
+
+Zugangsbefund ZugangBefragen(QWidget* fenster) {
+    Zugangsbefund b;
+    QSet<QWidget*> gesehen;
+    QSet<QString> schon;
+    auto sammeln = [&] {
+        Tastenliste tasten;
+        for (QWidget* k : fenster->findChildren<QWidget*>()) {
+            if (!k->isVisibleTo(fenster)) continue;
+            if (k->isEnabled()) {
+                if (auto* knopf = qobject_cast<QAbstractButton*>(k)) Merken(tasten, knopf->text());
+                if (auto* l = qobject_cast<QLabel*>(k); l && l->buddy() && l->buddy()->isVisibleTo(fenster))
+                    Merken(tasten, l->text());
+                if (auto* g = qobject_cast<QGroupBox*>(k)) Merken(tasten, g->title());
+                if (auto* r = qobject_cast<QTabBar*>(k))
+                    for (int i = 0; i < r->count(); ++i) Merken(tasten, r->tabText(i));
+                if (auto* m = qobject_cast<QMenuBar*>(k))
+                    for (QAction* a : m->actions())
+                        if (a->isVisible()) Merken(tasten, a->text());
+            }
+            if (k->focusPolicy() == Qt::NoFocus || IstInnererStellvertreter(k) || gesehen.contains(k)) continue;
+            gesehen.insert(k);
+            ++b.bedienelemente;
+            if (!Benannt(k)) b.ohneNamen << Beschreibung(k);
+            if (!(k->focusPolicy() & Qt::TabFocus) && !k->focusProxy()) b.nurMaus << Beschreibung(k);
+        }
+        Doppelte(tasten, QString(), schon, b.doppelteTasten);
+    };
+    sammeln();
+    for (QTabWidget* t : fenster->findChildren<QTabWidget*>()) {
+        if (!t->isVisibleTo(fenster)) continue;
+        const int vorher = t->currentIndex();
+        for (int i = 0; i < t->count(); ++i) {
+            if (i == vorher || !t->isTabEnabled(i)) continue;
+            t->setCurrentIndex(i);
+            sammeln();
+        }
+        t->setCurrentIndex(vorher);
+    }
+    // Within each menu of the window's menu bar.
+    for (QMenu* m : fenster->findChildren<QMenu*>()) {
+        Tastenliste tasten;
+        for (QAction* a : m->actions())
+            if (a->isVisible() && !a->isSeparator()) Merken(tasten, a->text());
+        Doppelte(tasten, QStringLiteral("Menü „%1“: ").arg(m->title()), schon, b.doppelteTasten);
+    }
+    return b;
+}
+
+}  // namespace tastolin
