@@ -7,7 +7,7 @@
 
 #include "common/Ansage.h"
 #include "common/Klang.h"
-#include "koch/Lernhilfen.h"
+#include "common/Lernhilfen.h"
 #include "koch/Vorlesen.h"
 #include "koch/Zeichenkaesten.h"
 

@@ -12,7 +12,7 @@
 #include "common/Ansage.h"
 #include "common/Dateien.h"
 #include "engine/WavBild.h"
-#include "koch/Lernhilfen.h"
+#include "common/Lernhilfen.h"
 #include "koch/Mitschrift.h"
 #include "koch/frmKoch.h"
 
