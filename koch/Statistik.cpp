@@ -25,7 +25,8 @@ namespace tastolin {
 
 void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Statistikanzeige& a, double minuten,
                         int zeichen, const QString& tempo, const QString& lektion,
-                        std::optional<int> gezaehlteFehler, std::optional<double> snrDb) {
+                        std::optional<int> gezaehlteFehler, std::optional<double> snrDb,
+                        std::optional<Solltempo> soll) {
     const QString dauerVorher = a.lblDauerG->text(), zeichenVorher = a.lblGZei->text();
     // Without its line in the file the run does not count: the totals go
     // back to what the file says.
@@ -54,6 +55,7 @@ void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Sta
     w.zeichen = zeichen;
     w.tempo = tempo;
     w.lektion = LektionsFeld(art, lektion);
+    w.soll = soll;
     w.snrDb = snrDb;
 
     const auto antwort = gezaehlteFehler

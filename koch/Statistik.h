@@ -33,10 +33,11 @@ struct Statistikanzeige {
 // Throws Laufzeitfehler; the totals stay increased then and no line is
 // written. A file that cannot be written is reported and the totals go back.
 // written. With `gezaehlteFehler` (a checked typed copy) nothing is asked.
+// `soll` (the speed that was set) and `snrDb` go into fields of their own.
 void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Statistikanzeige& a, double minuten,
                         int zeichen, const QString& tempo, const QString& lektion,
                         std::optional<int> gezaehlteFehler = std::nullopt,
-                        std::optional<double> snrDb = std::nullopt);
+                        std::optional<double> snrDb = std::nullopt, std::optional<Solltempo> soll = std::nullopt);
 
 // The totals, results and statistics buttons under a trainer's text box.
 QGridLayout* StatistikRaster(QWidget* fenster, const Statistikanzeige& a, QLabel* lblBpM, QPushButton* btStatistik,

@@ -382,6 +382,7 @@ void Trainerfenster::cbAusgabe_Click() {
         Zeichenzahl = art_.zeichenAusText ? ZeichenZaehlen(art_, txtText->toPlainText())
                                           : static_cast<int>(Uebungstext.size());
         lblBpM->setText(EffektivesTempo(Zeichenzahl, ms));
+        laufTempo_ = {regler->hsbSpeed->value(), regler->hsbBAbstand->value() / 10.0};
 
         if (mitschrift->Aktiv() && !amStueck && !wache_.Entladen() && Zeichenzahl > 0) {
             // The learner finishes typing and checks; read-aloud and the
@@ -410,7 +411,7 @@ void Trainerfenster::StatistikNachLauf(double minuten, int zeichen, const QStrin
                                        std::optional<int> fehler) {
     if (!cbUZaktiv->isChecked() || wache_.Entladen() || zeichen <= 0) return;
     StatistikEintragen(this, art_.statistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, minuten, zeichen, tempo,
-                       lektion, fehler, band->Rauschabstand());
+                       lektion, fehler, band->Rauschabstand(), laufTempo_);
     HinweisAktualisieren();
 }
 
