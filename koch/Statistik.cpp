@@ -306,4 +306,30 @@ void StatistikFenster::btSpeichern_Click() {
     DiagrammeFuellen();
 }
 
+frmSEinzelzeichen::frmSEinzelzeichen() {
+    setObjectName(QStringLiteral("frmSEinzelzeichen"));
+    setWindowTitle(QStringLiteral("Zeichenstatistik für Einzelzeichen"));
+    reiter = new QTabWidget(this);
+    reiter->setObjectName(QStringLiteral("reiter"));
+    diagramme = new Diagramme(reiter, this);
+    diagramme->leerText = QStringLiteral("Noch keine Zeichen gezählt – jede Antwort im Einzelzeichen-Training zählt");
+    reiter->removeTab(reiter->indexOf(diagramme->verlauf));
+    diagramme->verlauf->hide();
+    auto* aussen = new QVBoxLayout(this);
+    aussen->setContentsMargins(4, 4, 4, 4);
+    aussen->addWidget(reiter);
+    resize(737, 450);
+    Form_Load();
+}
+
+void frmSEinzelzeichen::Form_Load() {
+    const auto z = ZeichenstatistikLaden(this, kZeichenEinzelzeichen);
+    diagramme->Fuellen({}, z.value_or(Zeichenstatistik{}));
+}
+
+frmSEinzelzeichen* ZeichenstatistikZeigen() {
+    if (auto* f = Fensterverzeichnis::Offen<frmSEinzelzeichen>()) f->Form_Load();
+    return Fensterverzeichnis::Zeigen<frmSEinzelzeichen>();
+}
+
 }  // namespace tastolin

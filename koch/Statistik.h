@@ -99,6 +99,20 @@ Fenster* StatistikZeigen(QWidget* eltern, const Trainerstatistik& art) {
     return Fensterverzeichnis::Zeigen<Fenster>();
 }
 
+// The single-character drill logs no runs: its viewer has the "Zeichen"
+// page only, from Zeichen_Einzelzeichen.csv, with the answer times.
+class frmSEinzelzeichen : public QWidget {
+    Q_OBJECT
+public:
+    frmSEinzelzeichen();
+    QTabWidget* reiter = nullptr;
+    Diagramme* diagramme = nullptr;
+    // Reads the per-character file again (also when raised).
+    void Form_Load();
+};
+// btStatistik_Click of the single-character trainer.
+frmSEinzelzeichen* ZeichenstatistikZeigen();
+
 class frmSKoch : public StatistikFenster {
     Q_OBJECT
 public:

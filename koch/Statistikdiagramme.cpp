@@ -425,7 +425,7 @@ QChart* Balken(const QString& titel, const QString& name, const QStringList& kat
 
 // Share right per character; the answer times of the single-character
 // drill as points on a second axis where there are any.
-Diagrammbild Treffer(const Zeichenstatistik& z) {
+Diagrammbild Treffer(const Zeichenstatistik& z, const QString& leer) {
     QStringList zeichenListe;
     QList<qreal> quoten;
     std::vector<std::pair<int, double>> zeiten;  // category, seconds
@@ -451,9 +451,8 @@ Diagrammbild Treffer(const Zeichenstatistik& z) {
         }
         tabelle.zeilen.push_back(zeile);
     }
-    // An empty page says where its numbers come from.
     tabelle.titel = zeichenListe.isEmpty()
-                        ? QStringLiteral("Noch keine Zeichen gezählt – dazu „Mitschrift tippen“ ankreuzen")
+                        ? leer
                         : zeiten.empty() ? QStringLiteral("Richtig aufgenommen je Zeichen (schwächste zuerst)")
                                          : QStringLiteral("Richtig aufgenommen und Antwortzeit je Zeichen");
     QChart* d = Balken(tabelle.titel, QStringLiteral("Richtig %"), zeichenListe, quoten, 100, QStringLiteral("%"));
@@ -641,6 +640,8 @@ void Diagrammseite::btBild_Click() {
 }
 
 Diagramme::Diagramme(QTabWidget* reiter, QWidget* fenster) : QObject(fenster) {
+    // An empty page says where its numbers come from.
+    leerText = QStringLiteral("Noch keine Zeichen gezählt – dazu „Mitschrift tippen“ ankreuzen");
     verlauf = new Diagrammseite(QStringLiteral("Verlauf.png"), reiter);
     verlauf->setObjectName(QStringLiteral("Verlauf"));
     zeichen = new Diagrammseite(QStringLiteral("Zeichen.png"), reiter);
@@ -681,7 +682,7 @@ void Diagramme::Fuellen(const QStringList& zeilen, const Zeichenstatistik& z) {
     }
     cbLektion_Click();
 
-    const Diagrammbild treffer = Treffer(z);
+    const Diagrammbild treffer = Treffer(z, leerText);
     zeichen->Setzen(zeichen->oben, treffer.diagramm, treffer.tabelle);
     const Diagrammbild verwechslungen = Verwechslungen(z);
     zeichen->Setzen(zeichen->unten, verwechslungen.diagramm, verwechslungen.tabelle);

@@ -107,6 +107,7 @@ public:
     Diagrammseite* zeichen = nullptr;
     QComboBox* cbLektion = nullptr;  // "Verlauf": all lessons or one
     QComboBox* cbUnten = nullptr;    // "Verlauf" below: minutes or "Erfüllt %" by SNR
+    QString leerText;                // the "Zeichen" page before anything was counted
 
     // Data lines of the log (damaged ones are skipped) and the trainer's
     // per-character statistics.

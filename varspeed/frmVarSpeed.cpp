@@ -20,6 +20,7 @@
 #include "common/Plattform.h"
 #include "common/Programmzustand.h"
 #include "koch/Lektionen.h"
+#include "koch/Statistik.h"
 #include "koch/Vorlesen.h"
 #include "varspeed/Drill.h"
 
@@ -204,6 +205,9 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     btVorlesen = new QPushButton(kVorlesenRuhe, this);
     btVorlesen->setObjectName(QStringLiteral("btVorlesen"));
     btVorlesen->setToolTip(QStringLiteral("Die gegebenen Zeichen werden vorgelesen"));
+    btStatistik = new QPushButton(QStringLiteral("Zeichenst&atistik"), this);
+    btStatistik->setObjectName(QStringLiteral("btStatistik"));
+    btStatistik->setToolTip(QStringLiteral("Richtig erkannt und Antwortzeit je Zeichen"));
 
     // Layout.
     auto* oben = new QHBoxLayout;
@@ -278,6 +282,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
 
     auto* unten = new QHBoxLayout;
     unten->addStretch(1);
+    unten->addWidget(btStatistik);
     unten->addWidget(btVorlesen);
 
     band = new Bandpanel(this);
@@ -321,6 +326,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     connect(cbStart, &QPushButton::clicked, this, [this] { cbStart_Click(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(btVorlesen, &QPushButton::clicked, this, [this] { btVorlesen_Click(); });
+    connect(btStatistik, &QPushButton::clicked, this, [] { ZeichenstatistikZeigen(); });
     connect(band, &Bandpanel::geaendert, this, [this] {
         generator_.Band = band->Bedingungen();
         bandZug_ = 0;

@@ -530,6 +530,27 @@ TEST_F(Verlaufsfenster, AntwortzeitenJeZeichen) {
     Bild(s, "Zeichen-Antwortzeiten.png");
 }
 
+// The single-character trainer's viewer: the "Zeichen" page alone, and
+// before any drill it says how it fills.
+TEST_F(Diagrammfenster, EinzelzeichenOhneDatei) {
+    frmSEinzelzeichen* s = ZeichenstatistikZeigen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->windowTitle(), "Zeichenstatistik für Einzelzeichen");
+    ASSERT_EQ(s->reiter->count(), 1);
+    EXPECT_EQ(s->reiter->currentWidget(), s->diagramme->zeichen);
+    EXPECT_TRUE(s->diagramme->zeichen->oben->chart()->title().contains("Einzelzeichen-Training"));
+    EXPECT_TRUE(dialoge->gefragt.empty());
+    // A drill since: the open viewer reads the file again when called.
+    QFile f(Pfad("Zeichen_Einzelzeichen.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kZeichen);
+    f.close();
+    EXPECT_EQ(ZeichenstatistikZeigen(), s);
+    EXPECT_EQ(Kategorien(s->diagramme->zeichen->oben), (QStringList{"M", "K", "U", "R"}));
+    s->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(Zeichendateiname, NebenDemProtokoll) {
     EXPECT_EQ(ZeichendateiZu("Statistik_Koch.txt"), "Zeichen_Koch.csv");
     EXPECT_EQ(ZeichendateiZu("Statistik_KochB.txt"), "Zeichen_KochB.csv");
