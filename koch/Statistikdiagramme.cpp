@@ -251,6 +251,7 @@ QTableWidget* Tabelle(QWidget* eltern, const char* name) {
     t->setTabKeyNavigation(false);
     t->setAlternatingRowColors(true);
     t->verticalHeader()->hide();
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     t->horizontalHeader()->setStretchLastSection(true);
     return t;

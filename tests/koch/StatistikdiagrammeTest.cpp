@@ -495,6 +495,14 @@ TEST_F(Verlaufsfenster, ErfuelltNachRauschabstand) {
     EXPECT_EQ(Kategorien(s->diagramme->verlauf->unten), (QStringList{"-3 dB", "6 dB", "ohne Rauschen"}));
     EXPECT_EQ(Balken(s->diagramme->verlauf->unten), (QList<qreal>{85, 94, 98}));
     EXPECT_EQ(Reihe(s->diagramme->verlauf->tabUnten, 0), (QStringList{"-3 dB", "2", "200", "85"}));
+    s->show();
+    s->reiter->setCurrentWidget(s->diagramme->verlauf);
+    QApplication::processEvents();
+    Bild(s, "Verlauf-Rauschabstand.png");
+    QTest::mouseClick(s->diagramme->verlauf->btTabelle, Qt::LeftButton);
+    QApplication::processEvents();
+    Bild(s, "Verlauf-Tabelle.png");
+    QTest::mouseClick(s->diagramme->verlauf->btTabelle, Qt::LeftButton);
 
     // Back to the minutes.
     QTest::keyClick(cb, Qt::Key_Up);
