@@ -136,7 +136,8 @@ std::vector<Rauschstufe> ErfuelltNachRauschabstand(const std::vector<Statistikei
     std::map<int, Summe> mit;
     Summe ohne;
     for (const auto& x : e) {
-        Summe& a = x.snrDb ? mit[static_cast<int>(std::lround(*x.snrDb))] : ohne;
+        // A hand-edited absurd value stays a number of its own.
+        Summe& a = x.snrDb ? mit[static_cast<int>(std::lround(std::clamp(*x.snrDb, -999.0, 999.0)))] : ohne;
         ++a.laeufe;
         if (const auto p = x.Erfuellt()) {
             a.erfuellt += *p * x.zeichen;

@@ -335,7 +335,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
 
     QWidget* const reihe[] = {cbKoch,     regler->hsbSpeed, regler->hsbFreq, regler->hsbSPps, cb5er,
                               cbZpmConst, cbDauer1,         cbDauer,         cbGM,            cbSichtbar,
-                              opx[0],     cbStart,          txtHoertext,     btVorlesen};
+                              opx[0],     cbStart,          txtHoertext,     btStatistik,     btVorlesen};
     for (std::size_t i = 1; i < std::size(reihe); ++i) setTabOrder(reihe[i - 1], reihe[i]);
 
     EinstellungenAufbauen();
