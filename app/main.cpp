@@ -186,6 +186,7 @@ void BildschirmfotosAnmelden(frmMain& haupt) {
                 w.tempo = QString::number(20 + tag + lauf);
                 w.fehler = QString::number(std::max(0, 6 - tag / 2 - lauf));
                 w.lektion = tag < 7 ? QStringLiteral("L06") : QStringLiteral("L07");
+                w.soll = Solltempo{60, tag < 10 ? 2.0 : 1.5};
                 zeilen << StatistikZeile(w);
             }
         }

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) 
     if (eintraege.size() > static_cast<std::size_t>(zeilen.size())) std::abort();
     for (const auto& e : eintraege) {
         if (!e.datum.isValid() || e.zeichen <= 0 || e.minuten < 0) std::abort();
+        if (e.soll && (e.soll->zpm <= 0 || !(e.soll->abstand > 0))) std::abort();
         (void)e.Erfuellt();
     }
     for (const char* lektion : {"L01: KM", "L12: KMURE SNAPT LW", "L40: X", "benutzerdefiniert"}) {

@@ -25,7 +25,8 @@ namespace tastolin {
 
 void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Statistikanzeige& a, double minuten,
                         int zeichen, const QString& tempo, const QString& lektion,
-                        std::optional<int> gezaehlteFehler, std::optional<double> snrDb) {
+                        std::optional<int> gezaehlteFehler, std::optional<double> snrDb,
+                        std::optional<Solltempo> soll) {
     const QString dauerVorher = a.lblDauerG->text(), zeichenVorher = a.lblGZei->text();
     // Without its line in the file the run does not count: the totals go
     // back to what the file says.
@@ -54,6 +55,7 @@ void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Sta
     w.zeichen = zeichen;
     w.tempo = tempo;
     w.lektion = LektionsFeld(art, lektion);
+    w.soll = soll;
     w.snrDb = snrDb;
 
     const auto antwort = gezaehlteFehler
@@ -315,6 +317,32 @@ void StatistikFenster::btSpeichern_Click() {
     geladen_ = true;
     txtStatistik->document()->setModified(false);
     DiagrammeFuellen();
+}
+
+frmSEinzelzeichen::frmSEinzelzeichen() {
+    setObjectName(QStringLiteral("frmSEinzelzeichen"));
+    setWindowTitle(QStringLiteral("Zeichenstatistik für Einzelzeichen"));
+    reiter = new QTabWidget(this);
+    reiter->setObjectName(QStringLiteral("reiter"));
+    diagramme = new Diagramme(reiter, this);
+    diagramme->leerText = QStringLiteral("Noch keine Zeichen gezählt – jede Antwort im Einzelzeichen-Training zählt");
+    reiter->removeTab(reiter->indexOf(diagramme->verlauf));
+    diagramme->verlauf->hide();
+    auto* aussen = new QVBoxLayout(this);
+    aussen->setContentsMargins(4, 4, 4, 4);
+    aussen->addWidget(reiter);
+    resize(737, 450);
+    Form_Load();
+}
+
+void frmSEinzelzeichen::Form_Load() {
+    const auto z = ZeichenstatistikLaden(this, kZeichenEinzelzeichen);
+    diagramme->Fuellen({}, z.value_or(Zeichenstatistik{}));
+}
+
+frmSEinzelzeichen* ZeichenstatistikZeigen() {
+    if (auto* f = Fensterverzeichnis::Offen<frmSEinzelzeichen>()) f->Form_Load();
+    return Fensterverzeichnis::Zeigen<frmSEinzelzeichen>();
 }
 
 }  // namespace tastolin

@@ -33,10 +33,11 @@ struct Statistikanzeige {
 // Throws Laufzeitfehler; the totals stay increased then and no line is
 // written. A file that cannot be written is reported and the totals go back.
 // written. With `gezaehlteFehler` (a checked typed copy) nothing is asked.
+// `soll` (the speed that was set) and `snrDb` go into fields of their own.
 void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Statistikanzeige& a, double minuten,
                         int zeichen, const QString& tempo, const QString& lektion,
                         std::optional<int> gezaehlteFehler = std::nullopt,
-                        std::optional<double> snrDb = std::nullopt);
+                        std::optional<double> snrDb = std::nullopt, std::optional<Solltempo> soll = std::nullopt);
 
 // The totals, results and statistics buttons under a trainer's text box.
 QGridLayout* StatistikRaster(QWidget* fenster, const Statistikanzeige& a, QLabel* lblBpM, QPushButton* btStatistik,
@@ -97,6 +98,20 @@ Fenster* StatistikZeigen(QWidget* eltern, const Trainerstatistik& art) {
     if (StatistikdateiFehlt(eltern, art)) return nullptr;
     return Fensterverzeichnis::Zeigen<Fenster>();
 }
+
+// The single-character drill logs no runs: its viewer has the "Zeichen"
+// page only, from Zeichen_Einzelzeichen.csv, with the answer times.
+class frmSEinzelzeichen : public QWidget {
+    Q_OBJECT
+public:
+    frmSEinzelzeichen();
+    QTabWidget* reiter = nullptr;
+    Diagramme* diagramme = nullptr;
+    // Reads the per-character file again (also when raised).
+    void Form_Load();
+};
+// btStatistik_Click of the single-character trainer.
+frmSEinzelzeichen* ZeichenstatistikZeigen();
 
 class frmSKoch : public StatistikFenster {
     Q_OBJECT

@@ -29,8 +29,9 @@ std::optional<double> Statistikeintrag::Erfuellt() const {
 
 std::optional<Statistikeintrag> StatistikzeileLesen(const QString& zeile) {
     const QStringList f = zeile.split(QLatin1Char('|'));
-    // Ten fields, each closed by "|"; an eleventh (the SNR) on runs with band noise.
-    if ((f.size() != 11 && f.size() != 12) || !f.back().trimmed().isEmpty()) return std::nullopt;
+    // Ten fields, each closed by "|"; after them the set speed (runs since it
+    // is logged) and the SNR (runs with band noise), each known by its unit.
+    if (f.size() < 11 || f.size() > 13 || !f.back().trimmed().isEmpty()) return std::nullopt;
     Statistikeintrag e;
     e.datum = QDate::fromString(f[0].trimmed(), QStringLiteral("dd.MM.yyyy"));
     e.zeit = QTime::fromString(f[1].trimmed(), QStringLiteral("hh:mm:ss"));
@@ -49,9 +50,10 @@ std::optional<Statistikeintrag> StatistikzeileLesen(const QString& zeile) {
         if (!e.fehlerProzent) return std::nullopt;
     }
     e.lektion = f[9].trimmed();
-    if (f.size() == 12) {
-        e.snrDb = RauschabstandLesen(f[10]);
-        if (!e.snrDb) return std::nullopt;
+    for (qsizetype i = 10; i + 1 < f.size(); ++i) {
+        if (auto snr = RauschabstandLesen(f[i]); snr && !e.snrDb) e.snrDb = snr;
+        else if (auto soll = SolltempoLesen(f[i]); soll && !e.soll) e.soll = soll;
+        else return std::nullopt;
     }
     return e;
 }

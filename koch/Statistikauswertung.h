@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "koch/Statistikzeile.h"
+
 namespace tastolin {
 
 struct Statistikeintrag {
@@ -19,7 +21,8 @@ struct Statistikeintrag {
     std::optional<double> tempo;          // eff. speed, empty when not shown
     std::optional<double> fehlerProzent;  // empty for "n.a."
     QString lektion;                      // field 10 as written ("L05", "ben.")
-    std::optional<double> snrDb;          // field 11, runs with band noise only
+    std::optional<Solltempo> soll;        // the speed that was set, newer runs only
+    std::optional<double> snrDb;          // runs with band noise only
     std::optional<double> Erfuellt() const;
 };
 

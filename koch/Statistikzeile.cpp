@@ -1,6 +1,7 @@
 #include "koch/Statistikzeile.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "common/Format.h"
@@ -64,8 +65,25 @@ QString StatistikZeile(const Statistikwerte& w) {
            QLatin1Char('|') + Feld(11, w.dauerGesamt) + Feld(7, w.zeichenGesamt) +
            Feld(11, ZahlFormat(w.minuten, "0.00")) + Feld(7, QString::number(w.zeichen)) + Feld(9, w.tempo) +
            Feld(6, w.fehler) + Feld(5, prozent) + Feld(7, w.lektion) +
-           // Only runs with band noise get the field: files without it stay as they were.
+           // Fields beyond the ten carry their unit, so that each is known
+           // by itself: older lines have none or only the band noise.
+           (w.soll ? Feld(12, SolltempoFeld(*w.soll)) : QString()) +
            (w.snrDb ? Feld(7, RauschabstandFeld(*w.snrDb)) : QString());
+}
+
+QString SolltempoFeld(const Solltempo& s) {
+    return QString::number(s.zpm) + QStringLiteral(" Zpm x") + ZahlFormat(s.abstand, "0.0");
+}
+
+std::optional<Solltempo> SolltempoLesen(const QString& feld) {
+    static const QRegularExpression muster(QStringLiteral("^(\\d{1,4}) Zpm(?: x(\\d{1,3}(?:[.,]\\d{1,3})?))?$"));
+    const auto m = muster.match(feld.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    Solltempo s;
+    s.zpm = m.captured(1).toInt();
+    if (m.hasCaptured(2)) s.abstand = m.captured(2).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    if (s.zpm <= 0 || s.abstand <= 0) return std::nullopt;
+    return s;
 }
 
 QString RauschabstandFeld(double snrDb) { return ZahlFormat(snrDb, "#0") + QStringLiteral(" dB"); }

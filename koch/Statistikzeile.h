@@ -27,6 +27,14 @@ QStringList StatistikKopf();
 // "benutzerdefiniert".
 QString LektionsFeld(const Trainerstatistik& art, const QString& lektion);
 
+// The speed that was set, whatever the run's length: character speed and
+// letter spacing (1,0 the normal gap).
+struct Solltempo {
+    int zpm = 0;
+    double abstand = 1.0;
+    bool operator==(const Solltempo&) const = default;
+};
+
 struct Statistikwerte {
     QDateTime zeit;
     QString dauerGesamt;    // lblDauerG after this run
@@ -36,9 +44,13 @@ struct Statistikwerte {
     QString tempo;   // lblBpM
     QString fehler;  // as typed, or "n.a."
     QString lektion; // field 10 as written
-    std::optional<double> snrDb;  // band noise heard: an eleventh field "6 dB"
+    std::optional<Solltempo> soll;  // a field "100 Zpm x1,0" after the lesson
+    std::optional<double> snrDb;    // band noise heard: a field "6 dB" after that
 };
-// The eleventh field, "6 dB"; nothing for anything else.
+// The field after the lesson, "100 Zpm x1,0"; nothing for anything else.
+QString SolltempoFeld(const Solltempo& s);
+std::optional<Solltempo> SolltempoLesen(const QString& feld);
+// The field of the band noise, "6 dB"; nothing for anything else.
 QString RauschabstandFeld(double snrDb);
 std::optional<double> RauschabstandLesen(const QString& feld);
 

@@ -409,6 +409,7 @@ void Trainerfenster::cbAusgabe_Click() {
         Zeichenzahl = art_.zeichenAusText ? ZeichenZaehlen(art_, txtText->toPlainText())
                                           : static_cast<int>(Uebungstext.size());
         lblBpM->setText(EffektivesTempo(Zeichenzahl, ms));
+        laufTempo_ = {regler->hsbSpeed->value(), regler->hsbBAbstand->value() / 10.0};
 
         if (mitschrift->Aktiv() && !amStueck && !wache_.Entladen() && Zeichenzahl > 0) {
             // The learner finishes typing and checks; read-aloud and the
@@ -438,7 +439,7 @@ void Trainerfenster::StatistikNachLauf(double minuten, int zeichen, const QStrin
     if (wache_.Entladen() || zeichen <= 0) return;
     if (cbUZaktiv->isChecked()) {
         StatistikEintragen(this, art_.statistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, minuten, zeichen, tempo,
-                           lektion, fehler, band->Rauschabstand());
+                           lektion, fehler, band->Rauschabstand(), laufTempo_);
         HinweisAktualisieren();
     }
     LaufAnsagen(zeichen, tempo, mitschrift || cbUZaktiv->isChecked(), mitschrift);

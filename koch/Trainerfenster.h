@@ -181,6 +181,7 @@ private:
     bool laufAktiv_ = false;
     bool liestVor_ = false;
     bool nebenbei_ = false;  // a check on the way to a new run or a close
+    Solltempo laufTempo_;    // set when the last run's output ended; the log notes it
     Schliesswache wache_{*this};
 };
 

@@ -21,6 +21,7 @@
 #include "common/Programmzustand.h"
 #include "koch/Ansagestimme.h"
 #include "koch/Lektionen.h"
+#include "koch/Statistik.h"
 #include "koch/Vorlesen.h"
 #include "varspeed/Drill.h"
 
@@ -219,6 +220,9 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     btVorlesen = new QPushButton(kVorlesenRuhe, this);
     btVorlesen->setObjectName(QStringLiteral("btVorlesen"));
     btVorlesen->setToolTip(QStringLiteral("Die gegebenen Zeichen werden vorgelesen"));
+    btStatistik = new QPushButton(QStringLiteral("Zeichenst&atistik"), this);
+    btStatistik->setObjectName(QStringLiteral("btStatistik"));
+    btStatistik->setToolTip(QStringLiteral("Richtig erkannt und Antwortzeit je Zeichen"));
 
     // Layout.
     auto* oben = new QHBoxLayout;
@@ -298,6 +302,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
 
     auto* unten = new QHBoxLayout;
     unten->addStretch(1);
+    unten->addWidget(btStatistik);
     unten->addWidget(btVorlesen);
 
     band = new Bandpanel(this);
@@ -344,6 +349,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     connect(cbStart, &QPushButton::clicked, this, [this] { cbStart_Click(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(btVorlesen, &QPushButton::clicked, this, [this] { btVorlesen_Click(); });
+    connect(btStatistik, &QPushButton::clicked, this, [] { ZeichenstatistikZeigen(); });
     connect(band, &Bandpanel::geaendert, this, [this] {
         generator_.Band = band->Bedingungen();
         bandZug_ = 0;
@@ -352,7 +358,8 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
 
     QWidget* const reihe[] = {cbKoch,     regler->hsbSpeed, regler->hsbFreq, regler->hsbSPps, cb5er,
                               cbZpmConst, cbDauer1,         cbDauer,         cbGM,            cbSichtbar,
-                              schwach->cbSchwach, cbAnsagen, opx[0], cbStart, txtHoertext, btVorlesen};
+                              schwach->cbSchwach, cbAnsagen, opx[0], cbStart, txtHoertext, btStatistik,
+                              btVorlesen};
     for (std::size_t i = 1; i < std::size(reihe); ++i) setTabOrder(reihe[i - 1], reihe[i]);
 
     EinstellungenAufbauen();

@@ -52,6 +52,7 @@ public:
     QLineEdit* txtHoertext = nullptr;
     QPushButton* cbStart = nullptr;
     QPushButton* btVorlesen = nullptr;
+    QPushButton* btStatistik = nullptr;  // the per-character counts and answer times
     QCheckBox* cbVorlesenBeenden = nullptr;  // hidden: the stop request of reading aloud
     QTimer* Timer1 = nullptr;
     QLabel* lblResult = nullptr;

@@ -595,7 +595,7 @@ TEST_F(AltKochFenster, StatistikzeileMitLektion) {
     ASSERT_EQ(zeilen.size(), 4);
     EXPECT_EQ(zeilen.mid(0, 3), StatistikKopf());
     EXPECT_TRUE(zeilen[3].contains("|    250|")) << zeilen[3].toStdString();
-    EXPECT_TRUE(zeilen[3].endsWith("|     5|  2,0| L22_09|")) << zeilen[3].toStdString();
+    EXPECT_TRUE(zeilen[3].contains("|     5|  2,0| L22_09|")) << zeilen[3].toStdString();
 
     AuswahlSetzen(f.cbKoch, "benutzerdefiniert");
     f.kaesten->cbB[0]->setChecked(true);
@@ -603,7 +603,7 @@ TEST_F(AltKochFenster, StatistikzeileMitLektion) {
     f.cbAusgabe_Click();  // cancel: n.a.
     const QStringList danach = Datei("Statistik_KochA.txt");
     ASSERT_EQ(danach.size(), 5);
-    EXPECT_TRUE(danach[4].endsWith("|  n.a.| n.a.|   ben.|")) << danach[4].toStdString();
+    EXPECT_TRUE(danach[4].contains("|  n.a.| n.a.|   ben.|")) << danach[4].toStdString();
     EXPECT_EQ(f.lblGZei->text(), "300");
 }
 
@@ -618,7 +618,7 @@ TEST_F(AltKochFenster, StatistikVonBInEigenerDatei) {
     EXPECT_FALSE(QFileInfo::exists(Pfad("Statistik_KochA.txt")));
     const QStringList zeilen = Datei("Statistik_KochB.txt");
     ASSERT_EQ(zeilen.size(), 4);
-    EXPECT_TRUE(zeilen[3].endsWith("|     1|  2,0|   ben.|")) << zeilen[3].toStdString();
+    EXPECT_TRUE(zeilen[3].contains("|     1|  2,0|   ben.|")) << zeilen[3].toStdString();
 }
 
 TEST_F(AltKochFenster, StatistikfensterUndZuruecksetzen) {
@@ -924,7 +924,7 @@ TEST_F(AltKochFenster, GetippteMitschriftInAundB) {
         EXPECT_EQ(f.lblProz->text(), "90");
         const QStringList zeilen = Datei(b ? "Statistik_KochB.txt" : "Statistik_KochA.txt");
         ASSERT_EQ(zeilen.size(), 4);
-        EXPECT_TRUE(zeilen[3].endsWith("|     1| 10,0|   ben.|")) << zeilen[3].toStdString();
+        EXPECT_TRUE(zeilen[3].contains("|     1| 10,0|   ben.|")) << zeilen[3].toStdString();
         const auto z = ZeichenstatistikLaden(&f, b ? kZeichenKochB : kZeichenKochA);
         ASSERT_TRUE(z.has_value());
         qint64 richtig = 0;

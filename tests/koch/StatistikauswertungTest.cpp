@@ -95,3 +95,60 @@ TEST(Statistikauswertung, BereitFuerDieNaechsteLektion) {
         EXPECT_EQ(NaechsteLektionHinweis(StatistikLesen(f.zeilen), f.lektion), f.hinweis);
     }
 }
+
+// The set speed goes after the lesson, the band noise after that; each is
+// known by its unit, so lines of every age read alike: ten fields only,
+// the SNR alone (older lines), the speed alone, both.
+TEST(Statistikauswertung, SolltempoUndRauschabstandAlsFelder) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString zehn = Zeile("L05", "2");
+    EXPECT_EQ(SolltempoFeld({100, 1.0}), "100 Zpm x1,0");
+    EXPECT_EQ(SolltempoFeld({60, 2.5}), "60 Zpm x2,5");
+    Statistikwerte w;
+    w.zeit = QDateTime(QDate(2026, 12, 5), QTime(11, 22, 12));
+    w.dauerGesamt = "00:12:30";
+    w.zeichenGesamt = "350";
+    w.minuten = 5.0;
+    w.zeichen = 50;
+    w.tempo = "20";
+    w.fehler = "2";
+    w.lektion = "L05";
+    ASSERT_EQ(StatistikZeile(w), zehn);
+    w.soll = Solltempo{100, 1.5};
+    EXPECT_EQ(StatistikZeile(w), zehn + "100 Zpm x1,5|");
+    w.snrDb = -3;
+    EXPECT_EQ(StatistikZeile(w), zehn + "100 Zpm x1,5|  -3 dB|");
+
+    const struct {
+        const char* name;
+        QString zeile;
+        bool gelesen;
+        std::optional<Solltempo> soll;
+        std::optional<double> snr;
+    } faelle[] = {
+        {"zehn Felder", zehn, true, std::nullopt, std::nullopt},
+        {"nur Rauschabstand", zehn + "   6 dB|", true, std::nullopt, 6.0},
+        {"nur Tempo", zehn + "100 Zpm x1,0|", true, Solltempo{100, 1.0}, std::nullopt},
+        {"beides", zehn + " 80 Zpm x2,5|  -3 dB|", true, Solltempo{80, 2.5}, -3.0},
+        {"andere Reihenfolge", zehn + "  -3 dB| 80 Zpm x2,5|", true, Solltempo{80, 2.5}, -3.0},
+        {"Dezimalpunkt", zehn + " 80 Zpm x1.5|", true, Solltempo{80, 1.5}, std::nullopt},
+        {"ohne Abstand", zehn + " 80 Zpm|", true, Solltempo{80, 1.0}, std::nullopt},
+        {"Tempo doppelt", zehn + " 80 Zpm x1,0| 80 Zpm x1,0|", false, std::nullopt, std::nullopt},
+        {"Rauschabstand doppelt", zehn + " 6 dB| 6 dB|", false, std::nullopt, std::nullopt},
+        {"unbekanntes Feld", zehn + " laut|", false, std::nullopt, std::nullopt},
+        {"Tempo null", zehn + " 0 Zpm x1,0|", false, std::nullopt, std::nullopt},
+        {"Abstand null", zehn + " 80 Zpm x0|", false, std::nullopt, std::nullopt},
+        {"leeres Feld", zehn + "|", false, std::nullopt, std::nullopt},
+        {"drei Felder zu viel", zehn + " 80 Zpm x1,0| 6 dB| 6 dB|", false, std::nullopt, std::nullopt},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto e = StatistikzeileLesen(f.zeile);
+        ASSERT_EQ(e.has_value(), f.gelesen);
+        if (!e) continue;
+        EXPECT_EQ(e->soll, f.soll);
+        EXPECT_EQ(e->snrDb, f.snr);
+        EXPECT_EQ(e->lektion, "L05");
+        EXPECT_DOUBLE_EQ(*e->Erfuellt(), 96.0);
+    }
+}

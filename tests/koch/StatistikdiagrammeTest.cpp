@@ -3,6 +3,10 @@
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QDateTimeAxis>
 #include <QComboBox>
+#include <QTest>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QScatterSeries>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QLineSeries>
@@ -79,10 +83,12 @@ TEST_F(Diagrammfenster, ReiterAusDerFixtur) {
     // Verlauf: damaged lines skipped; a missing speed or count leaves out
     // only that point.
     const auto reihen = s->diagramme->verlauf->oben->chart()->series();
-    ASSERT_EQ(reihen.size(), 3);
+    ASSERT_EQ(reihen.size(), 4);
     auto* tempo = qobject_cast<QLineSeries*>(reihen[0]);
     auto* erfuellt = qobject_cast<QLineSeries*>(reihen[1]);
-    ASSERT_TRUE(tempo && erfuellt);
+    auto* soll = qobject_cast<QLineSeries*>(reihen[3]);
+    ASSERT_TRUE(tempo && erfuellt && soll);
+    EXPECT_EQ(soll->count(), 0);  // lines from before the set speed was noted
     EXPECT_EQ(tempo->name(), "eff. Tempo (Z/min)");
     EXPECT_EQ(erfuellt->name(), "Erfüllt %");
     ASSERT_EQ(tempo->count(), 4);
@@ -278,7 +284,11 @@ TEST_F(Verlaufsfenster, LektionWaehlenUndNeunzigProzent) {
     EXPECT_EQ(Kategorien(s->diagramme->verlauf->unten), (QStringList{"KW 45", "KW 46", "KW 47"}));
     QComboBox* cb = s->diagramme->cbLektion;
     EXPECT_EQ(cb->count(), 3);
-    cb->setCurrentIndex(cb->findText("L06"));
+    // Chosen by keys, as from the keyboard alone: "alle", "L05", "L06".
+    cb->setFocus();
+    QTest::keyClick(cb, Qt::Key_Down);
+    QTest::keyClick(cb, Qt::Key_Down);
+    EXPECT_EQ(cb->currentText(), "L06");
     QApplication::processEvents();
     Bild(s, "Verlauf-L06.png");
     QChart* d = s->diagramme->verlauf->oben->chart();
@@ -356,6 +366,197 @@ TEST_F(Verlaufsfenster, DunklesThemaUndLeereZeichen) {
     s->reiter->setCurrentWidget(s->diagramme->zeichen);
     QApplication::processEvents();
     Bild(s, "Zeichen-leer.png");
+}
+
+namespace {
+QStringList Spalten(QTableWidget* t) {
+    QStringList r;
+    for (int j = 0; j < t->columnCount(); ++j) r << t->horizontalHeaderItem(j)->text();
+    return r;
+}
+QStringList Reihe(QTableWidget* t, int i) {
+    QStringList r;
+    for (int j = 0; j < t->columnCount(); ++j) r << (t->item(i, j) ? t->item(i, j)->text() : QString());
+    return r;
+}
+}  // namespace
+
+// Beside the effective speed, which grows with the run's length, the
+// character speed that was set: two groups and fifty at 100 Zpm.
+TEST_F(Verlaufsfenster, EingestelltesTempoNebenDemEffektiven) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QStringList zeilen{kLog[0]};  // from before the set speed was noted
+    const struct {
+        int minute;
+        const char* tempo;
+        Solltempo soll;
+    } laeufe[] = {{0, "46", {100, 1.0}}, {10, "83", {100, 1.0}}, {20, "64", {100, 1.5}}};
+    for (const auto& l : laeufe) {
+        QString z = Zeile(QDateTime(QDate(2026, 12, 5), QTime(12, l.minute)), "L05", 1);
+        z.replace("|       40|", QString("|%1|").arg(l.tempo, 9));
+        zeilen << z + SolltempoFeld(l.soll) + "|";
+    }
+    frmSKoch* s = MitLog(zeilen);
+    ASSERT_NE(s, nullptr);
+    QChart* d = s->diagramme->verlauf->oben->chart();
+    auto* tempo = qobject_cast<QLineSeries*>(d->series().value(0));
+    auto* soll = qobject_cast<QLineSeries*>(d->series().value(3));
+    ASSERT_TRUE(tempo && soll);
+    EXPECT_EQ(soll->name(), "Zeichentempo (Z/min)");
+    ASSERT_EQ(tempo->count(), 4);
+    ASSERT_EQ(soll->count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(soll->at(i).y(), 100);
+        EXPECT_EQ(soll->at(i).x(), tempo->at(i + 1).x());
+    }
+    EXPECT_EQ(soll->pen().style(), Qt::DotLine);  // told apart without colour
+    EXPECT_TRUE(d->legend()->markers(soll).value(0)->isVisible());
+
+    // The same numbers as a table, the spacing with them.
+    QTableWidget* t = s->diagramme->verlauf->tabOben;
+    EXPECT_EQ(Spalten(t), (QStringList{"Zeit", "eff. Tempo (Z/min)", "Zeichentempo (Z/min)", "Zeichenabstand",
+                                       "Erfüllt %"}));
+    ASSERT_EQ(t->rowCount(), 4);
+    EXPECT_EQ(Reihe(t, 0), (QStringList{"05.12.2026 11:22", "20", "–", "–", "94"}));
+    EXPECT_EQ(Reihe(t, 3), (QStringList{"05.12.2026 12:20", "64", "100", "1,5", "99"}));
+
+    // A log without any: no empty legend entry.
+    s->txtStatistik->setPlainText(kLog.join("\n"));
+    s->DiagrammeFuellen();
+    d = s->diagramme->verlauf->oben->chart();
+    EXPECT_FALSE(d->legend()->markers(d->series().value(3)).value(0)->isVisible());
+}
+
+// Every chart has its numbers as a table, one click or key away, named for
+// a screen reader; the toggle leads back to the charts.
+TEST_F(Diagrammfenster, DiagrammeAlsTabelle) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    frmSKoch* s = Oeffnen();
+    ASSERT_NE(s, nullptr);
+    s->show();
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    for (Diagrammseite* seite : {s->diagramme->verlauf, s->diagramme->zeichen}) {
+        SCOPED_TRACE(seite->objectName().toStdString());
+        s->reiter->setCurrentWidget(seite);
+        QApplication::processEvents();
+        EXPECT_EQ(seite->stapel->currentIndex(), 0);
+        EXPECT_EQ(test::Ohne(seite->btTabelle->text()), "Als Tabelle");
+        QTest::mouseClick(seite->btTabelle, Qt::LeftButton);
+        EXPECT_EQ(seite->stapel->currentIndex(), 1);
+        EXPECT_TRUE(seite->tabOben->isVisible());
+        EXPECT_TRUE(seite->tabOben->hasFocus());
+        EXPECT_EQ(seite->tabOben->accessibleName(), seite->oben->chart()->title());
+        EXPECT_EQ(seite->tabUnten->accessibleName(), seite->unten->chart()->title());
+        EXPECT_EQ(seite->tabOben->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_FALSE(seite->tabOben->tabKeyNavigation());  // Tab leaves the table
+        // Back with the keyboard.
+        seite->btTabelle->setFocus();
+        QTest::keyClick(seite->btTabelle, Qt::Key_Space);
+        EXPECT_EQ(seite->stapel->currentIndex(), 0);
+        EXPECT_EQ(test::Ohne(seite->btTabelle->text()), "Als Tabelle");
+    }
+    Diagrammseite* z = s->diagramme->zeichen;
+    EXPECT_EQ(Spalten(z->tabOben), (QStringList{"Zeichen", "Gesendet", "Richtig %", "Ausgelassen", "Verwechselt"}));
+    ASSERT_EQ(z->tabOben->rowCount(), 4);
+    EXPECT_EQ(Reihe(z->tabOben, 0), (QStringList{"M", "20", "50", "2", "8"}));
+    EXPECT_EQ(Reihe(z->tabUnten, 0), (QStringList{"M", "T", "5"}));
+    Diagrammseite* v = s->diagramme->verlauf;
+    EXPECT_EQ(Spalten(v->tabUnten), (QStringList{"Zeitraum", "Minuten"}));
+    EXPECT_EQ(Reihe(v->tabUnten, 1), (QStringList{"06.12.", "6"}));
+    EXPECT_EQ(v->tabOben->rowCount(), 5);
+}
+
+// "Erfüllt %" by the band noise of the runs, from the log's SNR field:
+// one bar per whole dB and one for the runs without noise.
+TEST_F(Verlaufsfenster, ErfuelltNachRauschabstand) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto mit = [&](int minute, int fehler, const char* feld) {
+        return Zeile(QDateTime(QDate(2026, 12, 5), QTime(12, minute)), "L05", fehler) + QString::fromUtf8(feld);
+    };
+    // Before any run with noise the choice says how it fills.
+    frmSKoch* s = MitLog({mit(0, 4, "")});
+    ASSERT_NE(s, nullptr);
+    QComboBox* cb = s->diagramme->cbUnten;
+    cb->setFocus();
+    QTest::keyClick(cb, Qt::Key_Down);
+    EXPECT_EQ(cb->currentText(), "Nach Rauschabstand");
+    EXPECT_TRUE(s->diagramme->verlauf->unten->chart()->title().contains("„Bandbedingungen“"));
+    EXPECT_TRUE(Kategorien(s->diagramme->verlauf->unten).isEmpty());
+    EXPECT_EQ(s->diagramme->verlauf->tabUnten->rowCount(), 0);
+
+    s->txtStatistik->setPlainText(QStringList{mit(0, 4, ""), mit(5, 20, "100 Zpm x1,0|  -3 dB|"),
+                                              mit(10, 10, "  -3 dB|"), mit(15, 6, "100 Zpm x1,0|   6 dB|"),
+                                              mit(20, 0, "100 Zpm x1,0|")}
+                                      .join("\n"));
+    s->DiagrammeFuellen();
+    EXPECT_EQ(cb->currentText(), "Nach Rauschabstand");  // the choice holds
+    EXPECT_EQ(s->diagramme->verlauf->unten->chart()->title(), "Erfüllt % nach Rauschabstand");
+    EXPECT_EQ(Kategorien(s->diagramme->verlauf->unten), (QStringList{"-3 dB", "6 dB", "ohne Rauschen"}));
+    EXPECT_EQ(Balken(s->diagramme->verlauf->unten), (QList<qreal>{85, 94, 98}));
+    EXPECT_EQ(Reihe(s->diagramme->verlauf->tabUnten, 0), (QStringList{"-3 dB", "2", "200", "85"}));
+    s->show();
+    s->reiter->setCurrentWidget(s->diagramme->verlauf);
+    QApplication::processEvents();
+    Bild(s, "Verlauf-Rauschabstand.png");
+    QTest::mouseClick(s->diagramme->verlauf->btTabelle, Qt::LeftButton);
+    QApplication::processEvents();
+    Bild(s, "Verlauf-Tabelle.png");
+    QTest::mouseClick(s->diagramme->verlauf->btTabelle, Qt::LeftButton);
+
+    // Back to the minutes.
+    QTest::keyClick(cb, Qt::Key_Up);
+    EXPECT_EQ(s->diagramme->verlauf->unten->chart()->title(), "Übungsminuten");
+}
+
+// The single-character drill's answer times, per character, where there
+// are any: points on a second axis and a column of the table.
+TEST_F(Verlaufsfenster, AntwortzeitenJeZeichen) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    frmSKoch* s = MitLog({}, "Zeichen,Gesendet,Richtig,Ausgelassen,Verwechselt mit,Antwortzeit ms,Antworten\r\n"
+                             "K,4,4,0,,2000,4\r\n"
+                             "M,4,2,0,T:2,3000,2\r\n"
+                             "U,2,2,0,,0,0\r\n");
+    ASSERT_NE(s, nullptr);
+    QChart* d = s->diagramme->zeichen->oben->chart();
+    EXPECT_EQ(Kategorien(s->diagramme->zeichen->oben), (QStringList{"M", "K", "U"}));
+    auto* zeiten = qobject_cast<QScatterSeries*>(d->series().value(1));
+    ASSERT_NE(zeiten, nullptr);
+    EXPECT_EQ(zeiten->name(), "Antwortzeit (s)");
+    ASSERT_EQ(zeiten->count(), 2);  // U has no times
+    EXPECT_EQ(zeiten->at(0), QPointF(0, 1.5));
+    EXPECT_EQ(zeiten->at(1), QPointF(1, 0.5));
+    EXPECT_TRUE(d->legend()->isVisible());
+    QTableWidget* t = s->diagramme->zeichen->tabOben;
+    EXPECT_EQ(Spalten(t), (QStringList{"Zeichen", "Gesendet", "Richtig %", "Ausgelassen", "Verwechselt",
+                                       "Antwortzeit (s)", "Antworten"}));
+    EXPECT_EQ(Reihe(t, 0), (QStringList{"M", "4", "50", "0", "2", "1,50", "2"}));
+    EXPECT_EQ(Reihe(t, 2), (QStringList{"U", "2", "100", "0", "0", "–", "0"}));
+    s->show();
+    s->reiter->setCurrentWidget(s->diagramme->zeichen);
+    QApplication::processEvents();
+    Bild(s, "Zeichen-Antwortzeiten.png");
+}
+
+// The single-character trainer's viewer: the "Zeichen" page alone, and
+// before any drill it says how it fills.
+TEST_F(Diagrammfenster, EinzelzeichenOhneDatei) {
+    frmSEinzelzeichen* s = ZeichenstatistikZeigen();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->windowTitle(), "Zeichenstatistik für Einzelzeichen");
+    ASSERT_EQ(s->reiter->count(), 1);
+    EXPECT_EQ(s->reiter->currentWidget(), s->diagramme->zeichen);
+    EXPECT_TRUE(s->diagramme->zeichen->oben->chart()->title().contains("Einzelzeichen-Training"));
+    EXPECT_TRUE(dialoge->gefragt.empty());
+    // A drill since: the open viewer reads the file again when called.
+    QFile f(Pfad("Zeichen_Einzelzeichen.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kZeichen);
+    f.close();
+    EXPECT_EQ(ZeichenstatistikZeigen(), s);
+    EXPECT_EQ(Kategorien(s->diagramme->zeichen->oben), (QStringList{"M", "K", "U", "R"}));
+    s->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(Zeichendateiname, NebenDemProtokoll) {

@@ -199,6 +199,10 @@ TEST_F(KochFenster, GanzerLaufMitStatistik) {
     AuswahlSetzen(f.cbKoch, "L01: KM");
     f.cbAG->setEditText("10");
     f.cbUZaktiv->setChecked(true);
+    // The set speed goes into the log, whatever the group count.
+    f.regler->hsbSpeed->setValue(60);
+    QTest::keyClick(f.regler->hsbBAbstand, Qt::Key_PageDown);
+    ASSERT_EQ(f.regler->hsbBAbstand->value(), 15);
     QStringList gezeigt;
     QObject::connect(f.txtText, &QPlainTextEdit::textChanged, f.txtText, [&] { gezeigt << f.txtText->toPlainText(); });
     dialoge->eingaben = {QString("3")};
@@ -228,9 +232,12 @@ TEST_F(KochFenster, GanzerLaufMitStatistik) {
     const QStringList zeilen = Datei("Statistik_Koch.txt");
     ASSERT_EQ(zeilen.size(), 4);
     EXPECT_EQ(zeilen.mid(0, 3), StatistikKopf());
-    EXPECT_TRUE(zeilen[3].endsWith("|     3|  6,0|    L01|")) << zeilen[3].toStdString();
+    EXPECT_TRUE(zeilen[3].endsWith("|     3|  6,0|    L01| 60 Zpm x1,5|")) << zeilen[3].toStdString();
     EXPECT_TRUE(zeilen[3].contains("|     50|"));
-    EXPECT_TRUE(Roh("Statistik_Koch.txt").endsWith("L01|\r\n"));
+    EXPECT_TRUE(Roh("Statistik_Koch.txt").endsWith("x1,5|\r\n"));
+    const auto e = StatistikzeileLesen(zeilen[3]);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->soll, (Solltempo{60, 1.5}));
 
     // Character mode: every character its own image, gaps as silence images.
     EXPECT_EQ(klang->bilder.size(), 2 * static_cast<std::size_t>(f.Ausgabetext.size()) - 1);
@@ -244,7 +251,7 @@ TEST_F(KochFenster, AbbruchDerFehlerfrageOhneAngabe) {
     f.cbAusgabe_Click();  // the input queue is empty: cancel
     const QStringList zeilen = Datei("Statistik_Koch.txt");
     ASSERT_EQ(zeilen.size(), 4);
-    EXPECT_TRUE(zeilen[3].endsWith("|  n.a.| n.a.|    L01|"));
+    EXPECT_TRUE(zeilen[3].contains("|  n.a.| n.a.|    L01|"));
     EXPECT_TRUE(f.lblFehler->text().isEmpty());
 }
 
@@ -834,7 +841,7 @@ TEST_F(KochFenster, GetippteMitschriftZaehltDieFehler) {
     EXPECT_EQ(f.lblProz->text(), "90");
     const QStringList zeilen = Datei("Statistik_Koch.txt");
     ASSERT_EQ(zeilen.size(), 4);
-    EXPECT_TRUE(zeilen[3].endsWith("|     1| 10,0|    L01|")) << zeilen[3].toStdString();
+    EXPECT_TRUE(zeilen[3].contains("|     1| 10,0|    L01|")) << zeilen[3].toStdString();
     EXPECT_TRUE(f.mitschrift->txtVergleich->isVisible());
     EXPECT_TRUE(f.mitschrift->txtVergleich->toHtml().contains("#ff8080"));
 
@@ -940,7 +947,7 @@ TEST_F(KochMitschrift, ErfuelltBleibtZwischenNullUndHundert) {
     EXPECT_EQ(f.lblFehler->text(), "5");
     EXPECT_EQ(f.lblProz->text(), "0");
     ASSERT_EQ(Daten().size(), 1);
-    EXPECT_TRUE(Daten()[0].endsWith("|     5|100,0|    L01|")) << Daten()[0].toStdString();
+    EXPECT_TRUE(Daten()[0].contains("|     5|100,0|    L01|")) << Daten()[0].toStdString();
     const QString vergleich = f.mitschrift->txtVergleich->toPlainText();
     EXPECT_TRUE(vergleich.contains("40 Fehler (gewertet 5")) << vergleich.toStdString();
 }
@@ -975,7 +982,7 @@ TEST_F(KochMitschrift, UngepruefteMitschriftZaehltBeimNaechstenLauf) {
     // No Enter: the next run checks the copy as it stands.
     QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
     ASSERT_EQ(Daten().size(), 1);
-    EXPECT_TRUE(Daten()[0].endsWith("|     5| 50,0|    L01|")) << Daten()[0].toStdString();
+    EXPECT_TRUE(Daten()[0].contains("|     5| 50,0|    L01|")) << Daten()[0].toStdString();
     EXPECT_TRUE(dialoge->gefragt.empty());
     EXPECT_EQ(f.lblGZei->text(), "10");
     EXPECT_TRUE(f.mitschrift->Offen());  // the new run waits for its own copy
@@ -986,7 +993,7 @@ TEST_F(KochMitschrift, UngepruefteMitschriftZaehltBeimNaechstenLauf) {
     QTest::keyClicks(f.mitschrift->txtMitschrift, f.Gruppentext);
     f.close();
     ASSERT_EQ(Daten().size(), 2);
-    EXPECT_TRUE(Daten()[1].endsWith("|     0|  0,0|    L01|")) << Daten()[1].toStdString();
+    EXPECT_TRUE(Daten()[1].contains("|     0|  0,0|    L01|")) << Daten()[1].toStdString();
     EXPECT_EQ(Datei("Koch.ini").value(77), "20");
 }
 

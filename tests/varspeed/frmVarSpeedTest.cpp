@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTableWidget>
 #include <QRegularExpression>
 #include <QTest>
 #include <QValidator>
@@ -12,6 +13,8 @@
 
 #include "../koch/KochUmgebung.h"
 #include "common/Dateien.h"
+#include "koch/Statistik.h"
+#include "koch/Statistikdiagramme.h"
 #include "koch/Zeichenstatistik.h"
 #include "varspeed/Drill.h"
 #include "varspeed/frmVarSpeed.h"
@@ -787,6 +790,29 @@ TEST_F(VarSpeedFenster, ZeichenstatistikDerAntworten) {
     qint64 gesendet = 0;
     for (const auto& [c, w] : zwei->zeichen) gesendet += w.gesendet;
     EXPECT_EQ(gesendet, 4);
+
+    // One click shows them per character: the mean answer time where there is one.
+    QTest::mouseClick(f.btStatistik, Qt::LeftButton);
+    auto* s = Fensterverzeichnis::Offen<frmSEinzelzeichen>();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->reiter->count(), 1);
+    EXPECT_EQ(test::Ohne(s->reiter->tabText(0)), "Zeichen");
+    QTableWidget* t = s->diagramme->zeichen->tabOben;
+    ASSERT_EQ(t->columnCount(), 7);
+    EXPECT_EQ(t->horizontalHeaderItem(5)->text(), "Antwortzeit (s)");
+    ASSERT_EQ(t->rowCount(), static_cast<int>(zwei->zeichen.size()));
+    int mitZeit = 0;
+    for (int i = 0; i < t->rowCount(); ++i) {
+        const Zeichenwerte& w = zwei->zeichen.at(t->item(i, 0)->text().toUcs4().value(0));
+        SCOPED_TRACE(t->item(i, 0)->text().toStdString());
+        if (w.antworten > 0) ++mitZeit;
+        EXPECT_EQ(t->item(i, 5)->text(), w.antworten > 0 ? QLocale().toString(w.antwortMs / 1000.0 / w.antworten, 'f', 2)
+                                                         : QStringLiteral("–"));
+    }
+    EXPECT_GT(mitZeit, 0);
+    EXPECT_EQ(s->diagramme->zeichen->oben->chart()->series().size(), 2u);  // bars and answer times
+    s->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 namespace {
