@@ -3,9 +3,10 @@
 //    button until the stream's clock reaches the image's first sample
 //    (min/median/p95/max);
 //  - stop latency: a click on "Wiedergabe Stop" until the sound has faded;
-//  - resident size after five plays of a 5-minute text (each stopped after
-//    two seconds: the whole image is converted and queued at the click) and
-//    the output's idle close;
+//  - resident size before and after five plays of a 5-minute text in the
+//    workbench (each stopped after two seconds: the whole image is
+//    rendered, converted and queued at the click; --ganz: heard to its end)
+//    and the output's idle close;
 //  - wake-ups per second and CPU of all the program's threads after 10 s of
 //    silence;
 //  - which window-thread stalls the character output survives: a Koch text
@@ -13,11 +14,13 @@
 //    S ms in every second; an onset counts as moved when its character did
 //    not follow the one before without a gap.
 // Without a server the figures are those of the silent clock.
-//   bench_klang [--last] [--stau]
+//   bench_klang [--last] [--stau] [--ganz]
 // --last: busy loops on every core (two per core) during the measurements;
 // --stau: also the window-thread stalls.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -172,6 +175,7 @@ int main(int argc, char** argv) {
 
     const QStringList argumente = app.arguments();
     const bool belastet = argumente.contains(QStringLiteral("--last"));
+    const bool ganz = argumente.contains(QStringLiteral("--ganz"));
     std::printf("Echtzeit des Ausgabefadens: %s; %s\n",
                 b->Ton()->Echtzeit().empty() ? "keine" : b->Ton()->Echtzeit().c_str(),
                 belastet ? "Last: zwei Schleifen je Kern" : "ohne Last");
@@ -216,22 +220,40 @@ int main(int argc, char** argv) {
         Verteilung("Stopp bis still", stopps, "<= 100 ms");
     }
 
-    // Five plays of a 5-minute text, each stopped after 2 s.
+    // Five plays of a 5-minute text, each stopped after 2 s (--ganz: each
+    // heard to its end, 25 minutes), measured from just before the first:
+    // the latency runs above have warmed up what a window keeps anyway.
     {
         QString text;
         while (text.size() < 630) text += QStringLiteral("PARIS ");
         haupt.hsbSpeed->setValue(100);
         haupt.txtText->setPlainText(text);
+        QTest::qWait(5000);  // the stream of the runs above goes idle
+        const double rssVorher = RssMb();
         for (int i = 0; i < 5; ++i) {
-            QTimer::singleShot(2000, [&] { QTest::mouseClick(haupt.cmdPlay, Qt::LeftButton); });
+            QElapsedTimer uhr;
+            uhr.start();
+            const std::size_t vorher = b->marken.size();
+            double rssSpielend = 0;
+            if (!ganz)
+                QTimer::singleShot(2000, [&] {
+                    rssSpielend = RssMb();
+                    QTest::mouseClick(haupt.cmdPlay, Qt::LeftButton);
+                });
             QTest::mouseClick(haupt.cmdPlay, Qt::LeftButton);
-            std::printf("  Wiedergabe %d: %.1f MB resident\n", i + 1, RssMb());
+            const bool gespielt = b->marken.size() > vorher &&
+                                  b->marken.back().ende - b->marken.back().anfang > 60LL * kAusgabeRate;
+            std::printf("  Wiedergabe %d (%.1f s, %s): %.1f MB resident beim Spielen, %.1f MB danach\n", i + 1,
+                        uhr.elapsed() / 1000.0, gespielt ? "Bild eingereiht" : "NICHT GESPIELT", rssSpielend, RssMb());
         }
-        std::printf("Bild des Textes: %.1f s, %.1f MB im Fenster\n", BildDauerMs(haupt.Generator.WavBild) / 1000.0,
-                    static_cast<double>(haupt.Generator.WavBild.size()) / (1024.0 * 1024.0));
+        std::printf("Bild des Textes: %.1f MB im Fenster nach dem Spielen, %s\n",
+                    static_cast<double>(haupt.Generator.WavBild.size()) / (1024.0 * 1024.0),
+                    haupt.lblFileSize->text().toUtf8().constData());
         QTest::qWait(5000);  // the output goes idle and lets the heard images go
-        std::printf("Resident: %.1f MB am Anfang, %.1f MB nach fünf Wiedergaben (Ziel: höchstens 10 MB mehr)\n",
-                    rssStart, RssMb());
+        const double rssNachher = RssMb();
+        std::printf("Resident: %.1f MB beim Start, %.1f MB vor und %.1f MB nach fünf Wiedergaben (%+.1f MB, Ziel: "
+                    "höchstens 10 MB mehr)\n",
+                    rssStart, rssVorher, rssNachher, rssNachher - rssVorher);
     }
 
     // Idle: 10 s of silence, then 10 s measured.

@@ -104,6 +104,22 @@ private:
     std::vector<Uhr::time_point> einsaetze_;
 };
 
+// The real service, noting when each sidetone was switched on and how far
+// after the ear it was placed.
+class Messdienst : public Tondienst {
+public:
+    using Tondienst::Tondienst;
+    void Mithoerton(bool an, int hz) override {
+        if (an) {
+            aufrufe.push_back(Uhr::now());
+            vorlaufMs.push_back((MithoerFruehestens() - Position()) * 1000.0 / kAusgabeRate);
+        }
+        Tondienst::Mithoerton(an, hz);
+    }
+    std::vector<Uhr::time_point> aufrufe;
+    std::vector<double> vorlaufMs;
+};
+
 double Anteil(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
@@ -125,7 +141,7 @@ int main(int argc, char** argv) {
     QTemporaryDir ordner;
     ProgrammordnerSetzen(ordner.path());
     DialogeSetzen(std::make_unique<SkriptDialoge>());
-    auto* ton = new Tondienst(false);
+    auto* ton = new Messdienst(false);
     KlangSetzen(std::unique_ptr<Klangdienst>(ton));
 
     Aufnahme aufnahme;
@@ -174,10 +190,22 @@ int main(int argc, char** argv) {
         }
         ms.push_back(std::chrono::duration<double, std::milli>(*e - d).count());
     }
+    const auto zeile = [](const char* was, const std::vector<double>& v) {
+        std::printf("%s: min %.1f ms, Median %.1f ms, p95 %.1f ms, max %.1f ms\n", was,
+                    v.empty() ? 0 : *std::min_element(v.begin(), v.end()), Anteil(v, 0.5), Anteil(v, 0.95),
+                    v.empty() ? 0 : *std::max_element(v.begin(), v.end()));
+    };
     std::printf("Taste bis erstes gehörtes Sample: min %.1f ms, Median %.1f ms, p95 %.1f ms, max %.1f ms "
                 "(%zu von %d Anschlägen gehört, Ziel p95 <= 15 ms)\n",
                 ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()), Anteil(ms, 0.5), Anteil(ms, 0.95),
                 ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()), ms.size(), anschlaege);
+    // Its parts: the window thread reaching the sound service, and where
+    // the tone was placed after the frame being heard.
+    std::vector<double> bisAufruf;
+    for (std::size_t i = 0; i < druecke.size() && i < ton->aufrufe.size(); ++i)
+        bisAufruf.push_back(std::chrono::duration<double, std::milli>(ton->aufrufe[i] - druecke[i]).count());
+    zeile("  davon Taste bis Aufruf des Mithörtons", bisAufruf);
+    zeile("  davon Abstand des Tons hinter dem Gehörten", ton->vorlaufMs);
     if (ungehoert) std::printf("%d Anschläge ohne Ton in der Aufnahme\n", ungehoert);
     fenster.close();
     return 0;

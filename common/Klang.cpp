@@ -225,6 +225,7 @@ bool Tondienst::Verbunden() const { return d_->ausgabe->Verbunden(); }
 int Tondienst::Stroeme() const { return d_->ausgabe->Stroeme(); }
 std::string Tondienst::Echtzeit() const { return d_->ausgabe->Echtzeit(); }
 std::int64_t Tondienst::Fruehestens() const { return d_->ausgabe->Fruehestens(); }
+std::int64_t Tondienst::MithoerFruehestens() const { return d_->ausgabe->MithoerFruehestens(); }
 
 Klangmarke Tondienst::Einreihen(const std::vector<std::uint8_t>& wav) {
     Zustand();

@@ -110,6 +110,8 @@ public:
     std::string Echtzeit() const;
     // Where a sound started now would begin (a little after the ear).
     std::int64_t Fruehestens() const;
+    // Where a sidetone switched on now would begin (closer to the ear).
+    std::int64_t MithoerFruehestens() const;
 
 private:
     struct Innen;

@@ -109,7 +109,7 @@ private:
     bool Verbinden();
     void Trennen(bool ganz);
     void Ausfall(const std::string& grund);
-    bool Fuellen(std::vector<std::int16_t>& block, int& loch);
+    bool Fuellen(std::vector<std::int16_t>& block);
     void Veroeffentlichen(std::int64_t position);
     std::int64_t Hochgerechnet(Uhr::time_point jetzt) const;
     bool Geweckt();
@@ -146,6 +146,15 @@ private:
     mutable std::mutex fehlerM_;
     std::string fehler_;
     std::string echtzeit_;
+
+    // A loss made on purpose (tests): the frames [lochAb_, lochAb_ +
+    // lochFrames_) are silent however often they are mixed; lochAb_ is
+    // found in the middle of the first tone.
+    std::int64_t lochFrames_ = 0;
+    std::int64_t lochAb_ = -1;
+    std::int64_t lochGesehen_ = INT64_MIN / 2, lochLaut_ = INT64_MIN / 2, lochEinsatz_ = 0;
+    void Loch(std::int64_t ab, std::int16_t* frames, std::int64_t n);
+
     std::thread faden_;
 };
 

@@ -61,6 +61,11 @@ constexpr int kKarteAnPosition[6][7] = {
 // Images this large are rendered and saved with a busy indicator.
 constexpr std::uint64_t kGrossesBild = 16u << 20;
 
+// Images this large are let go once played or saved and rendered again
+// when wanted (the same bytes, in milliseconds): kept, a long text's image
+// would hold tens of megabytes for as long as the window is open.
+constexpr std::size_t kBehaltenBis = 1u << 20;
+
 // Upper bound of the image size: five dahs and their gaps per character.
 std::uint64_t BildSchaetzung(qsizetype zeichen, int abtastrate, int zpm) {
     const auto l = static_cast<std::uint64_t>(std::max<std::int64_t>(PunktLaenge(abtastrate, zpm), 0));
@@ -704,13 +709,14 @@ void frmMain::cmdPlay_Click() {
             break;
         }
     }
-    if (Marken.IrgendeineGesetzt()) TonAktualisieren(true);
+    if (Marken.IrgendeineGesetzt() || !bildGueltig_) TonAktualisieren(true);
     if (BildGueltig()) {
         EreignisseVerarbeiten();
         if (!selbst) return;
         if (!WiedergabeLaeuft) return;  // a click meanwhile has played it
         Klang().BildSpielen(Generator.WavBild);
         if (!selbst) return;
+        GrossesBildFreigeben();
     }
     PlayKnopfLaeuft(false);
     WiedergabeLaeuft = false;
@@ -757,10 +763,16 @@ bool frmMain::BildSchreiben(const QString& pfad) {
                           [pfad, bytes] { return DateiSchreiben(pfad, bytes); });
 }
 
+void frmMain::GrossesBildFreigeben() {
+    if (Generator.WavBild.size() < kBehaltenBis) return;
+    std::vector<std::uint8_t>(1, 0).swap(Generator.WavBild);
+    bildGueltig_ = false;
+}
+
 void frmMain::cmdSave_Click() {
     if (txtText->toPlainText().isEmpty()) return;
     Renderergebnis ergebnis = Renderergebnis::Gerendert;
-    if (Marken.IrgendeineGesetzt()) ergebnis = TonAktualisieren(true);
+    if (Marken.IrgendeineGesetzt() || !bildGueltig_) ergebnis = TonAktualisieren(true);
     if (!BildGueltig()) {
         if (ergebnis == Renderergebnis::Leer)
             Melden(QStringLiteral("Der Text enthält kein Zeichen, das sich morsen lässt."));
@@ -777,6 +789,7 @@ void frmMain::cmdSave_Click() {
         Melden(QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden.\n"
                               "Vielleicht ist der Datenträger voll oder der Ordner schreibgeschützt.")
                    .arg(QDir::toNativeSeparators(*pfad)));
+    GrossesBildFreigeben();
     txtText->selectAll();
     txtText->setFocus();
 }

@@ -193,6 +193,8 @@ private:
     void PlayKnopfLaeuft(bool laeuft);
     void TextSetzenOhneMarke(const QString& text);
     bool BildSchreiben(const QString& pfad);
+    // Lets a long text's image go once it has been played or saved.
+    void GrossesBildFreigeben();
     bool Melden(const QString& text);
     void Starten();
     void BandUebernehmen();

@@ -95,6 +95,30 @@ inline int Loecher(const std::vector<std::int16_t>& gehoert, const std::vector<s
     return loecher;
 }
 
+// Tones whose samples are not those rendered: where the rendered sound is
+// at the output's rate, the server passes it unchanged, so every sample of
+// a tone, laid on the recording at its heard onset, must match (within the
+// rounding of the server's mixing); one lost sample shows.
+inline int Abweichungen(const std::vector<std::int16_t>& gehoert, const std::vector<std::size_t>& ist,
+                        const std::vector<std::int16_t>& soll, const std::vector<std::size_t>& sollEinsatz,
+                        std::string* wo = nullptr) {
+    int falsch = 0;
+    for (std::size_t k = 0; k < ist.size() && k < sollEinsatz.size(); ++k) {
+        std::size_t ruhig = 0;
+        for (std::size_t i = sollEinsatz[k], j = ist[k]; i < soll.size() && ruhig < kMinStille; ++i, ++j) {
+            ruhig = std::abs(static_cast<int>(soll[i])) > kSchwelle ? 0 : ruhig + 1;
+            const int gehoertWert = j < gehoert.size() ? gehoert[j] : 0;
+            if (std::abs(gehoertWert - soll[i]) <= 2) continue;
+            ++falsch;
+            if (wo)
+                *wo += "Ton " + std::to_string(k) + ": Sample " + std::to_string(i - sollEinsatz[k]) + " gehört als " +
+                       std::to_string(gehoertWert) + " statt " + std::to_string(soll[i]) + "; ";
+            break;
+        }
+    }
+    return falsch;
+}
+
 inline std::vector<std::int16_t> Samples(const std::vector<std::uint8_t>& bild) {
     std::vector<std::int16_t> s((bild.size() - 44) / 2);
     for (std::size_t i = 0; i < s.size(); ++i)

@@ -46,9 +46,9 @@ Lauf Spielen(const QProcessEnvironment& env, const QStringList& tokens, const Be
     return Ausfuehren(env, QStringLiteral(KLANG_SPIELER), args + tokens, grenzeMs, b.ohneEchtzeit);
 }
 
-// What a listener hears against the rendered sound `soll`: empty when
-// every tone is heard whole, with its first samples, and every onset lies
-// within 1 ms of its place; otherwise what is wrong.
+// What a listener hears against the rendered sound `soll` (at the output's
+// rate): empty when every tone is heard whole, sample for sample, and every
+// onset lies within 1 ms of its place; otherwise what is wrong.
 std::string Urteil(const std::vector<std::int16_t>& gehoert, const std::vector<std::int16_t>& soll) {
     const auto sollEinsatz = Einsaetze(soll);
     const auto ist = Einsaetze(gehoert);
@@ -62,12 +62,9 @@ std::string Urteil(const std::vector<std::int16_t>& gehoert, const std::vector<s
         if (std::abs(fehler) > kToleranz) u += "Einsatz " + std::to_string(k) + " um " + std::to_string(fehler) + " Samples verschoben; ";
     }
     Loecher(gehoert, ist, soll, sollEinsatz, &u);
-    for (std::size_t k = 0; k < ist.size() && k < sollEinsatz.size(); ++k)
-        for (std::size_t j = 0; j < 16; ++j)
-            if (ist[k] + j >= gehoert.size() || std::abs(gehoert[ist[k] + j] - soll[sollEinsatz[k] + j]) > 2) {
-                u += "Anfang von Ton " + std::to_string(k) + " fehlt; ";
-                break;
-            }
+    // Sample for sample, first samples included: a hole too short to be
+    // heard as one is still a loss.
+    Abweichungen(gehoert, ist, soll, sollEinsatz, &u);
     std::printf("Einsätze: %zu, größter Fehler %ld Samples (%.3f ms)\n", ist.size(), maxFehler, maxFehler * 1000.0 / kRate);
     return u;
 }
@@ -125,16 +122,28 @@ TEST_F(KlangNullsink, BilderFolgenMitIhrenGerendertenLuecken) { Lueckenlos({"K",
 // An image started from a timer while another plays queues behind it.
 TEST_F(KlangNullsink, VerschachtelterAufrufSpieltDanach) { Lueckenlos({"^", "K", "M", "E"}); }
 
-// The judge hears a loss: the output drops one block of a tone on purpose.
-TEST_F(KlangNullsink, AbsichtlichVerlorenerBlockWirdGehoert) {
+// The judge hears a loss: the output drops samples in the middle of the
+// first tone on purpose, from a single sample to a whole gap.
+TEST_F(KlangNullsink, AbsichtlichVerloreneSamplesWerdenGehoert) {
     if (!kZeitGenau) GTEST_SKIP() << "das Gehörte wird im Sanitizer-Bau nicht beurteilt";
-    for (const char* block : {"1", "9"}) {
-        SCOPED_TRACE(block);
+    // A gap longer than the quiet between tones splits the tone in two.
+    const struct {
+        const char* ms;
+        bool geteilt;
+    } faelle[] = {{"0.02", false}, {"1", false}, {"5", false}, {"30", true}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.ms) + " ms");
         QProcessEnvironment env = env_;
-        env.insert(QStringLiteral("TASTOLIN_KLANG_LOCH"), QString::fromLatin1(block));
+        env.insert(QStringLiteral("TASTOLIN_KLANG_LOCH"), QString::fromLatin1(f.ms));
         const std::string u = Lueckenlos({"K", "M", "E"}, kBedingungen[0], env);
         if (IsSkipped() || HasFatalFailure()) return;
-        EXPECT_NE(u, "") << "ein verlorener Block blieb unbemerkt";
+        std::printf("Urteil: %s\n", u.c_str());
+        EXPECT_NE(u.find("Ton 0:"), std::string::npos) << "der Verlust blieb unbemerkt: " << u;
+        if (f.geteilt) {
+            EXPECT_NE(u.find("Einsätze gehört statt"), std::string::npos) << u;
+        } else {
+            EXPECT_EQ(u.find("Ton 1:"), std::string::npos) << "nur der erste Ton verliert etwas: " << u;
+        }
     }
 }
 
@@ -206,6 +215,7 @@ TEST_F(KlangNullsink, NachEinerPauseFehltKeinAnfang) {
         AnfaengeVollstaendig(gehoert, ist, soll, sollEinsatz);
         std::string loecher;
         EXPECT_EQ(Loecher(gehoert, ist, soll, sollEinsatz, &loecher), 0) << loecher;
+        EXPECT_EQ(Abweichungen(gehoert, ist, soll, sollEinsatz, &loecher), 0) << loecher;
     }
 }
 

@@ -757,6 +757,34 @@ TEST_F(Hauptfenster, LongTextRendersBesideTheWindowAndMatchesTheEngine) {
     EXPECT_FALSE(f->WiedergabeLaeuft);
 }
 
+// A long text's image is let go once played or saved (kept, it would hold
+// megabytes while the window is open) and rendered again, the same bytes,
+// when it is wanted; a short one stays (see the first play test).
+TEST_F(Hauptfenster, LongTextsImageIsLetGoAfterUseAndRenderedAgainWhenWanted) {
+    QString text = QStringLiteral("PARIS");
+    for (int i = 0; i < 20; ++i) text += QStringLiteral(" PARIS");
+    Werkbank(text);
+    const auto soll = Erwartet(text.toStdU32String(), 100, 700, 22050);
+    ASSERT_GT(soll.size(), std::size_t{1} << 20);
+
+    QTest::mouseClick(f->cmdPlay, Qt::LeftButton);
+    ASSERT_EQ(klang->bilder.size(), 1u);
+    EXPECT_EQ(klang->bilder[0], soll);
+    EXPECT_LT(f->Generator.WavBild.size(), 1024u);
+    EXPECT_FALSE(f->lblFileSize->text().isEmpty());  // its size stays shown
+
+    QTest::mouseClick(f->cmdPlay, Qt::LeftButton);
+    ASSERT_EQ(klang->bilder.size(), 2u);
+    EXPECT_EQ(klang->bilder[1], soll);
+    EXPECT_EQ(f->AnzahlRenderungen(), 2);
+
+    dialoge->dateien.push_back(Pfad("lang.wav"));
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    EXPECT_EQ(DateiBytes(Pfad("lang.wav")), soll);
+    EXPECT_LT(f->Generator.WavBild.size(), 1024u);
+    EXPECT_EQ(Meldungen(), 0);
+}
+
 TEST_F(Hauptfenster, TextTooLongForOneWavFileGetsAMessage) {
     Werkbank(QString(25000, QLatin1Char('0')));
     f->hsbSpeed->setValue(25);
