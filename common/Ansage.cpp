@@ -50,7 +50,9 @@ Ansagefeld::Ansagefeld(QWidget* eltern) : QLabel(eltern) {
     setObjectName(QStringLiteral("lblAnsage"));
     setWordWrap(true);
     setTextFormat(Qt::PlainText);
-    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Reached by Tab as well, so the result can be read again.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFocusPolicy(Qt::StrongFocus);
     // Shown with the first result: an empty notification as the window
     // opens would be read out as well.
     hide();

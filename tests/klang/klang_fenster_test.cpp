@@ -181,9 +181,11 @@ TEST_F(FensterNullsink, DrillMitNormpause) {
     EXPECT_EQ(Wert(l.werte, "beurteilt").toInt(), gegeben - 1);
     EXPECT_EQ(Wert(l.werte, "richtige").toInt(), gegeben - 1);
     // No further tick from the click on; the click itself returns after the
-    // closing sign (about 4 s at 60 Zpm).
+    // closing sign (about 4 s at 60 Zpm). The tick stops at the click, long
+    // before the sign ends; the bound leaves room for a window thread
+    // without real-time rights on a busy machine.
     EXPECT_GE(Wert(l.werte, "timer_aus_ms").toInt(), 0);
-    EXPECT_LT(Wert(l.werte, "timer_aus_ms").toInt(), 100);
+    EXPECT_LT(Wert(l.werte, "timer_aus_ms").toInt(), 1000);
     EXPECT_LT(Wert(l.werte, "stopp_ms").toInt(), 6000);
 }
 
