@@ -292,22 +292,41 @@ void Textsammler::Hinzufuegen(std::u32string_view roh) {
     if (lauf_.Ende() > kMaxBildLaenge) zuGross_ = true;
 }
 
+namespace {
+// Why a file could not be opened for reading, in German.
+std::string Lesegrund(int n) {
+    switch (n) {
+        case ENOENT: return "Die Datei gibt es nicht.";
+        case EACCES:
+        case EPERM: return "Keine Leseberechtigung.";
+        case EISDIR: return "Das ist ein Ordner.";
+        case ENOTDIR: return "Ein Teil des Pfades ist kein Ordner.";
+        case ELOOP: return "Zu viele Verknüpfungen hintereinander.";
+        case ENAMETOOLONG: return "Der Dateiname ist zu lang.";
+        case EIO: return "Ein- oder Ausgabefehler des Datenträgers.";
+        default: return "Systemfehler Nummer " + std::to_string(n) + ".";
+    }
+}
+}  // namespace
+
 bool Textsammler::DateiLesen(const std::string& pfad, std::string& meldung) {
     // Read once: standard input, a FIFO or /dev/stdin cannot be read twice.
     const bool standard = pfad == "-";
     const int fd = standard ? 0 : ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        meldung = "Kann die Datei \"" + pfad + "\" nicht lesen: " + std::strerror(errno) + ".";
+        meldung = "Kann die Datei \"" + pfad + "\" nicht lesen: " + Lesegrund(errno);
         return false;
     }
     std::string roh;
     char puffer[1 << 16];
     bool gut = true;
+    int lesefehler = 0;
     for (;;) {
         const ssize_t n = ::read(fd, puffer, sizeof puffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             gut = false;
+            lesefehler = errno;
             break;
         }
         if (n == 0) break;
@@ -320,7 +339,7 @@ bool Textsammler::DateiLesen(const std::string& pfad, std::string& meldung) {
     }
     if (!standard) ::close(fd);
     if (!gut) {
-        meldung = "Fehler beim Lesen der Datei \"" + pfad + "\".";
+        meldung = "Fehler beim Lesen der Datei \"" + pfad + "\": " + Lesegrund(lesefehler);
         return false;
     }
     // The same reading as the workbench's "Öffnen".

@@ -170,7 +170,12 @@ TEST_F(CliDatei, Fehlerfaelle) {
     EXPECT_EQ(Aufrufen("-o " + ziel.string() + " ''").rc, 2);
     EXPECT_EQ(Aufrufen("--speed 20 -o " + ziel.string() + " E").rc, 2);
     EXPECT_FALSE(fs::exists(ziel));
-    EXPECT_EQ(Aufrufen("-i " + (ordner / "fehlt.txt").string() + " -o " + ziel.string()).rc, 1);
+    const auto fehlt = Aufrufen("-i " + (ordner / "fehlt.txt").string() + " -o " + ziel.string());
+    EXPECT_EQ(fehlt.rc, 1);
+    EXPECT_NE(fehlt.fehler.find("nicht lesen: Die Datei gibt es nicht."), std::string::npos) << fehlt.fehler;
+    const auto ordnerStattDatei = Aufrufen("-i " + ordner.string() + " -o " + ziel.string());
+    EXPECT_EQ(ordnerStattDatei.rc, 1);
+    EXPECT_EQ(ordnerStattDatei.fehler.find("directory"), std::string::npos) << ordnerStattDatei.fehler;
     const auto r = Aufrufen("-o " + (ordner / "kein" / "x.wav").string() + " E");
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.fehler.find("nicht schreiben"), std::string::npos);
