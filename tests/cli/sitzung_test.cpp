@@ -72,7 +72,9 @@ protected:
             if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
                 continue;
             anzeige_ = ":" + std::to_string(n);
-            server_ = Starte({"Xvfb", anzeige_, "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, {});
+            // -noreset: a server that resets as its last client leaves refuses
+            // the next program for a moment.
+            server_ = Starte({"Xvfb", anzeige_, "-noreset", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, {});
             for (int i = 0; i < 200 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
                 std::this_thread::sleep_for(25ms);
             ASSERT_TRUE(fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) << "Xvfb startet nicht";
