@@ -82,6 +82,8 @@ int ZugangPruefen(QWidget* hauptfenster) {
         for (const QString& n : b.ohneNamen) Ausgeben(stdout, QStringLiteral("  ohne Namen: ") + n);
         for (const QString& n : b.nurMaus) Ausgeben(stdout, QStringLiteral("  nur mit der Maus: ") + n);
         for (const QString& n : b.doppelteTasten) Ausgeben(stdout, QStringLiteral("  doppelt: ") + n);
+        if (!b.groesse.isEmpty()) Ausgeben(stdout, QStringLiteral("  Größe: ") + b.groesse);
+        for (const QString& n : b.abgeschnitten) Ausgeben(stdout, QStringLiteral("  passt nicht: ") + n);
         maengel += b.Maengel();
     }
     Fensterverzeichnis::AlleSchliessen();

@@ -21,6 +21,7 @@
 #include "common/Anwendung.h"
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
+#include "common/Fensterflaeche.h"
 #include "common/Klang.h"
 #include "common/Plattform.h"
 #include "common/Programmzustand.h"
@@ -155,6 +156,7 @@ void BildschirmfotosAnmelden(frmMain& haupt) {
         f->ErgebnisZeigen(Auswerten(Gebenart::Text, f->txtVorgabe->toPlainText(), log));
         f->reiter->setCurrentIndex(1);
         f->resize(f->sizeHint().expandedTo(QSize(760, 900)));
+        AufBildschirmBeschraenken(f);
         return f;
     });
     BildschirmfotoAnmelden(QStringLiteral("frmKoch-Mitschrift.png"), []() -> QWidget* {

@@ -8,11 +8,13 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
+#include "common/Fensterflaeche.h"
 
 namespace tastolin {
 
@@ -74,11 +76,11 @@ Bandpanel::Bandpanel(QWidget* eltern) : QGroupBox(QStringLiteral("Bandbedingunge
     cbQrn = Benannt(new QCheckBox(QStringLiteral("QRN"), this), "cbQrn");
     cbQrn->setToolTip(QStringLiteral("Kracher atmosphärischer Störungen"));
     spnQrn = Zahlfeld(this, "spnQrn", 1, static_cast<int>(kMaxQrnProMinute), QStringLiteral(" /min"));
-    auto* qrmText = new QLabel(QStringLiteral("QRM:"), this);
+    qrmText_ = new QLabel(QStringLiteral("QRM:"), this);
     spnQrm = Zahlfeld(this, "spnQrm", 0, kMaxQrmStationen, QString());
     spnQrm->setSpecialValueText(QStringLiteral("aus"));
     spnQrm->setToolTip(QStringLiteral("Andere Stationen neben dem Ton (1 bis 3)"));
-    qrmText->setBuddy(spnQrm);
+    qrmText_->setBuddy(spnQrm);
 
     cbChirp = Benannt(new QCheckBox(QStringLiteral("Chirp"), this), "cbChirp");
     cbChirp->setToolTip(QStringLiteral("Die Tonhöhe springt beim Tasten und läuft zurück"));
@@ -89,14 +91,14 @@ Bandpanel::Bandpanel(QWidget* eltern) : QGroupBox(QStringLiteral("Bandbedingunge
     cbHand->setToolTip(QStringLiteral("Ungleichmäßige Längen von Zeichen und Pausen"));
     spnHand = Zahlfeld(this, "spnHand", 1, static_cast<int>(kMaxJitterProzent), QStringLiteral(" %"));
 
-    auto* vorgabeText = new QLabel(QStringLiteral("Vorgabe:"), this);
-    vorgabeText->setBuddy(cmbVorgabe);
-    auto* filterText = new QLabel(QStringLiteral("Filter:"), this);
-    filterText->setBuddy(cmbFilter);
-    auto* seedText = new QLabel(QStringLiteral("Startwert:"), this);
+    vorgabeText_ = new QLabel(QStringLiteral("Vorgabe:"), this);
+    vorgabeText_->setBuddy(cmbVorgabe);
+    filterText_ = new QLabel(QStringLiteral("Filter:"), this);
+    filterText_->setBuddy(cmbFilter);
+    seedText_ = new QLabel(QStringLiteral("Startwert:"), this);
     spnSeed = Zahlfeld(this, "spnSeed", 1, std::numeric_limits<int>::max(), QString());
     spnSeed->setToolTip(QStringLiteral("Gleicher Startwert, gleiche Störungen (wie tastolin-cw --seed)"));
-    seedText->setBuddy(spnSeed);
+    seedText_->setBuddy(spnSeed);
 
     // The value fields stand beside their switch without a label of their
     // own: a screen reader says what each one sets.
@@ -109,30 +111,10 @@ Bandpanel::Bandpanel(QWidget* eltern) : QGroupBox(QStringLiteral("Bandbedingunge
     spnHand->setAccessibleName(QStringLiteral("Handtastung, Abweichung"));
     spnHand->setAccessibleDescription(QStringLiteral("Wie ungleichmäßig Zeichen und Pausen sind, in Prozent"));
 
-    auto* gitter = new QGridLayout(this);
-    gitter->setContentsMargins(6, 4, 6, 4);
-    int spalte = 0;
-    auto paar = [&](int zeile, QWidget* a, QWidget* b) {
-        gitter->addWidget(a, zeile, spalte);
-        if (b) gitter->addWidget(b, zeile, spalte + 1);
-    };
-    paar(0, cbAn, nullptr);
-    spalte = 1;
-    paar(0, vorgabeText, cmbVorgabe);
-    paar(1, cbRauschen, spnSnr);
-    spalte = 3;
-    paar(0, filterText, cmbFilter);
-    paar(1, cbQsb, spnQsb);
-    spalte = 5;
-    paar(0, qrmText, spnQrm);
-    paar(1, cbQrn, spnQrn);
-    spalte = 7;
-    paar(0, cbChirp, spnChirp);
-    paar(1, cbHand, spnHand);
-    spalte = 9;
-    paar(0, cbKlicks, nullptr);
-    paar(1, seedText, spnSeed);
-    gitter->setColumnStretch(11, 1);
+    Anordnen(5);
+    // Large text or a small screen: five pairs side by side would make the
+    // window wider than the screen, so they take two rows.
+    if (ZuBreitFuerDenBildschirm(this)) Anordnen(3);
 
     Setzen({}, false);
 
@@ -146,6 +128,28 @@ Bandpanel::Bandpanel(QWidget* eltern) : QGroupBox(QStringLiteral("Bandbedingunge
     connect(cmbFilter, &QComboBox::currentIndexChanged, this, [this] { Geaendert(true); });
     // Another seed is the same band with other draws: the preset stays.
     connect(spnSeed, &QSpinBox::valueChanged, this, [this] { Geaendert(false); });
+}
+
+void Bandpanel::Anordnen(int paareJeZeile) {
+    delete layout();
+    auto* gitter = new QGridLayout(this);
+    gitter->setContentsMargins(6, 4, 6, 4);
+    // Each pair: a caption or switch with its value, and one below.
+    const std::array<std::array<QWidget*, 4>, 5> paare = {{{vorgabeText_, cmbVorgabe, cbRauschen, spnSnr},
+                                                          {filterText_, cmbFilter, cbQsb, spnQsb},
+                                                          {qrmText_, spnQrm, cbQrn, spnQrn},
+                                                          {cbChirp, spnChirp, cbHand, spnHand},
+                                                          {cbKlicks, nullptr, seedText_, spnSeed}}};
+    gitter->addWidget(cbAn, 0, 0);
+    for (int i = 0; i < static_cast<int>(paare.size()); ++i) {
+        const int zeile = 2 * (i / paareJeZeile), spalte = 1 + 2 * (i % paareJeZeile);
+        const auto& p = paare[i];
+        gitter->addWidget(p[0], zeile, spalte);
+        if (p[1]) gitter->addWidget(p[1], zeile, spalte + 1);
+        gitter->addWidget(p[2], zeile + 1, spalte);
+        gitter->addWidget(p[3], zeile + 1, spalte + 1);
+    }
+    gitter->setColumnStretch(1 + 2 * paareJeZeile, 1);
 }
 
 bool Bandpanel::An() const { return cbAn->isChecked(); }

@@ -15,6 +15,8 @@ class QComboBox;
 class QDoubleSpinBox;
 class QSpinBox;
 
+class QLabel;
+
 namespace tastolin {
 
 class Bandpanel : public QGroupBox {
@@ -65,6 +67,13 @@ private:
     void Vorgabe(int index);
     void Geaendert(bool eigene);
     void Freigeben();
+    // Lays the five pairs out, `paareJeZeile` of them side by side.
+    void Anordnen(int paareJeZeile);
+
+    QLabel* vorgabeText_ = nullptr;
+    QLabel* filterText_ = nullptr;
+    QLabel* qrmText_ = nullptr;
+    QLabel* seedText_ = nullptr;
 
     Bandbedingungen basis_;  // what no control shows (QSB depth, chirp time, dah ratio, gap shortening)
     bool setzt_ = false;

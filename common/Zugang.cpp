@@ -1,7 +1,10 @@
 #include "common/Zugang.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QScreen>
+#include <QScrollArea>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -44,6 +47,28 @@ bool Benannt(QWidget* k) {
     if (!i) return false;
     if (!k->accessibleName().trimmed().isEmpty() || !i->relations(QAccessible::Label).isEmpty()) return true;
     return !qobject_cast<QComboBox*>(k) && !i->text(QAccessible::Name).remove(QLatin1Char('&')).trimmed().isEmpty();
+}
+
+// A control the layout gave less room than it needs shows a cut caption or
+// value. Inside a scroll area's content the room is the content's, which
+// scrolls; only the content's own width counts there (see below).
+void Gequetscht(QWidget* k, QStringList& ziel) {
+    if (k->isWindow() || !k->parentWidget() || !k->parentWidget()->layout()) return;
+    if (qobject_cast<QAbstractScrollArea*>(k->parentWidget()) || k->objectName().startsWith(QLatin1String("qt_")))
+        return;
+    const QSizePolicy p = k->sizePolicy();
+    const QSize braucht = k->minimumSizeHint().expandedTo(k->minimumSize()).boundedTo(k->maximumSize());
+    if (!braucht.isValid()) return;
+    const bool breite = p.horizontalPolicy() != QSizePolicy::Ignored && k->width() + 1 < braucht.width();
+    const bool hoehe = p.verticalPolicy() != QSizePolicy::Ignored && !k->hasHeightForWidth() &&
+                       k->height() + 1 < braucht.height();
+    if (breite || hoehe)
+        ziel << QStringLiteral("%1 hat %2×%3, braucht %4×%5")
+                    .arg(Beschreibung(k))
+                    .arg(k->width())
+                    .arg(k->height())
+                    .arg(braucht.width())
+                    .arg(braucht.height());
 }
 
 using Tastenliste = QMap<QChar, QStringList>;
@@ -97,6 +122,7 @@ Zugangsbefund ZugangBefragen(QWidget* fenster) {
                     for (QAction* a : m->actions())
                         if (a->isVisible()) Merken(tasten, a->text());
             }
+            if (k->isVisible()) Gequetscht(k, b.abgeschnitten);
             if (k->focusPolicy() == Qt::NoFocus || IstInnererStellvertreter(k) || gesehen.contains(k)) continue;
             gesehen.insert(k);
             ++b.bedienelemente;
@@ -105,6 +131,31 @@ Zugangsbefund ZugangBefragen(QWidget* fenster) {
         }
         Doppelte(tasten, QString(), schon, b.doppelteTasten);
     };
+    // The window on its screen: it must open whole, and what it shows must fit
+    // the screen's width (a scroll area may scroll down, never sideways).
+    if (QScreen* s = fenster->screen(); s && fenster->isWindow()) {
+        const QRect frei = s->availableGeometry();
+        b.groesse = QStringLiteral("%1×%2 auf %3×%4")
+                        .arg(fenster->width())
+                        .arg(fenster->height())
+                        .arg(frei.width())
+                        .arg(frei.height());
+        if (fenster->width() > frei.width() || fenster->height() > frei.height())
+            b.abgeschnitten << QStringLiteral("Fenster %1").arg(b.groesse);
+        const QSize mindestens = fenster->minimumSize().expandedTo(fenster->minimumSizeHint());
+        if (mindestens.width() > frei.width() || mindestens.height() > frei.height())
+            b.abgeschnitten << QStringLiteral("Fenster braucht mindestens %1×%2").arg(mindestens.width()).arg(mindestens.height());
+        for (QScrollArea* r : fenster->findChildren<QScrollArea*>()) {
+            QWidget* inhalt = r->widget();
+            if (!inhalt || !r->isVisibleTo(fenster) || !r->widgetResizable()) continue;
+            const int breite = inhalt->minimumSizeHint().expandedTo(inhalt->minimumSize()).width();
+            if (breite > r->viewport()->width() + 1)
+                b.abgeschnitten << QStringLiteral("%1: Inhalt braucht %2 Pixel Breite, sichtbar sind %3")
+                                       .arg(Beschreibung(r))
+                                       .arg(breite)
+                                       .arg(r->viewport()->width());
+        }
+    }
     sammeln();
     for (QTabWidget* t : fenster->findChildren<QTabWidget*>()) {
         if (!t->isVisibleTo(fenster)) continue;
@@ -116,6 +167,7 @@ Zugangsbefund ZugangBefragen(QWidget* fenster) {
         }
         t->setCurrentIndex(vorher);
     }
+    b.abgeschnitten.removeDuplicates();
     // Within each menu of the window's menu bar.
     for (QMenu* m : fenster->findChildren<QMenu*>()) {
         Tastenliste tasten;

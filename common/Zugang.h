@@ -16,11 +16,20 @@ struct Zugangsbefund {
     QStringList ohneNamen;
     QStringList nurMaus;
     QStringList doppelteTasten;  // "Alt+A: &Ausgabe, &Alle"
+    // The window's size and the screen's free area ("984×620 auf 960×510").
+    QString groesse;
+    // What does not fit: a window bigger than the screen, or wider than it so
+    // that a row can only be seen by scrolling sideways; a control squeezed
+    // below the size it needs.
+    QStringList abgeschnitten;
 
-    int Maengel() const { return static_cast<int>(ohneNamen.size() + nurMaus.size() + doppelteTasten.size()); }
+    int Maengel() const {
+        return static_cast<int>(ohneNamen.size() + nurMaus.size() + doppelteTasten.size() + abgeschnitten.size());
+    }
 };
 
 // Walks the window as it is shown, and every page of its tab widgets.
+// Call it on a shown window: sizes are checked as laid out.
 // Disabled controls count too: a screen reader names them as well.
 Zugangsbefund ZugangBefragen(QWidget* fenster);
 

@@ -17,6 +17,7 @@
 #include "common/Bedienung.h"
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
+#include "common/Fensterflaeche.h"
 #include "common/Format.h"
 #include "common/Plattform.h"
 #include "geben/Gebendiagramm.h"
@@ -190,7 +191,7 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     takt->setInterval(5);
 
     // Layout.
-    auto* spalte = new QVBoxLayout(this);
+    auto* spalte = Fensterinhalt(this);
     auto* oben = new QHBoxLayout;
     auto* lUebung = new QLabel(QStringLiteral("Ü&bung:"), this);
     lUebung->setBuddy(cbUebung);

@@ -13,6 +13,7 @@
 #include "common/Bedienung.h"
 #include "common/Dateien.h"
 #include "common/Dialoge.h"
+#include "common/Fensterflaeche.h"
 #include "common/Klang.h"
 #include "common/Plattform.h"
 #include "common/Tonformate.h"
@@ -199,7 +200,7 @@ void Trainerfenster::Anordnen(const Zusaetze& z) {
     auto* statistik =
         StatistikRaster(this, {lblDauerG, lblGZei, lblFehler, lblProz}, lblBpM, btStatistik, btStatistikClear);
 
-    auto* spalte = new QVBoxLayout(this);
+    auto* spalte = Fensterinhalt(this);
     spalte->addLayout(oben);
     if (z.zweiteZeile) spalte->addLayout(z.zweiteZeile);
     spalte->addWidget(rahmen);

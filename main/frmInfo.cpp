@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "common/Fensterflaeche.h"
+
 #ifndef TASTOLIN_VERSION_MAJOR
 #error "TASTOLIN_VERSION_MAJOR comes from the build"
 #endif
@@ -50,7 +52,7 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmInfo"));
     setWindowTitle(Titel());
 
-    auto* spalte = new QVBoxLayout(this);
+    auto* spalte = Fensterinhalt(this);
     auto* reihe = new QHBoxLayout;
     auto* bild = new QLabel(this);
     bild->setPixmap(windowIcon().pixmap(64, 64));
@@ -75,7 +77,6 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent) {
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::close);
     spalte->addWidget(knoepfe);
-    spalte->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace tastolin

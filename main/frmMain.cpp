@@ -32,6 +32,7 @@
 #include "common/Bedienung.h"
 #include "common/Dialoge.h"
 #include "engine/Textdatei.h"
+#include "common/Fensterflaeche.h"
 #include "common/Format.h"
 #include "common/Klang.h"
 #include "common/Lernhilfen.h"
@@ -143,7 +144,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     linie->setFrameShadow(QFrame::Sunken);
     spalte->addWidget(linie);
     spalte->addWidget(ReglerleisteBauen());
-    setCentralWidget(mitte);
+    FensterinhaltSetzen(this, mitte);
     // Every menu stays in sight, also the file menu of the workbench.
     menuBar()->ensurePolished();
     setMinimumWidth(qMax(menuBar()->sizeHint().width() + 24, minimumSizeHint().width()));

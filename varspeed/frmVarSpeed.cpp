@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "common/Dialoge.h"
+#include "common/Fensterflaeche.h"
 #include "common/Format.h"
 #include "common/Klang.h"
 #include "common/Plattform.h"
@@ -309,7 +310,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     band->Laden(ImProgrammordner(BanddateiZu(QStringLiteral("Einzelzeichen.ini"))));
     generator_.Band = band->Bedingungen();
 
-    auto* spalte = new QVBoxLayout(this);
+    auto* spalte = Fensterinhalt(this);
     spalte->addLayout(oben);
     spalte->addWidget(rahmen);
     spalte->addWidget(schwach->lblSchwach);
@@ -324,8 +325,10 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
 
     // A click on a box, a bar or a button leaves the focus in the answer
     // box; the keyboard still reaches them with Tab.
-    for (auto* b : findChildren<QAbstractButton*>()) b->setFocusPolicy(Qt::TabFocus);
-    for (auto* s : findChildren<QScrollBar*>()) s->setFocusPolicy(Qt::TabFocus);
+    // (The window's own scroll bars are left out: they scroll, they set nothing.)
+    QWidget* inhalt = spalte->parentWidget();
+    for (auto* b : inhalt->findChildren<QAbstractButton*>()) b->setFocusPolicy(Qt::TabFocus);
+    for (auto* s : inhalt->findChildren<QScrollBar*>()) s->setFocusPolicy(Qt::TabFocus);
     for (auto* w : band->findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus) w->setFocusPolicy(Qt::TabFocus);
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -23,11 +24,13 @@ struct Lauf {
     QString ausgabe, fehler;
 };
 
-Lauf Starten(const QStringList& argumente, bool mitAnzeige = true, const QString& programmordner = {}) {
+Lauf Starten(const QStringList& argumente, bool mitAnzeige = true, const QString& programmordner = {},
+            const QString& anzeige = QStringLiteral("offscreen"), const QString& skalierung = {}) {
     QProcess p;
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    if (!skalierung.isEmpty()) umgebung.insert("QT_SCALE_FACTOR", skalierung);
     if (mitAnzeige) {
-        umgebung.insert("QT_QPA_PLATFORM", "offscreen");
+        umgebung.insert("QT_QPA_PLATFORM", anzeige);
     } else {
         for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) umgebung.remove(v);
     }
@@ -41,6 +44,19 @@ Lauf Starten(const QStringList& argumente, bool mitAnzeige = true, const QString
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The offscreen display with one screen of the given size (the plugin's own
+// is 800×800).
+QString Bildschirm(const QTemporaryDir& ordner, int breite, int hoehe) {
+    QFile f(ordner.filePath("bildschirm.json"));
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(QStringLiteral("{\"screens\":[{\"name\":\"s\",\"x\":0,\"y\":0,\"width\":%1,\"height\":%2,"
+                           "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}")
+                .arg(breite)
+                .arg(hoehe)
+                .toUtf8());
+    return "offscreen:configfile=" + f.fileName();
 }
 
 TEST(Programm, HelpIsGermanAndNamesEveryOption) {
@@ -88,9 +104,9 @@ TEST(Programm, ScreenshotsShowEveryWindowAndEnd) {
 // Every window of the tour as a screen reader meets it: each control that
 // takes the focus has a name, Tab reaches it, no Alt letter is claimed twice.
 TEST(Programm, EveryControlIsNamedAndReachedByTheKeyboard) {
-    QTemporaryDir ordner;
-    ASSERT_TRUE(ordner.isValid());
-    const Lauf l = Starten({"--ordner", ordner.path(), "--zugang"});
+    QTemporaryDir ordner, bildschirm;
+    ASSERT_TRUE(ordner.isValid() && bildschirm.isValid());
+    const Lauf l = Starten({"--ordner", ordner.path(), "--zugang"}, true, {}, Bildschirm(bildschirm, 1920, 1080));
     EXPECT_EQ(l.code, 0) << l.ausgabe.toStdString() << l.fehler.toStdString();
     const QStringList zeilen = l.ausgabe.split('\n', Qt::SkipEmptyParts);
     for (const char* fenster : {"frmMain-Uebung", "frmMain-Werkbank", "frmMain-Spiel", "frmAuswertung", "frmInfo",
@@ -104,6 +120,39 @@ TEST(Programm, EveryControlIsNamedAndReachedByTheKeyboard) {
         EXPECT_GT(zeile->section(' ', 1, 1).toInt(), 0) << zeile->toStdString();
     }
     EXPECT_EQ(QDir(ordner.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+}
+
+// Large text: at 200 % a Full-HD screen is 960×540. Every window opens
+// within the screen, its rows fit its width, and no control is squeezed.
+TEST(Programm, EveryWindowFitsTheScreenAtLargeScale) {
+    const struct {
+        int breite, hoehe;
+        const char* skalierung;
+    } faelle[] = {{1920, 1080, "1"}, {1920, 1080, "2"}, {1366, 768, "1.25"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(QStringLiteral("%1×%2 bei %3").arg(f.breite).arg(f.hoehe).arg(f.skalierung).toStdString());
+        QTemporaryDir ordner;
+        ASSERT_TRUE(ordner.isValid());
+        QTemporaryDir daten;
+        ASSERT_TRUE(daten.isValid());
+        const Lauf l = Starten({"--ordner", daten.path(), "--zugang"}, true, {},
+                               Bildschirm(ordner, f.breite, f.hoehe), QString::fromLatin1(f.skalierung));
+        EXPECT_EQ(l.code, 0) << l.ausgabe.toStdString() << l.fehler.toStdString();
+        EXPECT_FALSE(l.ausgabe.contains("passt nicht")) << l.ausgabe.toStdString();
+        const double s = QString::fromLatin1(f.skalierung).toDouble();
+        const int frei = qRound(f.breite / s), freiHoch = qRound(f.hoehe / s);
+        int fenster = 0;
+        for (const QString& z : l.ausgabe.split('\n')) {
+            if (!z.startsWith("  Größe: ")) continue;
+            ++fenster;
+            const QStringList teile = z.mid(9).split(QRegularExpression("[× ]"), Qt::SkipEmptyParts);
+            ASSERT_EQ(teile.size(), 5) << z.toStdString();
+            EXPECT_LE(teile[0].toInt(), frei) << z.toStdString();
+            EXPECT_LE(teile[1].toInt(), freiHoch) << z.toStdString();
+            EXPECT_EQ(teile[3].toInt(), frei) << z.toStdString();
+        }
+        EXPECT_GE(fenster, 13);
+    }
 }
 
 TEST(Programm, ScreenshotsLeaveTheUsersFolderAlone) {
