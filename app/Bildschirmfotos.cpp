@@ -84,6 +84,7 @@ int ZugangPruefen(QWidget* hauptfenster) {
         for (const QString& n : b.doppelteTasten) Ausgeben(stdout, QStringLiteral("  doppelt: ") + n);
         if (!b.groesse.isEmpty()) Ausgeben(stdout, QStringLiteral("  Größe: ") + b.groesse);
         for (const QString& n : b.abgeschnitten) Ausgeben(stdout, QStringLiteral("  passt nicht: ") + n);
+        for (const QString& n : b.unlesbar) Ausgeben(stdout, QStringLiteral("  schwer lesbar: ") + n);
         maengel += b.Maengel();
     }
     Fensterverzeichnis::AlleSchliessen();

@@ -57,6 +57,8 @@ const char* const kHilfe =
     "                        ORDNER, schließt alles wieder und endet\n"
     "  --zugang              öffnet jedes Fenster und nennt die Bedienelemente\n"
     "                        ohne Namen für Screenreader oder ohne Tastaturweg\n"
+    "  --kontrast            zeigt alle Fenster mit hohem Kontrast\n"
+    "                        (weiße Schrift auf Schwarz)\n"
     "  -v, --version         zeigt die Versionsnummer\n"
     "  -h, --help            zeigt diese Hilfe\n";
 
@@ -300,6 +302,7 @@ int main(int argc, char** argv) {
             Fehler(QStringLiteral("%1 braucht einen Ordner.").arg(a.chopped(1)));
             return 2;
         } else if (a.startsWith(QLatin1String("--")) && a != QLatin1String("--zugang") &&
+                   a != QLatin1String("--kontrast") &&
                    !a.startsWith(QLatin1String("--ordner=")) &&
                    !a.startsWith(QLatin1String("--screenshots="))) {
             Fehler(QStringLiteral("Unbekannte Angabe „%1“.").arg(a));
@@ -339,6 +342,8 @@ int main(int argc, char** argv) {
             if (!wert(QStringLiteral("--screenshots"), fotoordner)) return 2;
         } else if (a == QLatin1String("--zugang")) {
             zugang = true;
+        } else if (a == QLatin1String("--kontrast")) {
+            KontrastSetzen();
         } else {
             Fehler(QStringLiteral("Unbekannte Angabe „%1“.").arg(a));
             return 2;

@@ -11,4 +11,9 @@ void AnwendungBenennen();
 // the program does. False when the translation file is not installed.
 bool QtUebersetzungLaden();
 
+// High contrast for every window: white on black, selections in yellow,
+// disabled text still readable. For desktops whose own high-contrast theme
+// does not reach Qt programs.
+void KontrastSetzen();
+
 }  // namespace tastolin

@@ -1,19 +1,25 @@
 #include "common/Zugang.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QScreen>
 #include <QScrollArea>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <cmath>
+#include <utility>
 
 namespace tastolin {
 
@@ -71,6 +77,64 @@ void Gequetscht(QWidget* k, QStringList& ziel) {
                     .arg(braucht.height());
 }
 
+// Contrast ratio of two colours, 1 to 21 (WCAG 2).
+double Kontrastverhaeltnis(QRgb a, QRgb b) {
+    auto hell = [](QRgb c) {
+        auto kanal = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * kanal(qRed(c)) + 0.7152 * kanal(qGreen(c)) + 0.0722 * kanal(qBlue(c));
+    };
+    double x = hell(a), y = hell(b);
+    if (x < y) std::swap(x, y);
+    return (x + 0.05) / (y + 0.05);
+}
+
+// The text a control shows, if it shows one.
+QString Sichtbarer(QWidget* k) {
+    if (auto* l = qobject_cast<QLabel*>(k)) return l->pixmap().isNull() ? l->text() : QString();
+    if (auto* b = qobject_cast<QAbstractButton*>(k)) return b->text();
+    if (auto* e = qobject_cast<QLineEdit*>(k)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(k)) return c->currentText();
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(k)) return s->text();
+    return {};
+}
+
+// As painted: the commonest colour is the background, the colour that
+// differs most from it is the text's or the control's edge. A caption or
+// value needs 3 : 1 (its thinnest strokes, smoothed at 125 %, fall short of
+// the full colour; a wrong colour falls far below); a control without one (a box, a bar) must at least
+// stand out (1.5 : 1, where an edge drawn in the background's own colour
+// has 1 : 1).
+void Lesbar(QWidget* k, QStringList& ziel) {
+    if (!k->isEnabled() || k->width() < 2 || k->height() < 2) return;
+    const QString text = Sichtbarer(k).trimmed();
+    // An empty value label shows nothing yet, rightly.
+    if (text.isEmpty() && (k->focusPolicy() == Qt::NoFocus || qobject_cast<QLabel*>(k))) return;
+    const double noetig = text.isEmpty() ? 1.5 : 3.0;
+    const QImage bild = k->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> anzahl;
+    for (int y = 0; y < bild.height(); ++y) {
+        const auto* zeile = reinterpret_cast<const QRgb*>(bild.constScanLine(y));
+        for (int x = 0; x < bild.width(); ++x) ++anzahl[zeile[x] | 0xff000000u];
+    }
+    QRgb grund = 0;
+    int meiste = -1;
+    for (auto it = anzahl.cbegin(); it != anzahl.cend(); ++it)
+        if (it.value() > meiste) {
+            meiste = it.value();
+            grund = it.key();
+        }
+    double bester = 1;
+    for (auto it = anzahl.cbegin(); it != anzahl.cend(); ++it)
+        bester = std::max(bester, Kontrastverhaeltnis(grund, it.key()));
+    if (bester < noetig)
+        ziel << QStringLiteral("%1%2: Kontrast %3 : 1")
+                    .arg(Beschreibung(k), text.isEmpty() ? QString() : QStringLiteral(" „%1“").arg(text.left(30)))
+                    .arg(bester, 0, 'f', 1);
+}
+
 using Tastenliste = QMap<QChar, QStringList>;
 
 void Merken(Tastenliste& tasten, const QString& text) {
@@ -122,7 +186,10 @@ Zugangsbefund ZugangBefragen(QWidget* fenster) {
                     for (QAction* a : m->actions())
                         if (a->isVisible()) Merken(tasten, a->text());
             }
-            if (k->isVisible()) Gequetscht(k, b.abgeschnitten);
+            if (k->isVisible()) {
+                Gequetscht(k, b.abgeschnitten);
+                Lesbar(k, b.unlesbar);
+            }
             if (k->focusPolicy() == Qt::NoFocus || IstInnererStellvertreter(k) || gesehen.contains(k)) continue;
             gesehen.insert(k);
             ++b.bedienelemente;
@@ -168,6 +235,7 @@ Zugangsbefund ZugangBefragen(QWidget* fenster) {
         t->setCurrentIndex(vorher);
     }
     b.abgeschnitten.removeDuplicates();
+    b.unlesbar.removeDuplicates();
     // Within each menu of the window's menu bar.
     for (QMenu* m : fenster->findChildren<QMenu*>()) {
         Tastenliste tasten;

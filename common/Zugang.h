@@ -22,9 +22,14 @@ struct Zugangsbefund {
     // that a row can only be seen by scrolling sideways; a control squeezed
     // below the size it needs.
     QStringList abgeschnitten;
+    // Controls whose caption or value, as painted, stands out from its
+    // background by less than 3 : 1 (as with a colour of our own that a
+    // high-contrast palette does not reach).
+    QStringList unlesbar;
 
     int Maengel() const {
-        return static_cast<int>(ohneNamen.size() + nurMaus.size() + doppelteTasten.size() + abgeschnitten.size());
+        return static_cast<int>(ohneNamen.size() + nurMaus.size() + doppelteTasten.size() + abgeschnitten.size() +
+                                unlesbar.size());
     }
 };
 

@@ -1,6 +1,7 @@
 // A window taller than its screen: it opens within the screen, scrolls, and
 // Tab brings every control into sight. The walk names what does not fit.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -97,6 +98,31 @@ TEST(Zugang, WhatDoesNotFitIsNamed) {
     ASSERT_EQ(b.abgeschnitten.size(), 1) << b.abgeschnitten.join('\n').toStdString();
     EXPECT_TRUE(b.abgeschnitten[0].startsWith(QStringLiteral("Fenster %1×200 auf").arg(frei.width() + 100)));
     EXPECT_EQ(b.Maengel(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Zugang, TextInTheBackgroundsColourIsNamed) {
+    QWidget fenster;
+    auto* spalte = new QVBoxLayout(&fenster);
+    auto* lesbar = new QLabel(QStringLiteral("Tempo"), &fenster);
+    auto* unsichtbar = new QLabel(QStringLiteral("Fehler"), &fenster);
+    unsichtbar->setObjectName(QStringLiteral("unsichtbar"));
+    QPalette p = unsichtbar->palette();
+    p.setColor(QPalette::WindowText, p.color(QPalette::Window).darker(110));
+    unsichtbar->setPalette(p);
+    auto* leer = new QLabel(&fenster);  // an empty value: nothing to read yet
+    leer->setFocusPolicy(Qt::StrongFocus);
+    for (QWidget* w : {static_cast<QWidget*>(lesbar), static_cast<QWidget*>(unsichtbar), static_cast<QWidget*>(leer)})
+        spalte->addWidget(w);
+    fenster.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenster));
+    const Zugangsbefund b = ZugangBefragen(&fenster);
+    ASSERT_EQ(b.unlesbar.size(), 1) << b.unlesbar.join('\n').toStdString();
+    EXPECT_TRUE(b.unlesbar[0].startsWith(QStringLiteral("QLabel unsichtbar „Fehler“: Kontrast 1.")))
+        << b.unlesbar[0].toStdString();
 }
 
 }  // namespace

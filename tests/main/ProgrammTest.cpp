@@ -62,7 +62,7 @@ QString Bildschirm(const QTemporaryDir& ordner, int breite, int hoehe) {
 TEST(Programm, HelpIsGermanAndNamesEveryOption) {
     const Lauf l = Starten({"--help"});
     EXPECT_EQ(l.code, 0);
-    for (const char* teil : {"Aufruf: tastolin", "--ordner", "--screenshots", "--help"})
+    for (const char* teil : {"Aufruf: tastolin", "--ordner", "--screenshots", "--zugang", "--kontrast", "--help"})
         EXPECT_TRUE(l.ausgabe.contains(QString::fromUtf8(teil))) << teil;
 }
 
@@ -102,24 +102,34 @@ TEST(Programm, ScreenshotsShowEveryWindowAndEnd) {
 }
 
 // Every window of the tour as a screen reader meets it: each control that
-// takes the focus has a name, Tab reaches it, no Alt letter is claimed twice.
+// takes the focus has a name, Tab reaches it, no Alt letter is claimed twice,
+// and every caption and control stands out from its background, also in
+// high contrast (white on black).
 TEST(Programm, EveryControlIsNamedAndReachedByTheKeyboard) {
-    QTemporaryDir ordner, bildschirm;
-    ASSERT_TRUE(ordner.isValid() && bildschirm.isValid());
-    const Lauf l = Starten({"--ordner", ordner.path(), "--zugang"}, true, {}, Bildschirm(bildschirm, 1920, 1080));
-    EXPECT_EQ(l.code, 0) << l.ausgabe.toStdString() << l.fehler.toStdString();
-    const QStringList zeilen = l.ausgabe.split('\n', Qt::SkipEmptyParts);
-    for (const char* fenster : {"frmMain-Uebung", "frmMain-Werkbank", "frmMain-Spiel", "frmAuswertung", "frmInfo",
-                                "frmKoch", "frmSKoch", "frmKochA", "frmSKochA", "frmKochB", "frmSKochB",
-                                "frmVarSpeed", "frmGeben"}) {
-        SCOPED_TRACE(fenster);
-        const QString anfang = QString::fromLatin1(fenster) + ": ";
-        const auto zeile = std::find_if(zeilen.begin(), zeilen.end(), [&](const QString& z) { return z.startsWith(anfang); });
-        ASSERT_NE(zeile, zeilen.end()) << l.ausgabe.toStdString();
-        EXPECT_TRUE(zeile->endsWith(" 0 ohne Namen, 0 nur mit der Maus, 0 doppelte Alt-Tasten")) << zeile->toStdString();
-        EXPECT_GT(zeile->section(' ', 1, 1).toInt(), 0) << zeile->toStdString();
+    for (const QStringList& extra : {QStringList{}, QStringList{"--kontrast"}}) {
+        SCOPED_TRACE(extra.join(' ').toStdString());
+        QTemporaryDir ordner, bildschirm;
+        ASSERT_TRUE(ordner.isValid() && bildschirm.isValid());
+        const Lauf l = Starten(QStringList{"--ordner", ordner.path(), "--zugang"} + extra, true, {},
+                               Bildschirm(bildschirm, 1920, 1080));
+        EXPECT_EQ(l.code, 0) << l.ausgabe.toStdString() << l.fehler.toStdString();
+        EXPECT_FALSE(l.ausgabe.contains("schwer lesbar")) << l.ausgabe.toStdString();
+        const QStringList zeilen = l.ausgabe.split('\n', Qt::SkipEmptyParts);
+        for (const char* fenster : {"frmMain-Uebung", "frmMain-Werkbank", "frmMain-Spiel", "frmAuswertung", "frmInfo",
+                                    "frmKoch", "frmSKoch", "frmKochA", "frmSKochA", "frmKochB", "frmSKochB",
+                                    "frmVarSpeed", "frmGeben"}) {
+            SCOPED_TRACE(fenster);
+            const QString anfang = QString::fromLatin1(fenster) + ": ";
+            const auto zeile =
+                std::find_if(zeilen.begin(), zeilen.end(), [&](const QString& z) { return z.startsWith(anfang); });
+            ASSERT_NE(zeile, zeilen.end()) << l.ausgabe.toStdString();
+            EXPECT_TRUE(zeile->endsWith(" 0 ohne Namen, 0 nur mit der Maus, 0 doppelte Alt-Tasten"))
+                << zeile->toStdString();
+            EXPECT_GT(zeile->section(' ', 1, 1).toInt(), 0) << zeile->toStdString();
+        }
+        EXPECT_EQ(QDir(ordner.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{});
     }
-    EXPECT_EQ(QDir(ordner.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }
 
 // Large text: at 200 % a Full-HD screen is 960×540. Every window opens
