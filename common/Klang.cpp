@@ -223,6 +223,8 @@ std::int64_t Tondienst::Position() const { return d_->ausgabe->Position(); }
 bool Tondienst::Ausgefallen() const { return d_->ausgabe->Ausgefallen(); }
 bool Tondienst::Verbunden() const { return d_->ausgabe->Verbunden(); }
 int Tondienst::Stroeme() const { return d_->ausgabe->Stroeme(); }
+int Tondienst::LaengsteRundeMs() const { return d_->ausgabe->LaengsteRundeMs(); }
+int Tondienst::Unterlaeufe() const { return d_->ausgabe->Unterlaeufe(); }
 std::string Tondienst::Echtzeit() const { return d_->ausgabe->Echtzeit(); }
 std::int64_t Tondienst::Fruehestens() const { return d_->ausgabe->Fruehestens(); }
 std::int64_t Tondienst::MithoerFruehestens() const { return d_->ausgabe->MithoerFruehestens(); }

@@ -106,6 +106,10 @@ public:
     bool Ausgefallen() const;
     bool Verbunden() const;
     int Stroeme() const;
+    // The output thread's longest round while a stream was open, in ms.
+    int LaengsteRundeMs() const;
+    // Times the server ran out of what the output thread had written.
+    int Unterlaeufe() const;
     // How the output thread got real-time priority ("fifo", "rtkit", "").
     std::string Echtzeit() const;
     // Where a sound started now would begin (a little after the ear).

@@ -133,6 +133,8 @@ public:
         if (ml_) pa_mainloop_wakeup(ml_);
     }
 
+    int Unterlaeufe() const override { return unterlaeufe_; }
+
     void Schliessen(bool ganz) override {
         if (op_) {
             pa_operation_cancel(op_);
@@ -194,6 +196,8 @@ private:
             fehler = pa_strerror(pa_context_errno(ctx_));
             return false;
         }
+        pa_stream_set_underflow_callback(
+            st_, [](pa_stream*, void* selbst) { ++static_cast<Pulse*>(selbst)->unterlaeufe_; }, this);
         pa_buffer_attr attr;
         attr.maxlength = static_cast<std::uint32_t>(pa_usec_to_bytes(2000000, &spec));
         attr.tlength = static_cast<std::uint32_t>(Tonausgabe::kTiefeFrames * 2);
@@ -232,6 +236,8 @@ private:
     }
 
     static void Beantwortet(pa_stream*, int, void* selbst) { static_cast<Pulse*>(selbst)->antwort_ = Uhr::now(); }
+
+    std::atomic<int> unterlaeufe_{0};
 
     pa_mainloop* ml_ = nullptr;
     pa_context* ctx_ = nullptr;
@@ -478,6 +484,7 @@ void Tonausgabe::Lauf() {
     }
     auto letzterVersuch = Uhr::now() - kWiederversuch;
     auto zuletztGebraucht = Uhr::now();
+    Uhr::time_point gefuellt{};  // the last round that fed an open stream
 
     while (!ende_) {
         const auto jetzt = Uhr::now();
@@ -496,6 +503,11 @@ void Tonausgabe::Lauf() {
         }
 
         if (verbunden_) {
+            if (gefuellt.time_since_epoch().count() != 0) {
+                const auto runde = std::chrono::duration_cast<std::chrono::milliseconds>(jetzt - gefuellt).count();
+                if (runde > laengsteRunde_ms_) laengsteRunde_ms_ = static_cast<int>(runde);
+            }
+            gefuellt = jetzt;
             if (!Fuellen(block)) {
                 letzterVersuch = Uhr::now();
                 continue;
@@ -514,6 +526,7 @@ void Tonausgabe::Lauf() {
             continue;
         }
 
+        gefuellt = {};
         // No stream: the clock runs on the wall time and nothing is mixed,
         // so this thread may free what has been heard.
         mischer_.Neubeginn(hier);

@@ -46,6 +46,8 @@ public:
     virtual void Wecken() = 0;
     // Closes the stream; `ganz`: the connection to the server too.
     virtual void Schliessen(bool ganz) = 0;
+    // Times the server found the stream empty while it played (any thread).
+    virtual int Unterlaeufe() const { return 0; }
 };
 
 // PulseAudio (the sound server of Linux desktops, also behind PipeWire).
@@ -91,6 +93,11 @@ public:
     std::string Fehler() const;
     // Streams opened so far.
     int Stroeme() const { return stroeme_; }
+    // The longest time between two rounds of this thread while a stream
+    // was open, in ms: over the queue's depth, the ear ran dry.
+    int LaengsteRundeMs() const { return laengsteRunde_ms_; }
+    // Times the server ran out of what this thread had written.
+    int Unterlaeufe() const { return senke_ ? senke_->Unterlaeufe() : 0; }
     // How the thread got real-time priority: "fifo", "rtkit" or "" (none).
     std::string Echtzeit() const;
 
@@ -143,6 +150,7 @@ private:
     std::atomic<bool> verbunden_{false};
     std::atomic<bool> ausgefallen_{false};
     std::atomic<int> stroeme_{0};
+    std::atomic<int> laengsteRunde_ms_{0};
     mutable std::mutex fehlerM_;
     std::string fehler_;
     std::string echtzeit_;

@@ -6,13 +6,19 @@
 //   klang_fenster drill              single-character drill, answers typed as each character sounds
 //   klang_fenster stimme DATEI N     a voice sample started N times, each after the last
 //   klang_fenster dauerlauf SEKUNDEN random starts, stops and closes across the windows
+//   klang_fenster nur-k              Koch run of K alone, 10 groups (on an X server: the test
+//                                    takes screenshots meanwhile)
+//   klang_fenster bildschirmfotos    a screenshot of the whole X screen every second, as a
+//                                    screenshot tool takes it, until killed
 // Prints key=value lines.
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +32,8 @@
 #include "common/Plattform.h"
 #include "common/Programmzustand.h"
 #include "common/Tonregler.h"
+#include "koch/Lektionen.h"
+#include "koch/Zeichenkaesten.h"
 #include "koch/frmKoch.h"
 #include "main/frmMain.h"
 #include "varspeed/frmVarSpeed.h"
@@ -59,6 +67,8 @@ void KlangAusgeben() {
     Ausgeben("stroeme", t ? t->Stroeme() : 0);
     Ausgeben("ausgefallen", t && t->Ausgefallen() ? 1 : 0);
     Ausgeben("echtzeit", t ? QString::fromStdString(t->Echtzeit()) : QString());
+    Ausgeben("laengste_runde_ms", t ? t->LaengsteRundeMs() : 0);
+    Ausgeben("unterlaeufe", t ? t->Unterlaeufe() : 0);
 }
 
 bool WartenAuf(const std::function<bool()>& b, int ms) { return QTest::qWaitFor(b, ms); }
@@ -90,6 +100,41 @@ int KochStau() {
     Ausgeben("abstand", f->regler->hsbBAbstand->value());
     KlangAusgeben();
     return 0;
+}
+
+int NurK() {
+    auto* f = Fensterverzeichnis::Zeigen<frmKoch>();
+    AuswahlSetzen(f->cbKoch, kBenutzerdefiniert);
+    f->kaesten->AlleAbwaehlen();
+    QTest::mouseClick(f->kaesten->cbB[10], Qt::LeftButton);  // K
+    f->cbAG->setEditText(QStringLiteral("10"));
+    f->cbUZaktiv->setChecked(false);
+    f->cbGVorlesen->setChecked(false);
+    QTest::mouseClick(f->cbAusgabe, Qt::LeftButton);
+    Ausgeben("text", f->Ausgabetext);
+    Ausgeben("zpm", f->regler->hsbSpeed->value());
+    Ausgeben("frequenz", f->regler->hsbFreq->value());
+    Ausgeben("abtastrate", f->Generator().Abtastrate);
+    Ausgeben("abstand", f->regler->hsbBAbstand->value());
+    KlangAusgeben();
+    return 0;
+}
+
+int Bildschirmfotos() {
+    QScreen* schirm = QGuiApplication::primaryScreen();
+    if (!schirm) return 1;
+    QTimer takt;
+    QObject::connect(&takt, &QTimer::timeout, [schirm] {
+        // Read back from the X server and encoded, as a screenshot tool does.
+        const QPixmap bild = schirm->grabWindow(0);
+        QByteArray png;
+        QBuffer puffer(&png);
+        puffer.open(QIODevice::WriteOnly);
+        bild.save(&puffer, "PNG");
+        Ausgeben("bildschirmfoto", png.size());
+    });
+    takt.start(1000);
+    return QCoreApplication::exec();
 }
 
 int WerkbankStopp() {
@@ -284,6 +329,8 @@ int main(int argc, char** argv) {
     else if (s == QLatin1String("stimme") && args.size() >= 4)
         code = Stimme(args[2], args[3].toInt(), args.value(4, QStringLiteral("0")).toInt());
     else if (s == QLatin1String("dauerlauf") && args.size() >= 3) code = Dauerlauf(args[2].toInt());
+    else if (s == QLatin1String("nur-k")) code = NurK();
+    else if (s == QLatin1String("bildschirmfotos")) code = Bildschirmfotos();
     Ausgeben("dauer_ms", uhr.elapsed());
     return code;
 }
