@@ -83,6 +83,16 @@ frmKoch* KochOeffnen(const QString& lektion, int gruppen, int zpm) {
     return f;
 }
 
+// What a judge needs to render the run's whole text again.
+void KochlaufAusgeben(frmKoch* f) {
+    Ausgeben("text", f->Ausgabetext);
+    Ausgeben("zpm", f->regler->hsbSpeed->value());
+    Ausgeben("frequenz", f->regler->hsbFreq->value());
+    Ausgeben("abtastrate", f->Generator().Abtastrate);
+    Ausgeben("abstand", f->regler->hsbBAbstand->value());
+    KlangAusgeben();
+}
+
 bool KochLaeuft() { return Zustand().AusgabeLaeuft; }
 
 int KochStau() {
@@ -93,12 +103,7 @@ int KochStau() {
     stau.start(1000);
     QTest::mouseClick(f->cbAusgabe, Qt::LeftButton);
     stau.stop();
-    Ausgeben("text", f->Ausgabetext);
-    Ausgeben("zpm", f->regler->hsbSpeed->value());
-    Ausgeben("frequenz", f->regler->hsbFreq->value());
-    Ausgeben("abtastrate", f->Generator().Abtastrate);
-    Ausgeben("abstand", f->regler->hsbBAbstand->value());
-    KlangAusgeben();
+    KochlaufAusgeben(f);
     return 0;
 }
 
@@ -111,12 +116,7 @@ int NurK() {
     f->cbUZaktiv->setChecked(false);
     f->cbGVorlesen->setChecked(false);
     QTest::mouseClick(f->cbAusgabe, Qt::LeftButton);
-    Ausgeben("text", f->Ausgabetext);
-    Ausgeben("zpm", f->regler->hsbSpeed->value());
-    Ausgeben("frequenz", f->regler->hsbFreq->value());
-    Ausgeben("abtastrate", f->Generator().Abtastrate);
-    Ausgeben("abstand", f->regler->hsbBAbstand->value());
-    KlangAusgeben();
+    KochlaufAusgeben(f);
     return 0;
 }
 

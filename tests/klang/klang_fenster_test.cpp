@@ -30,49 +30,25 @@ struct Bedingung {
 };
 const Bedingung kBedingungen[] = {{"ruhig", false}, {"belastet, ohne Echtzeitrechte", true}};
 
-class FensterNullsink : public Nullsink {
-protected:
-    Lauf Fenster(const QStringList& args, int grenzeMs = 120000, bool belastet = false,
-                 std::optional<QProcessEnvironment> env = std::nullopt) {
-        std::optional<Last> last;
-        if (belastet) last.emplace();
-        const Lauf l = Ausfuehren(env.value_or(env_), QStringLiteral(KLANG_FENSTER), args, grenzeMs, belastet);
-        if (belastet && AlsRoot()) {
-            EXPECT_EQ(Wert(l.werte, "echtzeit"), QString()) << "das Programm hatte doch Echtzeitrechte";
-        }
-        return l;
-    }
-    static void Gelaufen(const Lauf& l) {
-        ASSERT_TRUE(l.beendet) << "klang_fenster hängt";
-        ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
-    }
-    // The server found the stream empty although the output thread never
-    // fell behind by half the queue's depth: the server was not given the
-    // time to take what was written (seen with two test servers at once on
-    // two cores). That loss is the machine's, not the program's.
-    static QString ServerVerluste(const Lauf& l) {
-        const int unter = Wert(l.werte, "unterlaeufe").toInt();
-        const int runde = Wert(l.werte, "laengste_runde_ms").toInt();
-        if (unter == 0 || runde >= 175) return {};
-        return QStringLiteral("der Tonserver lief %1-mal leer, obwohl der Ausgabefaden nie länger als %2 ms "
-                              "ausblieb")
-            .arg(unter)
-            .arg(runde);
-    }
-};
+// The server found the stream empty although the output thread never
+// fell behind by half the queue's depth: the server was not given the
+// time to take what was written (seen with two test servers at once on
+// two cores). That loss is the machine's, not the program's.
+QString ServerVerluste(const Lauf& l) {
+    const int unter = Wert(l.werte, "unterlaeufe").toInt();
+    const int runde = Wert(l.werte, "laengste_runde_ms").toInt();
+    if (unter == 0 || runde >= 175) return {};
+    return QStringLiteral("der Tonserver lief %1-mal leer, obwohl der Ausgabefaden nie länger als %2 ms "
+                          "ausblieb")
+        .arg(unter)
+        .arg(runde);
+}
 
 #define TASTOLIN_SERVERVERLUSTE_UEBERSPRINGEN(lauf)                                                     \
     do {                                                                                                \
         const QString verlust_ = ServerVerluste(lauf);                                                  \
         if (!verlust_.isEmpty()) GTEST_SKIP() << "Verluste der Testumgebung: " << verlust_.toStdString(); \
     } while (0)
-
-// Index of the last sample above the threshold.
-std::size_t LetzterKlang(const std::vector<std::int16_t>& s) {
-    std::size_t i = s.size();
-    while (i > 0 && std::abs(static_cast<int>(s[i - 1])) <= kSchwelle) --i;
-    return i;
-}
 
 // What a Koch run printed, against what the server heard: as many onsets as
 // the whole-text image has, each within 1 ms of its place, every tone whole.
@@ -115,6 +91,43 @@ void GanzWieDasBild(const Lauf& l, const std::vector<std::int16_t>& gehoert) {
     EXPECT_EQ(Loecher(gehoert, ist, bild44, Einsaetze(bild44), &loecher), 0) << loecher;
 }
 
+class FensterNullsink : public Nullsink {
+protected:
+    Lauf Fenster(const QStringList& args, int grenzeMs = 120000, bool belastet = false,
+                 std::optional<QProcessEnvironment> env = std::nullopt) {
+        std::optional<Last> last;
+        if (belastet) last.emplace();
+        const Lauf l = Ausfuehren(env.value_or(env_), QStringLiteral(KLANG_FENSTER), args, grenzeMs, belastet);
+        if (belastet && AlsRoot()) {
+            EXPECT_EQ(Wert(l.werte, "echtzeit"), QString()) << "das Programm hatte doch Echtzeitrechte";
+        }
+        return l;
+    }
+    static void Gelaufen(const Lauf& l) {
+        ASSERT_TRUE(l.beendet) << "klang_fenster hängt";
+        ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    }
+    // A Koch run that ended, on one stream that never failed, heard as its
+    // whole-text image (unless the recording or the server lost samples).
+    void KochlaufBeurteilen(const Lauf& l, const std::vector<std::int16_t>& gehoert) {
+        Gelaufen(l);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Wert(l.werte, "stroeme"), QStringLiteral("1"));
+        EXPECT_EQ(Wert(l.werte, "ausgefallen"), QStringLiteral("0"));
+        if (!kZeitGenau) return;
+        TASTOLIN_SERVERVERLUSTE_UEBERSPRINGEN(l);
+        TASTOLIN_EIGENE_VERLUSTE_UEBERSPRINGEN(gehoert);
+        GanzWieDasBild(l, gehoert);
+    }
+};
+
+// Index of the last sample above the threshold.
+std::size_t LetzterKlang(const std::vector<std::int16_t>& s) {
+    std::size_t i = s.size();
+    while (i > 0 && std::abs(static_cast<int>(s[i - 1])) <= kSchwelle) --i;
+    return i;
+}
+
 // A Koch run whose window thread is held up 300 ms in every second sounds
 // exactly like the whole-text image, on one stream.
 TEST_F(FensterNullsink, KochLaufMitAngehaltenemFensterHaeltJedenEinsatz) {
@@ -123,13 +136,7 @@ TEST_F(FensterNullsink, KochLaufMitAngehaltenemFensterHaeltJedenEinsatz) {
     AufnahmeStarten();
     const Lauf l = Fenster({QStringLiteral("koch-stau")}, 120000, b.belastet);
     const auto gehoert = AufnahmeBeenden();
-    Gelaufen(l);
-    EXPECT_EQ(Wert(l.werte, "stroeme"), QStringLiteral("1"));
-    EXPECT_EQ(Wert(l.werte, "ausgefallen"), QStringLiteral("0"));
-    if (!kZeitGenau) return;
-    TASTOLIN_SERVERVERLUSTE_UEBERSPRINGEN(l);
-    TASTOLIN_EIGENE_VERLUSTE_UEBERSPRINGEN(gehoert);
-    GanzWieDasBild(l, gehoert);
+    KochlaufBeurteilen(l, gehoert);
   }
 }
 
@@ -168,18 +175,12 @@ TEST_F(FensterNullsink, NurKMitBildschirmfotosUnterLast) {
     fotos.waitForFinished(3000);
     x.kill();
     x.waitForFinished(3000);
-    Gelaufen(l);
     const int aufnahmen = static_cast<int>(fotos.readAllStandardOutput().count("bildschirmfoto="));
     std::printf("Bildschirmfotos: %d in %s ms, längste Runde des Ausgabefadens %s ms, Unterläufe %s\n", aufnahmen,
                 Wert(l.werte, "dauer_ms").toUtf8().constData(), Wert(l.werte, "laengste_runde_ms").toUtf8().constData(),
                 Wert(l.werte, "unterlaeufe").toUtf8().constData());
     EXPECT_GE(aufnahmen, Wert(l.werte, "dauer_ms").toInt() / 1000 - 2) << "der Fotograf kam nicht mit";
-    EXPECT_EQ(Wert(l.werte, "stroeme"), QStringLiteral("1"));
-    EXPECT_EQ(Wert(l.werte, "ausgefallen"), QStringLiteral("0"));
-    if (!kZeitGenau) return;
-    TASTOLIN_SERVERVERLUSTE_UEBERSPRINGEN(l);
-    TASTOLIN_EIGENE_VERLUSTE_UEBERSPRINGEN(gehoert);
-    GanzWieDasBild(l, gehoert);
+    KochlaufBeurteilen(l, gehoert);
 }
 
 // The same voice sample, started again as soon as it has ended, sounds
