@@ -10,6 +10,7 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace tastolin {
 
@@ -210,9 +211,17 @@ private:
 std::unique_ptr<Midiquelle> AlsaSequenzer(std::string& fehler) {
     static std::once_flag einmal;
     std::call_once(einmal, [] { snd_lib_error_set_handler(Still); });
+    // ALSA's own texts are English; the window says it in German.
     const auto nichtVerfuegbar = [&](int e) {
-        fehler = std::string("MIDI nicht verfügbar: ") + snd_strerror(e);
-        if (e == -ENOENT) fehler += " (kein ALSA-Sequenzer: /dev/snd/seq fehlt)";
+        switch (-e) {
+            case ENOENT: fehler = "MIDI nicht verfügbar: kein ALSA-Sequenzer (/dev/snd/seq fehlt)"; break;
+            case EACCES:
+            case EPERM: fehler = "MIDI nicht verfügbar: keine Berechtigung für /dev/snd/seq (Gruppe „audio“)"; break;
+            case EBUSY: fehler = "MIDI nicht verfügbar: der ALSA-Sequenzer ist belegt"; break;
+            default:
+                fehler = "MIDI nicht verfügbar: Fehler " + std::to_string(-e) + " des ALSA-Sequenzers (" + snd_strerror(e) +
+                         ")";
+        }
         return nullptr;
     };
     snd_seq_t* seq = nullptr;

@@ -568,6 +568,10 @@ TEST_F(GebenFenster, WithoutASequencerTheWindowSaysSoAndKeysOn) {
     EXPECT_EQ(f.cbMidi->currentText(), QStringLiteral("alle Adapter"));
     EXPECT_TRUE(f.lblMidi->text().startsWith(QStringLiteral("MIDI nicht verfügbar: "))) << f.lblMidi->text().toStdString();
     EXPECT_EQ(f.lblMidi->text().toStdString(), grund);
+    // German, without ALSA's English text where the reason is known.
+    if (!QFile::exists(QStringLiteral("/dev/snd/seq"))) {
+        EXPECT_EQ(f.lblMidi->text(), QStringLiteral("MIDI nicht verfügbar: kein ALSA-Sequenzer (/dev/snd/seq fehlt)"));
+    }
     // Off by a key on the box, and on again: the message goes and comes back.
     f.cbMidi->setFocus();
     QTest::keyClick(f.cbMidi, Qt::Key_Up);

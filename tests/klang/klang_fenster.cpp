@@ -8,8 +8,9 @@
 //   klang_fenster dauerlauf SEKUNDEN random starts, stops and closes across the windows
 //   klang_fenster nur-k              Koch run of K alone, 10 groups (on an X server: the test
 //                                    takes screenshots meanwhile)
-//   klang_fenster bildschirmfotos    a screenshot of the whole X screen every second, as a
-//                                    screenshot tool takes it, until killed
+//   klang_fenster bildschirmfotos [DATEI]  a screenshot of the whole X screen every second,
+//                                    as a screenshot tool takes it, until killed (the last
+//                                    one kept in DATEI)
 // Prints key=value lines.
 #include <QApplication>
 #include <QBuffer>
@@ -120,11 +121,11 @@ int NurK() {
     return 0;
 }
 
-int Bildschirmfotos() {
+int Bildschirmfotos(const QString& datei) {
     QScreen* schirm = QGuiApplication::primaryScreen();
     if (!schirm) return 1;
     QTimer takt;
-    QObject::connect(&takt, &QTimer::timeout, [schirm] {
+    QObject::connect(&takt, &QTimer::timeout, [schirm, datei] {
         // Read back from the X server and encoded, as a screenshot tool does.
         const QPixmap bild = schirm->grabWindow(0);
         QByteArray png;
@@ -132,6 +133,7 @@ int Bildschirmfotos() {
         puffer.open(QIODevice::WriteOnly);
         bild.save(&puffer, "PNG");
         Ausgeben("bildschirmfoto", png.size());
+        if (!datei.isEmpty()) PngSchreiben(bild, datei);
     });
     takt.start(1000);
     return QCoreApplication::exec();
@@ -330,7 +332,7 @@ int main(int argc, char** argv) {
         code = Stimme(args[2], args[3].toInt(), args.value(4, QStringLiteral("0")).toInt());
     else if (s == QLatin1String("dauerlauf") && args.size() >= 3) code = Dauerlauf(args[2].toInt());
     else if (s == QLatin1String("nur-k")) code = NurK();
-    else if (s == QLatin1String("bildschirmfotos")) code = Bildschirmfotos();
+    else if (s == QLatin1String("bildschirmfotos")) code = Bildschirmfotos(args.value(2));
     Ausgeben("dauer_ms", uhr.elapsed());
     return code;
 }
