@@ -1,7 +1,6 @@
 #include "common/Klang.h"
 
 #include <malloc.h>
-#include <sndfile.h>
 
 #include <QAbstractButton>
 #include <QApplication>

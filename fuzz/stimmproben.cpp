@@ -1,11 +1,10 @@
 // Voice samples (sounds/*.wav): the program's own WAV reader as the sound
-// service plays a sample (header, mono, resampling), the sample's length
-// as the read-aloud waits for it, and libsndfile reading the same bytes.
-#include <sndfile.h>
-
+// service plays a sample (header, mono, resampling) and the sample's length
+// as the read-aloud waits for it. libsndfile is not asked to read them: the
+// program only writes with it, and Debian 12's 1.2.0 hangs in sf_open on a
+// LIST chunk with a huge size (seed "info_riesig"); our reader takes it in stride.
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "Gemeinsam.h"
@@ -14,31 +13,6 @@
 #include "koch/Vorlesen.h"
 
 using namespace tastolin;
-
-namespace {
-
-struct Speicher {
-    const std::uint8_t* daten;
-    sf_count_t laenge, pos;
-};
-sf_count_t Laenge(void* p) { return static_cast<Speicher*>(p)->laenge; }
-sf_count_t Suchen(sf_count_t ab, int woher, void* p) {
-    auto* s = static_cast<Speicher*>(p);
-    const sf_count_t basis = woher == SEEK_CUR ? s->pos : woher == SEEK_END ? s->laenge : 0;
-    s->pos = std::clamp<sf_count_t>(basis + ab, 0, s->laenge);
-    return s->pos;
-}
-sf_count_t Lesen(void* ziel, sf_count_t n, void* p) {
-    auto* s = static_cast<Speicher*>(p);
-    const sf_count_t k = std::clamp<sf_count_t>(n, 0, s->laenge - s->pos);
-    std::memcpy(ziel, s->daten + s->pos, static_cast<std::size_t>(k));
-    s->pos += k;
-    return k;
-}
-sf_count_t Schreiben(const void*, sf_count_t, void*) { return 0; }
-sf_count_t Wo(void* p) { return static_cast<Speicher*>(p)->pos; }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) {
     fuzz::Anwendung();
@@ -55,16 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) 
     const double ms = ProbenDauerMs(fuzz::Ablegen(QStringLiteral("K.wav"), daten, n));
     if (!(ms >= 0 && ms <= 5000)) std::abort();
 
-    SF_VIRTUAL_IO io{Laenge, Suchen, Lesen, Schreiben, Wo};
-    Speicher s{daten, static_cast<sf_count_t>(n), 0};
-    SF_INFO info{};
-    if (SNDFILE* f = sf_open_virtual(&io, SFM_READ, &info, &s)) {
-        std::vector<short> puffer(4096);
-        const int kanaele = std::max(1, info.channels);
-        // A few blocks: libsndfile's own readers, not the length of a file.
-        for (int i = 0; i < 8; ++i)
-            if (sf_readf_short(f, puffer.data(), static_cast<sf_count_t>(puffer.size() / kanaele) ) <= 0) break;
-        sf_close(f);
-    }
     return 0;
 }
