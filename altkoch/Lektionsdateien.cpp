@@ -165,11 +165,7 @@ QString LektionsDatei(const QString& ordner, const QString& name) {
 }
 
 std::optional<QString> ErstesFeld(const QString& pfad) {
-    // A lesson is a line of practice text; a file of megabytes would hold
-    // the trainer's text box for seconds per megabyte and counts as
-    // unreadable.
-    constexpr qint64 kHoechstens = qint64{1} << 20;
-    const auto text = TextLesen(pfad, kHoechstens);
+    const auto text = TextLesen(pfad, kHoechstensLektion);
     if (!text) return std::nullopt;
     qsizetype ende = text->indexOf(QLatin1Char('\n'));
     const qsizetype cr = text->indexOf(QLatin1Char('\r'));

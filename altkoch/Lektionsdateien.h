@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 #include <optional>
 
@@ -22,6 +23,10 @@ QStringList LektionsNamen(const QString& ordner);
 // The file of a lesson: name + ".txt" in the folder; on a case-sensitive
 // file system a differently cased ".TXT" is found as well.
 QString LektionsDatei(const QString& ordner, const QString& name);
+
+// A lesson is a line of practice text; a file of megabytes would hold the
+// trainer's text box for seconds per megabyte and counts as unreadable.
+constexpr qint64 kHoechstensLektion = qint64{1} << 20;
 
 // The first field of the file's first line: leading blanks skipped, up to
 // the first comma or the line end; a field opening with a double quote runs

@@ -339,10 +339,19 @@ bool frmAltKoch::TextVorbereiten() {
 QString frmAltKoch::KeineZeichen() const {
     QString text = Trainerfenster::KeineZeichen();
     const QString lektion = cbKoch->currentText();
-    if (Art().ordnerWaehlbar && lektion != kBenutzerdefiniert && !LektionstextFuer(Lektionsordner, lektion))
+    if (!Art().ordnerWaehlbar || lektion == kBenutzerdefiniert || LektionstextFuer(Lektionsordner, lektion))
+        return text;
+    // A file that is there but cannot be read is named with its reason:
+    // choosing another folder would not help.
+    const QString pfad = LektionsDatei(Lektionsordner, lektion);
+    const Gelesen g = DateiLesen(pfad, kHoechstensLektion);
+    if (g.stand == Lesestand::Fehlt)
         text += QStringLiteral(" Die Lektion „%1“ liegt nicht im Lektionsordner %2; bitte wählen Sie ihren Ordner "
                                "mit „Übungsordner wählen“.")
                     .arg(lektion, QDir::toNativeSeparators(Lektionsordner));
+    else if (!g.Gut())
+        text += QStringLiteral(" Die Lektionsdatei %1 %2.")
+                    .arg(QDir::toNativeSeparators(pfad), Lesefehler(g, kHoechstensLektion));
     return text;
 }
 

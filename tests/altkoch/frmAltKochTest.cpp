@@ -796,6 +796,39 @@ TEST_F(AltKochFenster, LaufOhneZeichenZaehltNichts) {
     }
 }
 
+TEST_F(AltKochFenster, UnlesbareLektionWirdMitGrundGenannt) {
+    // Trainer B lists every file of its folder; one that is gone by the
+    // click, or too big to be a lesson, is named as it is.
+    struct Fall {
+        const char* name;
+        bool zuGross;
+        const char* erwartet;
+        const char* nicht;
+    };
+    const Fall faelle[] = {
+        {"geloescht", false, "liegt nicht im Lektionsordner", "Lektionsdatei"},
+        {"zu groß", true, "ist zu groß (mehr als 1 MB)", "liegt nicht im Lektionsordner"},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        Lesson("L22_02_Worte", fall.zuGross ? QString(kHoechstensLektion + 1, QLatin1Char('E')) : QString("EEE"));
+        frmAltKoch& f = B();
+        f.show();
+        AuswahlSetzen(f.cbKoch, "L22_02_Worte");
+        if (!fall.zuGross) QFile::remove(Pfad("Morsetexte_AltKochB/L22_02_Worte.txt"));
+        f.txtText->clear();
+        dialoge->gefragt.clear();
+        klang->bilder.clear();
+        QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
+        ASSERT_EQ(dialoge->gefragt.size(), 1u);
+        const QString text = dialoge->gefragt[0].text;
+        EXPECT_TRUE(text.contains(fall.erwartet)) << text.toStdString();
+        EXPECT_FALSE(text.contains(fall.nicht)) << text.toStdString();
+        EXPECT_TRUE(klang->bilder.empty());
+        fenster.reset();
+    }
+}
+
 TEST_F(AltKochFenster, KursseiteImBrowser) {
     frmAltKoch& f = A();
     f.imgLCWO->click();
