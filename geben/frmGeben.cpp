@@ -2,6 +2,7 @@
 
 #include <QChartView>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -683,12 +684,16 @@ void frmGeben::btOeffnen_Click() {
     const auto pfad = Dialoge().DateiOeffnen(this, o);
     if (!pfad) return;
     // A page of text is plenty to send.
-    const auto text = TextLesen(*pfad, 1 << 20);
-    if (!text) {
-        Dialoge().Meldung(this, QStringLiteral("Die Datei „%1“ lässt sich nicht lesen.").arg(*pfad), Programmtitel());
+    constexpr qint64 kHoechstens = qint64{1} << 20;
+    const Gelesen g = DateiLesen(*pfad, kHoechstens);
+    if (!g.Gut()) {
+        Dialoge().Meldung(this,
+                          QStringLiteral("Die Datei „%1“ %2.")
+                              .arg(QDir::toNativeSeparators(*pfad), Lesefehler(g, kHoechstens)),
+                          Programmtitel());
         return;
     }
-    txtVorgabe->setPlainText(text->left(4000));
+    txtVorgabe->setPlainText(TextDekodieren(g.inhalt).left(4000));
 }
 
 void frmGeben::btStatistik_Click() { StatistikZeigen<frmSGeben>(this, GebenStatistik()); }

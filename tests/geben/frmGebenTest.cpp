@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QChart>
 #include <QChartView>
+#include <QDir>
 #include <QFile>
 #include <QScatterSeries>
 #include <QTest>
@@ -375,6 +376,18 @@ TEST_F(GebenFenster, SendingATextComparesItLikeATypedCopy) {
     ASSERT_TRUE(TextdateiSchreiben(datei, {QStringLiteral("rst 599")}));
     dialoge->dateien.push_back(datei);
     QTest::mouseClick(f.btOeffnen, Qt::LeftButton);
+    EXPECT_EQ(f.txtVorgabe->toPlainText().trimmed(), QStringLiteral("rst 599"));
+    // One too big to be a text to send is refused with its reason; the box
+    // keeps what it had.
+    const QString gross = Pfad(QStringLiteral("buch.txt"));
+    ASSERT_TRUE(TextdateiSchreiben(gross, {QString((1 << 20) + 1, QLatin1Char('E'))}));
+    dialoge->dateien.push_back(gross);
+    dialoge->gefragt.clear();
+    QTest::mouseClick(f.btOeffnen, Qt::LeftButton);
+    ASSERT_EQ(dialoge->gefragt.size(), 2u);  // the file dialog, then the message
+    EXPECT_EQ(dialoge->gefragt[1].text,
+              QStringLiteral("Die Datei „%1“ ist zu groß (mehr als 1 MB) und wird nicht gelesen.")
+                  .arg(QDir::toNativeSeparators(gross)));
     EXPECT_EQ(f.txtVorgabe->toPlainText().trimmed(), QStringLiteral("rst 599"));
 }
 
