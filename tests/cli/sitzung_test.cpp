@@ -14,6 +14,7 @@
 #include <csignal>
 #include <thread>
 
+#include "../XAnzeige.h"
 #include "CliAufruf.h"
 
 using namespace cli_test;
@@ -68,18 +69,12 @@ class XSitzung : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!Vorhanden("Xvfb") || !Vorhanden("xdotool")) GTEST_SKIP() << "Xvfb oder xdotool fehlt";
-        for (int n = 90 + ::getpid() % 100;; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            anzeige_ = ":" + std::to_string(n);
-            // -noreset: a server that resets as its last client leaves refuses
-            // the next program for a moment.
-            server_ = Starte({"Xvfb", anzeige_, "-noreset", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, {});
-            for (int i = 0; i < 200 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
-                std::this_thread::sleep_for(25ms);
-            ASSERT_TRUE(fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) << "Xvfb startet nicht";
-            break;
-        }
+        const int n = tastolin::test::FreieAnzeige(90 + ::getpid() % 100);
+        anzeige_ = ":" + std::to_string(n);
+        // -noreset: a server that resets as its last client leaves refuses
+        // the next program for a moment.
+        server_ = Starte({"Xvfb", anzeige_, "-noreset", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, {});
+        ASSERT_TRUE(tastolin::test::AnzeigeBereit(n)) << "Xvfb startet nicht";
     }
     void TearDown() override {
         Beenden(programm_);

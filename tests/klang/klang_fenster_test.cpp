@@ -11,6 +11,7 @@
 #include <optional>
 #include <gtest/gtest.h>
 
+#include "../XAnzeige.h"
 #include "../common/Nullsink.h"
 #include "common/Klang.h"
 #include "engine/WavBild.h"
@@ -147,17 +148,10 @@ TEST_F(FensterNullsink, NurKMitBildschirmfotosUnterLast) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb fehlt (Paket xvfb)";
     QProcess x;
-    QString anzeige;
-    for (int n = 150 + QCoreApplication::applicationPid() % 100; n < 400; ++n) {
-        if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            continue;
-        anzeige = QStringLiteral(":%1").arg(n);
-        x.start(xvfb, {anzeige, "-noreset", "-nolisten", "tcp", "-screen", "0", "1920x1080x24"});
-        x.waitForStarted(10000);
-        for (int i = 0; i < 200 && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i) QThread::msleep(25);
-        break;
-    }
-    ASSERT_TRUE(x.state() == QProcess::Running) << "Xvfb startet nicht";
+    const int n = test::FreieAnzeige(150 + QCoreApplication::applicationPid() % 100);
+    const QString anzeige = QStringLiteral(":%1").arg(n);
+    x.start(xvfb, {anzeige, "-noreset", "-nolisten", "tcp", "-screen", "0", "1920x1080x24"});
+    ASSERT_TRUE(x.waitForStarted(10000) && test::AnzeigeBereit(n)) << "Xvfb startet nicht";
     QProcessEnvironment env = env_;
     env.insert(QStringLiteral("DISPLAY"), anzeige);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
