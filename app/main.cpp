@@ -372,11 +372,14 @@ int main(int argc, char** argv) {
 
     // Pictures are always taken in a scratch copy: the demo statistics and
     // the settings the windows write on closing never reach a user's folder.
-    QTemporaryDir fotoProgrammordner;
+    // Static, made before the folder's lock: removed only after the lock
+    // has been given up at exit.
+    static std::unique_ptr<QTemporaryDir> fotoProgrammordner;
     const bool rundgang = !fotoordner.isEmpty() || zugang;
     if (rundgang) {
-        if (!ordner.isEmpty()) OrdnerKopieren(ordner, fotoProgrammordner.path());
-        ordner = fotoProgrammordner.path();
+        fotoProgrammordner = std::make_unique<QTemporaryDir>();
+        if (!ordner.isEmpty()) OrdnerKopieren(ordner, fotoProgrammordner->path());
+        ordner = fotoProgrammordner->path();
     }
     const QString programmordner = ProgrammordnerErmitteln(ordner);
     const Ordnersperre sperre = ProgrammordnerSperren(programmordner);
