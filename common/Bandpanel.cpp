@@ -298,6 +298,14 @@ QStringList Bandpanel::Zeilen() const {
             QStringLiteral("seed=") + QString::number(b.seed)};
 }
 
+namespace {
+// A whole number from a hand-edited file; beyond int's range (where a cast
+// is undefined) it is -1, which no control shows.
+int Ganzzahl(double d) {
+    return d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() ? static_cast<int>(d) : -1;
+}
+}  // namespace
+
 bool Bandpanel::ZeilenLesen(const QStringList& zeilen) {
     Bandbedingungen b;
     bool an = false;
@@ -325,13 +333,13 @@ bool Bandpanel::ZeilenLesen(const QStringList& zeilen) {
         if (name == QLatin1String("an")) an = ja;
         else if (name == QLatin1String("rauschen")) b.rauschen = ja;
         else if (name == QLatin1String("snr")) b.snrDb = d;
-        else if (name == QLatin1String("filter")) b.filterHz = static_cast<int>(d);
+        else if (name == QLatin1String("filter")) b.filterHz = Ganzzahl(d);
         else if (name == QLatin1String("qsb")) b.qsb = ja;
         else if (name == QLatin1String("qsb_hz")) b.qsbDopplerHz = d;
         else if (name == QLatin1String("qsb_tiefe")) b.qsbTiefeProzent = d;
         else if (name == QLatin1String("qrn")) b.qrn = ja;
         else if (name == QLatin1String("qrn_pro_minute")) b.qrnProMinute = d;
-        else if (name == QLatin1String("qrm")) b.qrmStationen = static_cast<int>(d);
+        else if (name == QLatin1String("qrm")) b.qrmStationen = Ganzzahl(d);
         else if (name == QLatin1String("chirp")) b.chirp = ja;
         else if (name == QLatin1String("chirp_hz")) b.chirpHz = d;
         else if (name == QLatin1String("chirp_ms")) b.chirpMs = d;

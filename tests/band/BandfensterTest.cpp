@@ -524,6 +524,8 @@ TEST_F(Bandfenster, UnbrauchbareBanddateiWirdNichtUeberschrieben) {
         {"unmögliches SNR", inhalt("an=1\nsnr=99\nrauschen=1\n"), "(unlesbare oder unmögliche Werte)", true},
         {"unbekannter Filter", inhalt("an=1\nfilter=300\n"), "(unlesbare oder unmögliche Werte)", true},
         {"zu viele Stationen", inhalt("an=1\nqrm=7\n"), "(unlesbare oder unmögliche Werte)", true},
+        {"jenseits jeder Ganzzahl", inhalt("an=1\nfilter=1e30\nqrm=-1e30\n"), "(unlesbare oder unmögliche Werte)",
+         true},
         {"keine Zahl", inhalt("an=1\nrauschen=ja\n"), "(unlesbare oder unmögliche Werte)", true, true},
         {"Unsinn", inhalt(QByteArray("\xff\xfe\x00an=1", 7)), "(kein lesbarer Text)", true},
         {"100 MB", [](const QString& p) { return test::SonderdateiAnlegen(p, Sonderart::Riesig); }, "(größer als 64 KB)",
