@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/Dialoge.h"
+#include "common/Plattform.h"
+
 namespace tastolin::fuzz {
 
 inline QApplication& Anwendung() {
@@ -35,6 +38,18 @@ inline QString Ablegen(const QString& name, const std::uint8_t* daten, std::size
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(reinterpret_cast<const char*>(daten), static_cast<qint64>(n));
     return pfad;
+}
+
+// Surroundings of a target that reads as a window does, set once: the
+// scratch folder as the program's folder, every question answered by script.
+inline void Fensterumgebung() {
+    static const bool bereit = [] {
+        Anwendung();
+        ProgrammordnerSetzen(Ordner().path());
+        DialogeSetzen(std::make_unique<SkriptDialoge>());
+        return true;
+    }();
+    (void)bereit;
 }
 
 }  // namespace tastolin::fuzz

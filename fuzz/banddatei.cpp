@@ -11,12 +11,7 @@
 using namespace tastolin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) {
-    static const bool bereit = [] {
-        fuzz::Anwendung();
-        DialogeSetzen(std::make_unique<SkriptDialoge>());
-        return true;
-    }();
-    (void)bereit;
+    fuzz::Fensterumgebung();
     static Bandpanel& panel = *new Bandpanel;
     static Bandpanel& zurueck = *new Bandpanel;
     panel.Laden(fuzz::Ablegen(QStringLiteral("Koch_Band.ini"), daten, n));

@@ -16,14 +16,9 @@ using namespace tastolin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) {
     if (n == 0) return 0;
-    static const bool bereit = [] {
-        fuzz::Anwendung();
-        ProgrammordnerSetzen(fuzz::Ordner().path());
-        KlangSetzen(std::make_unique<StillerKlangdienst>());
-        DialogeSetzen(std::make_unique<SkriptDialoge>());
-        return true;
-    }();
-    (void)bereit;
+    fuzz::Fensterumgebung();
+    static const bool still = (KlangSetzen(std::make_unique<StillerKlangdienst>()), true);
+    (void)still;
     // Kept to the end of the process and never destroyed: window
     // destructors at exit (charts among them) would run after Qt's own
     // clean-up.

@@ -42,12 +42,7 @@ struct Regler {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) {
-    static const bool bereit = [] {
-        fuzz::Anwendung();
-        DialogeSetzen(std::make_unique<SkriptDialoge>());
-        return true;
-    }();
-    (void)bereit;
+    fuzz::Fensterumgebung();
     static Regler a, b;
     a.liste.Lesen(fuzz::Ablegen(QStringLiteral("Koch.ini"), daten, n));
     const QString zurueck = fuzz::Ordner().filePath(QStringLiteral("zurueck.ini"));

@@ -11,13 +11,7 @@
 using namespace tastolin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) {
-    static const bool bereit = [] {
-        fuzz::Anwendung();
-        ProgrammordnerSetzen(fuzz::Ordner().path());
-        DialogeSetzen(std::make_unique<SkriptDialoge>());
-        return true;
-    }();
-    (void)bereit;
+    fuzz::Fensterumgebung();
     fuzz::Ablegen(kLernhilfenDatei, daten, n);
     const bool vorher = LernhilfeLesen(QStringLiteral("MitschriftKoch"), false);
     (void)LernhilfeLesen(QStringLiteral("MitschriftKochA"), true);

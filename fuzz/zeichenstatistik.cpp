@@ -13,13 +13,7 @@
 using namespace tastolin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) {
-    static const bool bereit = [] {
-        fuzz::Anwendung();
-        ProgrammordnerSetzen(fuzz::Ordner().path());
-        DialogeSetzen(std::make_unique<SkriptDialoge>());
-        return true;
-    }();
-    (void)bereit;
+    fuzz::Fensterumgebung();
     const QByteArray roh(reinterpret_cast<const char*>(daten), static_cast<qsizetype>(n));
     QStringList zeilen = TextDekodieren(roh).split(QLatin1Char('\n'));
     for (QString& z : zeilen)
