@@ -1,6 +1,7 @@
 // tastolin: the Morse trainer's desktop program.
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -274,6 +275,20 @@ void OrdnerKopieren(const QString& von, const QString& nach) {
     }
 }
 
+// A modal dialog runs its own event loop inside the window function that
+// opened it; closing the windows under it would delete that window (and the
+// dialog on its stack) while the function still runs. Open dialogs are
+// cancelled first, and the windows close once the last has returned.
+void SchliessenNachDialogen(QWidget& haupt) {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+        else modal->close();
+        QTimer::singleShot(20, &haupt, [&haupt] { SchliessenNachDialogen(haupt); });
+        return;
+    }
+    haupt.close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -423,7 +438,7 @@ int main(int argc, char** argv) {
             while (::read(fd, &s, 1) == 1) {
             }
             melder->setEnabled(false);
-            haupt.close();
+            SchliessenNachDialogen(haupt);
         });
         SanftesEnde(weck[1]);
     }

@@ -152,6 +152,30 @@ TEST_F(XSitzung, AbmeldenSpeichertDieEinstellungen) {
         EXPECT_NE(e.path().filename().string().rfind(".tastolin-", 0), 0u) << e.path();
 }
 
+// The session ends while a window waits in a modal box for an answer: the
+// box is cancelled, the window that opened it returns from it, and only
+// then does every window close and save. The sending window is deleted on
+// closing: closed under its own box, it was freed while still running.
+TEST_F(XSitzung, AbmeldenBeiOffenerMeldung) {
+    const fs::path d = ordner_() / "programm";
+    fs::create_directories(d);
+    Starten(d);
+    ASSERT_TRUE(Fenster(kHaupt)) << Meldungen();
+    Fokus(kHaupt);
+    Taste("alt+g");
+    ASSERT_TRUE(Fenster("^Geben$")) << Meldungen();
+    Fokus("^Geben$");
+    Taste("t");  // the exercise list has the focus: "Text geben"
+    Taste("alt+s");  // started without a text, a box asks for one
+    ASSERT_TRUE(Fenster("^Tastolin$")) << Meldungen();
+    ::kill(programm_, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(Beendet(programm_, 15s, &status)) << Meldungen();
+    programm_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << Meldungen();
+    EXPECT_TRUE(fs::is_regular_file(d / "Geben.ini")) << Meldungen();
+}
+
 // The settings writer writes only regular files of its own: a device, a
 // folder, a FIFO, or a link that another user put into the program folder
 // stays as it is, and the learner is told why in German.
