@@ -12,20 +12,20 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "altkoch/AltStatistik.h"
-#include "altkoch/Rufzeichen.h"
-#include "altkoch/Uebungstext.h"
-#include "common/Bedienung.h"
-#include "common/Dateien.h"
-#include "common/Dialoge.h"
-#include "common/Klang.h"
-#include "common/Plattform.h"
-#include "common/Tonformate.h"
-#include "koch/Lektionen.h"
-#include "koch/Uebungslauf.h"
-#include "koch/Vorlesen.h"
-#include "koch/Zeichenstatistik.h"
-#include "koch/Zeichenkaesten.h"
+#include "trainer/AltStatistik.h"
+#include "uebung/Rufzeichen.h"
+#include "uebung/Uebungstext.h"
+#include "oberflaeche/Bedienung.h"
+#include "kern/Dateien.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Klang.h"
+#include "oberflaeche/Plattform.h"
+#include "kern/Tonformate.h"
+#include "uebung/Lektionen.h"
+#include "trainer/Uebungslauf.h"
+#include "trainer/Vorlesen.h"
+#include "uebung/Zeichenstatistik.h"
+#include "trainer/Zeichenkaesten.h"
 
 namespace tastolin {
 

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "altkoch/Lektionsdateien.h"
-#include "koch/Trainerfenster.h"
+#include "uebung/Lektionsdateien.h"
+#include "trainer/Trainerfenster.h"
 
 namespace tastolin {
 

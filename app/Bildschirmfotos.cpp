@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/Dialoge.h"
-#include "common/Plattform.h"
-#include "common/Zugang.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Plattform.h"
+#include "oberflaeche/Zugang.h"
 
 namespace tastolin {
 

@@ -41,11 +41,11 @@
 #include <thread>
 #include <unistd.h>
 
-#include "common/Dialoge.h"
-#include "common/Klang.h"
-#include "common/Plattform.h"
-#include "common/Tonausgabe.h"
-#include "koch/Uebungslauf.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Klang.h"
+#include "oberflaeche/Plattform.h"
+#include "ton/Tonausgabe.h"
+#include "trainer/Uebungslauf.h"
 #include "main/frmMain.h"
 
 using namespace tastolin;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "common/Tonformate.h"
+#include "kern/Tonformate.h"
 #include "cli/Lektion.h"
-#include "common/Zufall.h"
+#include "kern/Zufall.h"
 #include "engine/WavBild.h"
 
 using namespace tastolin;

@@ -15,11 +15,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "common/Dateien.h"
-#include "common/Dialoge.h"
-#include "common/Klang.h"
-#include "common/Plattform.h"
-#include "koch/Statistikzeile.h"
+#include "kern/Dateien.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Klang.h"
+#include "oberflaeche/Plattform.h"
+#include "uebung/Statistikzeile.h"
 #include "koch/frmKoch.h"
 
 using namespace tastolin;

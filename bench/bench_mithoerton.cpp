@@ -25,9 +25,9 @@
 #include <thread>
 #include <vector>
 
-#include "common/Dialoge.h"
-#include "common/Klang.h"
-#include "common/Plattform.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Klang.h"
+#include "oberflaeche/Plattform.h"
 #include "geben/frmGeben.h"
 
 using namespace tastolin;

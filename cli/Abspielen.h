@@ -1,5 +1,5 @@
 // Plays a WAV image through the output stream (mixer and output thread of
-// common/), without the windows' sound service: the command-line tool links
+// ton/), without the windows' sound service: the command-line tool links
 // no GUI library. The sound server's libraries sit in a module that is
 // loaded only here (tastolin-cw-klang.so), so writing files and --help
 // start fast.

@@ -9,8 +9,8 @@
 #include "cli/Abspielen.h"
 #include "cli/Fortschritt.h"
 #include "cli/Lektion.h"
-#include "common/Schreiber.h"
-#include "common/Zufall.h"
+#include "kern/Schreiber.h"
+#include "kern/Zufall.h"
 
 namespace tastolin {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/Tonformate.h"
+#include "kern/Tonformate.h"
 #include "cli/Kommandozeile.h"
 
 namespace tastolin {

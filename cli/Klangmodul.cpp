@@ -11,8 +11,8 @@
 #include <new>
 #include <thread>
 
-#include "common/Tonausgabe.h"
-#include "common/Tonmischer.h"
+#include "ton/Tonausgabe.h"
+#include "ton/Tonmischer.h"
 
 namespace tastolin {
 namespace {

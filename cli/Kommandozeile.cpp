@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "common/Zufall.h"
+#include "kern/Zufall.h"
 #include "engine/Textdatei.h"
 
 namespace tastolin {

@@ -7,12 +7,12 @@
 #include <QString>
 #include <charconv>
 
-#include "altkoch/Lektionsdateien.h"
-#include "altkoch/Uebungstext.h"
-#include "common/Dateien.h"
-#include "common/Zufall.h"
-#include "koch/Lektionen.h"
-#include "koch/Trainerart.h"
+#include "uebung/Lektionsdateien.h"
+#include "uebung/Uebungstext.h"
+#include "kern/Dateien.h"
+#include "kern/Zufall.h"
+#include "uebung/Lektionen.h"
+#include "uebung/Trainerart.h"
 
 namespace tastolin {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "common/Dialoge.h"
-#include "common/Plattform.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Plattform.h"
 
 namespace tastolin::fuzz {
 

@@ -5,8 +5,8 @@
 
 #include "Aufraeumen.h"
 #include "Gemeinsam.h"
-#include "common/Bandpanel.h"
-#include "common/Dialoge.h"
+#include "oberflaeche/Bandpanel.h"
+#include "oberflaeche/Dialoge.h"
 
 using namespace tastolin;
 

@@ -1,9 +1,9 @@
 // High-score lists and the password file: the first line of the input is
 // the password file, the rest the list.
 #include "Gemeinsam.h"
-#include "common/Plattform.h"
-#include "results/Bestenliste.h"
-#include "results/Zeichencode.h"
+#include "oberflaeche/Plattform.h"
+#include "uebung/Bestenliste.h"
+#include "uebung/Zeichencode.h"
 
 using namespace tastolin;
 

@@ -8,7 +8,7 @@
 
 #include "Gemeinsam.h"
 #include "cli/Lektion.h"
-#include "koch/Trainerart.h"
+#include "uebung/Trainerart.h"
 
 using namespace tastolin;
 

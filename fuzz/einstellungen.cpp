@@ -5,10 +5,10 @@
 
 #include "Gemeinsam.h"
 #include "altkoch/frmAltKoch.h"
-#include "common/Dialoge.h"
-#include "common/Klang.h"
-#include "common/Plattform.h"
-#include "koch/Statistik.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Klang.h"
+#include "oberflaeche/Plattform.h"
+#include "trainer/Statistik.h"
 #include "koch/frmKoch.h"
 #include "varspeed/frmVarSpeed.h"
 

@@ -10,8 +10,8 @@
 
 #include "Aufraeumen.h"
 #include "Gemeinsam.h"
-#include "common/Dialoge.h"
-#include "koch/Einstellungen.h"
+#include "oberflaeche/Dialoge.h"
+#include "trainer/Einstellungen.h"
 
 using namespace tastolin;
 

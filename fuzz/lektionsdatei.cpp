@@ -1,6 +1,6 @@
 // Lesson files of trainers A and B.
 #include "Gemeinsam.h"
-#include "altkoch/Lektionsdateien.h"
+#include "uebung/Lektionsdateien.h"
 
 using namespace tastolin;
 

@@ -4,9 +4,9 @@
 
 #include "Aufraeumen.h"
 #include "Gemeinsam.h"
-#include "common/Dialoge.h"
-#include "common/Plattform.h"
-#include "common/Lernhilfen.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Plattform.h"
+#include "oberflaeche/Lernhilfen.h"
 
 using namespace tastolin;
 

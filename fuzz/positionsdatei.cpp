@@ -1,9 +1,9 @@
 // Positional settings files as read line by line, the stored totals
 // (ZeitAddieren, whole numbers) and the text-file reader of the windows.
 #include "Gemeinsam.h"
-#include "common/Dateien.h"
-#include "common/Format.h"
-#include "koch/Uebungslauf.h"
+#include "kern/Dateien.h"
+#include "kern/Format.h"
+#include "trainer/Uebungslauf.h"
 
 using namespace tastolin;
 

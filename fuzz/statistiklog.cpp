@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "Gemeinsam.h"
-#include "common/Dateien.h"
-#include "koch/Statistikauswertung.h"
+#include "kern/Dateien.h"
+#include "uebung/Statistikauswertung.h"
 
 using namespace tastolin;
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Gemeinsam.h"
-#include "common/Klang.h"
+#include "oberflaeche/Klang.h"
 #include "engine/WavBild.h"
-#include "koch/Vorlesen.h"
+#include "trainer/Vorlesen.h"
 
 using namespace tastolin;
 

@@ -5,10 +5,10 @@
 
 #include "Aufraeumen.h"
 #include "Gemeinsam.h"
-#include "common/Dateien.h"
-#include "common/Dialoge.h"
-#include "common/Plattform.h"
-#include "koch/Zeichenstatistik.h"
+#include "kern/Dateien.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Plattform.h"
+#include "uebung/Zeichenstatistik.h"
 
 using namespace tastolin;
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) 
         std::abort();
     }
     fuzz::Ablegen(QStringLiteral("Zeichen_Koch.csv"), daten, n);
-    (void)ZeichenstatistikLaden(nullptr, QStringLiteral("Zeichen_Koch.csv"));
+    (void)ZeichenstatistikLesen(QStringLiteral("Zeichen_Koch.csv"));
     static_cast<SkriptDialoge&>(Dialoge()).gefragt.clear();
     fuzz::BeiseitegelegteEntfernen();
     return 0;

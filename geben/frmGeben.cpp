@@ -15,19 +15,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/Bedienung.h"
-#include "common/Dateien.h"
-#include "common/Dialoge.h"
-#include "common/Fensterflaeche.h"
-#include "common/Format.h"
-#include "common/Plattform.h"
+#include "oberflaeche/Bedienung.h"
+#include "kern/Dateien.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Fensterflaeche.h"
+#include "kern/Format.h"
+#include "oberflaeche/Plattform.h"
 #include "geben/Gebendiagramm.h"
-#include "koch/Ansagestimme.h"
-#include "koch/Laufzeitfehler.h"
-#include "koch/Lektionen.h"
-#include "koch/Mitschrift.h"
-#include "koch/Uebungslauf.h"
-#include "koch/Zeichenstatistik.h"
+#include "trainer/Ansagestimme.h"
+#include "uebung/Laufzeitfehler.h"
+#include "uebung/Lektionen.h"
+#include "trainer/Mitschrift.h"
+#include "trainer/Uebungslauf.h"
+#include "uebung/Zeichenstatistik.h"
+#include "trainer/Zeichenstatistikdatei.h"
 
 namespace tastolin {
 

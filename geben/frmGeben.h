@@ -16,17 +16,17 @@
 #include <QWidget>
 #include <functional>
 
-#include "common/Ansage.h"
-#include "common/Klang.h"
-#include "common/Schliesswache.h"
+#include "oberflaeche/Ansage.h"
+#include "oberflaeche/Klang.h"
+#include "oberflaeche/Schliesswache.h"
 #include "engine/WavBild.h"
-#include "geben/Gebenuebung.h"
-#include "geben/Leitungstaste.h"
-#include "geben/Miditaste.h"
+#include "uebung/Gebenuebung.h"
+#include "tasten/Leitungstaste.h"
+#include "tasten/Miditaste.h"
 #include "geben/Tastfeld.h"
-#include "koch/Einstellungen.h"
-#include "koch/Statistik.h"
-#include "common/Tonregler.h"
+#include "trainer/Einstellungen.h"
+#include "trainer/Statistik.h"
+#include "oberflaeche/Tonregler.h"
 
 class QChartView;
 

@@ -3,12 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "common/Bedienung.h"
-#include "common/Lernhilfen.h"
-#include "common/Plattform.h"
-#include "koch/Lektionen.h"
-#include "koch/Statistik.h"
-#include "koch/Uebungslauf.h"
+#include "oberflaeche/Bedienung.h"
+#include "oberflaeche/Lernhilfen.h"
+#include "oberflaeche/Plattform.h"
+#include "uebung/Lektionen.h"
+#include "trainer/Statistik.h"
+#include "trainer/Uebungslauf.h"
 
 namespace tastolin {
 

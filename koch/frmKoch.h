@@ -2,7 +2,7 @@
 // random groups; the rest of the window is the shared trainer window.
 #pragma once
 
-#include "koch/Trainerfenster.h"
+#include "trainer/Trainerfenster.h"
 
 namespace tastolin {
 

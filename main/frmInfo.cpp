@@ -9,7 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "common/Fensterflaeche.h"
+#include "oberflaeche/Fensterflaeche.h"
 
 #ifndef TASTOLIN_VERSION_MAJOR
 #error "TASTOLIN_VERSION_MAJOR comes from the build"

@@ -6,9 +6,9 @@
 #include <QMainWindow>
 #include <QVector>
 
-#include "common/Tonregler.h"
+#include "oberflaeche/Tonregler.h"
 #include "engine/WavBild.h"
-#include "main/Uebung.h"
+#include "uebung/Uebung.h"
 
 class QAction;
 class QCheckBox;

@@ -11,8 +11,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "common/Ansage.h"
-#include "common/Klang.h"
+#include "oberflaeche/Ansage.h"
+#include "oberflaeche/Klang.h"
 #include "engine/WavBild.h"
 #include "main/frmMain.h"
 #include "results/frmAuswertung.h"

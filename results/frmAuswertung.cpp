@@ -1,9 +1,9 @@
 #include "results/frmAuswertung.h"
 
-#include "common/Dialoge.h"
-#include "common/Plattform.h"
-#include "results/Kategorien.h"
-#include "results/Zeichencode.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Plattform.h"
+#include "uebung/Kategorien.h"
+#include "uebung/Zeichencode.h"
 
 #include <QAction>
 #include <QCloseEvent>

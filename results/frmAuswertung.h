@@ -3,7 +3,7 @@
 // changes only through "Speichern".
 #pragma once
 
-#include "results/Bestenliste.h"
+#include "uebung/Bestenliste.h"
 
 #include <QMainWindow>
 #include <QStringList>

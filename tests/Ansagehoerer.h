@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "common/Ansage.h"
+#include "oberflaeche/Ansage.h"
 
 namespace tastolin::test {
 

@@ -14,17 +14,18 @@
 #include <optional>
 #include <utility>
 
-#include "common/Dialoge.h"
-#include "common/Fensterflaeche.h"
-#include "common/Format.h"
-#include "common/Klang.h"
-#include "common/Plattform.h"
-#include "common/Programmzustand.h"
-#include "koch/Ansagestimme.h"
-#include "koch/Lektionen.h"
-#include "koch/Statistik.h"
-#include "koch/Vorlesen.h"
-#include "varspeed/Drill.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Fensterflaeche.h"
+#include "kern/Format.h"
+#include "oberflaeche/Klang.h"
+#include "oberflaeche/Plattform.h"
+#include "kern/Programmzustand.h"
+#include "trainer/Ansagestimme.h"
+#include "uebung/Lektionen.h"
+#include "trainer/Statistik.h"
+#include "trainer/Zeichenstatistikdatei.h"
+#include "trainer/Vorlesen.h"
+#include "uebung/Drill.h"
 
 namespace tastolin {
 

@@ -15,18 +15,18 @@
 #include <array>
 #include <optional>
 
-#include "common/Ansage.h"
-#include "common/Klang.h"
+#include "oberflaeche/Ansage.h"
+#include "oberflaeche/Klang.h"
 
-#include "common/Schliesswache.h"
+#include "oberflaeche/Schliesswache.h"
 #include "engine/WavBild.h"
-#include "koch/Einstellungen.h"
-#include "koch/SchwacheZeichenWahl.h"
-#include "common/Tonregler.h"
-#include "koch/Uebungslauf.h"
-#include "koch/Zeichenkaesten.h"
-#include "koch/Zeichenstatistik.h"
-#include "common/Bandpanel.h"
+#include "trainer/Einstellungen.h"
+#include "trainer/SchwacheZeichenWahl.h"
+#include "oberflaeche/Tonregler.h"
+#include "trainer/Uebungslauf.h"
+#include "trainer/Zeichenkaesten.h"
+#include "uebung/Zeichenstatistik.h"
+#include "oberflaeche/Bandpanel.h"
 
 namespace tastolin {
 

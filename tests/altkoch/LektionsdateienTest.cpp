@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 #include "KochUmgebung.h"
-#include "altkoch/Lektionsdateien.h"
-#include "common/Dateien.h"
+#include "uebung/Lektionsdateien.h"
+#include "kern/Dateien.h"
 #include "engine/Morsecode.h"
 
 using namespace tastolin;

@@ -1,8 +1,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "altkoch/Rufzeichen.h"
-#include "koch/Lektionen.h"
+#include "uebung/Rufzeichen.h"
+#include "uebung/Lektionen.h"
 
 using namespace tastolin;
 

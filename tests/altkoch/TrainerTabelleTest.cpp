@@ -10,7 +10,7 @@
 
 #include "KochUmgebung.h"
 #include "altkoch/frmAltKoch.h"
-#include "common/Dateien.h"
+#include "kern/Dateien.h"
 #include "koch/frmKoch.h"
 
 using namespace tastolin;

@@ -8,11 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "KochUmgebung.h"
-#include "altkoch/AltStatistik.h"
+#include "trainer/AltStatistik.h"
 #include "altkoch/frmAltKoch.h"
-#include "common/Dateien.h"
-#include "koch/Lektionen.h"
-#include "koch/Zeichenstatistik.h"
+#include "kern/Dateien.h"
+#include "uebung/Lektionen.h"
+#include "uebung/Zeichenstatistik.h"
+#include "trainer/Zeichenstatistikdatei.h"
 
 using namespace tastolin;
 using test::Ohne;

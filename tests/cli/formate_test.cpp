@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "CliAufruf.h"
-#include "common/Tonformate.h"
+#include "kern/Tonformate.h"
 
 using namespace tastolin;
 using namespace cli_test;

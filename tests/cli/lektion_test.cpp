@@ -10,7 +10,7 @@
 #include "CliAufruf.h"
 #include "cli/Kommandozeile.h"
 #include "cli/Lektion.h"
-#include "common/Zufall.h"
+#include "kern/Zufall.h"
 #include "engine/WavBild.h"
 
 using namespace tastolin;

@@ -15,11 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "common/Dateien.h"
-#include "common/Dialoge.h"
-#include "common/Tonformate.h"
+#include "kern/Dateien.h"
+#include "oberflaeche/Dialoge.h"
+#include "kern/Tonformate.h"
 #include "engine/WavBild.h"
-#include "common/Plattform.h"
+#include "oberflaeche/Plattform.h"
 #include "../Sonderdateien.h"
 
 using namespace tastolin;

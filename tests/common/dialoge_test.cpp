@@ -18,9 +18,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "common/Anwendung.h"
-#include "common/Dialoge.h"
-#include "common/Zugang.h"
+#include "oberflaeche/Anwendung.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Zugang.h"
 
 using namespace tastolin;
 

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "common/Fensterflaeche.h"
-#include "common/Zugang.h"
+#include "oberflaeche/Fensterflaeche.h"
+#include "oberflaeche/Zugang.h"
 
 using namespace tastolin;
 

@@ -9,7 +9,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include "common/Klang.h"
+#include "oberflaeche/Klang.h"
 #include "engine/WavBild.h"
 #include "klang_bilder.h"
 

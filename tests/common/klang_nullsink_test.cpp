@@ -20,7 +20,7 @@
 #include <string>
 
 #include "Nullsink.h"
-#include "common/Klang.h"
+#include "oberflaeche/Klang.h"
 #include "klang_bilder.h"
 
 namespace tastolin {

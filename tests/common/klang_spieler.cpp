@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "common/Klang.h"
-#include "common/Plattform.h"
+#include "oberflaeche/Klang.h"
+#include "oberflaeche/Plattform.h"
 #include "klang_bilder.h"
 
 int main(int argc, char** argv) {

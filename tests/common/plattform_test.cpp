@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "common/Dateien.h"
-#include "common/Dialoge.h"
-#include "common/Format.h"
-#include "common/Plattform.h"
+#include "kern/Dateien.h"
+#include "oberflaeche/Dialoge.h"
+#include "kern/Format.h"
+#include "oberflaeche/Plattform.h"
 
 using namespace tastolin;
 

@@ -11,9 +11,9 @@
 #include <cmath>
 #include <thread>
 
-#include "common/Klang.h"
-#include "common/Tonausgabe.h"
-#include "common/Tonmischer.h"
+#include "oberflaeche/Klang.h"
+#include "ton/Tonausgabe.h"
+#include "ton/Tonmischer.h"
 
 namespace tastolin {
 namespace {

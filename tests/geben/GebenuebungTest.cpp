@@ -2,8 +2,8 @@
 // exact times, as the window feeds them.
 #include <gtest/gtest.h>
 
-#include "common/Zufall.h"
-#include "geben/Gebenuebung.h"
+#include "kern/Zufall.h"
+#include "uebung/Gebenuebung.h"
 
 using namespace tastolin;
 

@@ -10,7 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "geben/Leitungstaste.h"
+#include "tasten/Leitungstaste.h"
 #include "Probeleitungen.h"
 
 using namespace tastolin;

@@ -11,7 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "geben/Miditaste.h"
+#include "tasten/Miditaste.h"
 #include "Probemidi.h"
 
 using namespace tastolin;

@@ -5,7 +5,7 @@
 #include <deque>
 #include <mutex>
 
-#include "geben/Leitungstaste.h"
+#include "tasten/Leitungstaste.h"
 
 namespace tastolin {
 

@@ -5,7 +5,7 @@
 #include <deque>
 #include <mutex>
 
-#include "geben/Miditaste.h"
+#include "tasten/Miditaste.h"
 
 namespace tastolin {
 

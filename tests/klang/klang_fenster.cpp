@@ -28,13 +28,13 @@
 #include <cstdio>
 #include <random>
 
-#include "common/Dialoge.h"
-#include "common/Klang.h"
-#include "common/Plattform.h"
-#include "common/Programmzustand.h"
-#include "common/Tonregler.h"
-#include "koch/Lektionen.h"
-#include "koch/Zeichenkaesten.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Klang.h"
+#include "oberflaeche/Plattform.h"
+#include "kern/Programmzustand.h"
+#include "oberflaeche/Tonregler.h"
+#include "uebung/Lektionen.h"
+#include "trainer/Zeichenkaesten.h"
 #include "koch/frmKoch.h"
 #include "main/frmMain.h"
 #include "varspeed/frmVarSpeed.h"

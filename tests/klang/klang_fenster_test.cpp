@@ -13,7 +13,7 @@
 
 #include "../XAnzeige.h"
 #include "../common/Nullsink.h"
-#include "common/Klang.h"
+#include "oberflaeche/Klang.h"
 #include "engine/WavBild.h"
 
 namespace tastolin {

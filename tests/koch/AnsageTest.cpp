@@ -9,11 +9,11 @@
 
 #include "../Ansagehoerer.h"
 #include "KochUmgebung.h"
-#include "common/Ansage.h"
-#include "common/Dateien.h"
+#include "oberflaeche/Ansage.h"
+#include "kern/Dateien.h"
 #include "engine/WavBild.h"
-#include "common/Lernhilfen.h"
-#include "koch/Mitschrift.h"
+#include "oberflaeche/Lernhilfen.h"
+#include "trainer/Mitschrift.h"
 #include "koch/frmKoch.h"
 
 using namespace tastolin;

@@ -4,9 +4,9 @@
 
 #include "KochUmgebung.h"
 
-#include "common/Klang.h"
-#include "common/Programmzustand.h"
-#include "koch/Uebungslauf.h"
+#include "oberflaeche/Klang.h"
+#include "kern/Programmzustand.h"
+#include "trainer/Uebungslauf.h"
 
 using namespace tastolin;
 

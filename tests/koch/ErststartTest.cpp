@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "KochUmgebung.h"
-#include "common/Dateien.h"
+#include "kern/Dateien.h"
 #include "koch/frmKoch.h"
 #include "main/frmMain.h"
 

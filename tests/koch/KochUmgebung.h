@@ -11,15 +11,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "common/Dialoge.h"
-#include "common/Klang.h"
-#include "common/Plattform.h"
-#include "common/Programmzustand.h"
-#include "koch/Lektionen.h"
-#include "common/Tonregler.h"
-#include "koch/Trainerfenster.h"
-#include "koch/Uebungslauf.h"
-#include "koch/Vorlesen.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Klang.h"
+#include "oberflaeche/Plattform.h"
+#include "kern/Programmzustand.h"
+#include "uebung/Lektionen.h"
+#include "oberflaeche/Tonregler.h"
+#include "trainer/Trainerfenster.h"
+#include "trainer/Uebungslauf.h"
+#include "trainer/Vorlesen.h"
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "koch/Lektionen.h"
+#include "uebung/Lektionen.h"
 
 using namespace tastolin;
 

@@ -2,9 +2,9 @@
 
 #include "KochUmgebung.h"
 #include "../Sonderdateien.h"
-#include "common/Dateien.h"
-#include "common/Lernhilfen.h"
-#include "koch/Mitschrift.h"
+#include "kern/Dateien.h"
+#include "oberflaeche/Lernhilfen.h"
+#include "trainer/Mitschrift.h"
 
 #include <QCheckBox>
 #include <QDir>

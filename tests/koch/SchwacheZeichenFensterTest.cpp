@@ -7,9 +7,9 @@
 #include <map>
 
 #include "KochUmgebung.h"
-#include "common/Dateien.h"
-#include "koch/SchwacheZeichenWahl.h"
-#include "koch/Zeichenstatistik.h"
+#include "kern/Dateien.h"
+#include "trainer/SchwacheZeichenWahl.h"
+#include "uebung/Zeichenstatistik.h"
 #include "koch/frmKoch.h"
 
 using namespace tastolin;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "koch/SchwacheZeichen.h"
+#include "uebung/SchwacheZeichen.h"
 
 using namespace tastolin;
 

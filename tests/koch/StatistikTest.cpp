@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "KochUmgebung.h"
-#include "common/Format.h"
-#include "koch/Statistik.h"
-#include "koch/Uebungslauf.h"
+#include "kern/Format.h"
+#include "trainer/Statistik.h"
+#include "trainer/Uebungslauf.h"
 
 using namespace tastolin;
 

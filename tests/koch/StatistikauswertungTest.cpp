@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "KochUmgebung.h"
-#include "koch/Statistik.h"
-#include "koch/Statistikauswertung.h"
+#include "trainer/Statistik.h"
+#include "uebung/Statistikauswertung.h"
 
 using namespace tastolin;
 

@@ -14,10 +14,10 @@
 #include <iostream>
 
 #include "KochUmgebung.h"
-#include "common/Dateien.h"
-#include "koch/Statistik.h"
-#include "koch/Statistikdiagramme.h"
-#include "koch/Zeichenstatistik.h"
+#include "kern/Dateien.h"
+#include "trainer/Statistik.h"
+#include "trainer/Statistikdiagramme.h"
+#include "uebung/Zeichenstatistik.h"
 
 using namespace tastolin;
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "KochUmgebung.h"
-#include "altkoch/Uebungstext.h"
-#include "koch/Trainerart.h"
+#include "uebung/Uebungstext.h"
+#include "uebung/Trainerart.h"
 
 using namespace tastolin;
 

@@ -5,7 +5,7 @@
 #include "engine/WavBild.h"
 #include "KochUmgebung.h"
 #include "../Sonderdateien.h"
-#include "koch/Vorlesen.h"
+#include "trainer/Vorlesen.h"
 
 using namespace tastolin;
 

@@ -4,8 +4,9 @@
 
 #include "KochUmgebung.h"
 #include "../Sonderdateien.h"
-#include "common/Dateien.h"
-#include "koch/Zeichenstatistik.h"
+#include "kern/Dateien.h"
+#include "uebung/Zeichenstatistik.h"
+#include "trainer/Zeichenstatistikdatei.h"
 
 using namespace tastolin;
 

@@ -12,10 +12,11 @@
 
 #include "KochUmgebung.h"
 #include "../Sonderdateien.h"
-#include "common/Dateien.h"
-#include "koch/Statistik.h"
-#include "koch/Statistikdiagramme.h"
-#include "koch/Zeichenstatistik.h"
+#include "kern/Dateien.h"
+#include "trainer/Statistik.h"
+#include "trainer/Statistikdiagramme.h"
+#include "uebung/Zeichenstatistik.h"
+#include "trainer/Zeichenstatistikdatei.h"
 #include "koch/frmKoch.h"
 
 using namespace tastolin;

@@ -2,9 +2,9 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
-#include "main/Uebung.h"
-#include "main/Vokabeln.h"
-#include "common/Zufall.h"
+#include "uebung/Uebung.h"
+#include "uebung/Vokabeln.h"
+#include "kern/Zufall.h"
 
 using namespace tastolin;
 

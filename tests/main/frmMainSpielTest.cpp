@@ -18,13 +18,13 @@
 #include <gtest/gtest.h>
 
 #include "../Ansagehoerer.h"
-#include "common/Dialoge.h"
-#include "common/Klang.h"
-#include "common/Plattform.h"
-#include "common/Programmzustand.h"
-#include "main/Vokabeln.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Klang.h"
+#include "oberflaeche/Plattform.h"
+#include "kern/Programmzustand.h"
+#include "uebung/Vokabeln.h"
 #include "main/frmMain.h"
-#include "common/Zufall.h"
+#include "kern/Zufall.h"
 #include "results/frmAuswertung.h"
 
 using namespace tastolin;

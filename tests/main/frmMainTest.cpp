@@ -17,10 +17,10 @@
 #include <unistd.h>
 
 #include "../Sonderdateien.h"
-#include "common/Dialoge.h"
-#include "common/Klang.h"
-#include "common/Plattform.h"
-#include "common/Programmzustand.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Klang.h"
+#include "oberflaeche/Plattform.h"
+#include "kern/Programmzustand.h"
 #include "main/frmInfo.h"
 #include "main/frmMain.h"
 

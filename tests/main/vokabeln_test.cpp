@@ -1,5 +1,5 @@
 #include "engine/Morsecode.h"
-#include "main/Vokabeln.h"
+#include "uebung/Vokabeln.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,8 +1,8 @@
-#include "common/Dateien.h"
-#include "common/Plattform.h"
-#include "results/Bestenliste.h"
-#include "results/Zeichencode.h"
-#include "results/Zufall.h"
+#include "kern/Dateien.h"
+#include "oberflaeche/Plattform.h"
+#include "uebung/Bestenliste.h"
+#include "uebung/Zeichencode.h"
+#include "kern/Zufall.h"
 
 #include <QDir>
 #include <QFile>

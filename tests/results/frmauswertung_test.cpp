@@ -1,7 +1,7 @@
-#include "common/Dateien.h"
-#include "common/Dialoge.h"
-#include "common/Plattform.h"
-#include "results/Zufall.h"
+#include "kern/Dateien.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Plattform.h"
+#include "kern/Zufall.h"
 #include "results/frmAuswertung.h"
 #include "../Sonderdateien.h"
 

@@ -1,5 +1,5 @@
-#include "results/Zeichencode.h"
-#include "results/Zufall.h"
+#include "uebung/Zeichencode.h"
+#include "kern/Zufall.h"
 
 #include <QMap>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../koch/KochUmgebung.h"
-#include "varspeed/Drill.h"
+#include "uebung/Drill.h"
 
 using namespace tastolin;
 

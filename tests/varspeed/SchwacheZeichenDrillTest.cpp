@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "../koch/KochUmgebung.h"
-#include "common/Dateien.h"
-#include "koch/SchwacheZeichenWahl.h"
-#include "koch/Zeichenstatistik.h"
+#include "kern/Dateien.h"
+#include "trainer/SchwacheZeichenWahl.h"
+#include "uebung/Zeichenstatistik.h"
+#include "trainer/Zeichenstatistikdatei.h"
 #include "varspeed/frmVarSpeed.h"
 
 using namespace tastolin;

@@ -12,11 +12,12 @@
 #include <map>
 
 #include "../koch/KochUmgebung.h"
-#include "common/Dateien.h"
-#include "koch/Statistik.h"
-#include "koch/Statistikdiagramme.h"
-#include "koch/Zeichenstatistik.h"
-#include "varspeed/Drill.h"
+#include "kern/Dateien.h"
+#include "trainer/Statistik.h"
+#include "trainer/Statistikdiagramme.h"
+#include "uebung/Zeichenstatistik.h"
+#include "trainer/Zeichenstatistikdatei.h"
+#include "uebung/Drill.h"
 #include "varspeed/frmVarSpeed.h"
 
 using namespace tastolin;

@@ -1,0 +1,89 @@
+#include "oberflaeche/Lernhilfen.h"
+
+#include <QFileInfo>
+
+#include "kern/Dateien.h"
+#include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Plattform.h"
+
+namespace tastolin {
+
+namespace {
+
+const QString kKursBegonnen = QStringLiteral("KursBegonnen");
+
+// The file's lines when it is whole: UTF-8 text (this program writes no
+// other) without control characters, within a settings file's size.
+std::optional<QStringList> Zeilen(const Gelesen& g) {
+    if (!g.Gut() || !IstUtf8(g.inhalt)) return std::nullopt;
+    QString t = TextDekodieren(g.inhalt);
+    for (const QChar c : t)
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            return std::nullopt;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList z = t.split(QLatin1Char('\n'));
+    if (!z.isEmpty() && z.last().isEmpty()) z.removeLast();
+    return z;
+}
+
+}  // namespace
+
+bool LernhilfeLesen(const QString& schluessel, bool vorgabe) {
+    const auto zeilen = Zeilen(DateiLesen(ImProgrammordner(kLernhilfenDatei), kHoechstensEinstellungsdatei));
+    if (!zeilen) return vorgabe;
+    const QString anfang = schluessel + QLatin1Char('=');
+    for (const QString& z : *zeilen) {
+        if (!z.startsWith(anfang)) continue;
+        const QString wert = z.mid(anfang.size()).trimmed();
+        if (wert == QLatin1String("1")) return true;
+        if (wert == QLatin1String("0")) return false;
+        return vorgabe;
+    }
+    return vorgabe;
+}
+
+bool LernhilfeSchreiben(const QString& schluessel, bool wert) {
+    const QString pfad = ImProgrammordner(kLernhilfenDatei);
+    const Gelesen g = DateiLesen(pfad, kHoechstensEinstellungsdatei);
+    auto zeilen = Zeilen(g);
+    const QString was = QStringLiteral("Die Datei der Lernhilfen");
+    if (g.stand == Lesestand::Fehlt) {
+        zeilen = QStringList{};
+    } else if (g.stand == Lesestand::KeineDatei || g.stand == Lesestand::Unlesbar) {
+        UnlesbarMelden(nullptr, pfad, was, Lesefehler(g, kHoechstensEinstellungsdatei),
+                       QStringLiteral("diese Einstellung gilt nur bis zum Beenden"));
+        return false;
+    } else if (!zeilen) {
+        // Kept as it was, not converted or cut; the aids start from their
+        // defaults with this one setting.
+        const QString mangel = g.stand == Lesestand::ZuGross
+                                   ? QStringLiteral(" (größer als %1)").arg(GrenzeText(kHoechstensEinstellungsdatei))
+                                   : QStringLiteral(" (kein lesbarer Text)");
+        if (!BeschaedigtBeiseitelegen(nullptr, pfad, was, mangel,
+                                      QStringLiteral("die Lernhilfen beginnen mit ihren Grundeinstellungen")))
+            return false;
+        zeilen = QStringList{};
+    }
+    const QString anfang = schluessel + QLatin1Char('=');
+    const QString neu = anfang + (wert ? QLatin1Char('1') : QLatin1Char('0'));
+    bool gesetzt = false;
+    for (QString& z : *zeilen) {
+        if (z.startsWith(anfang)) {
+            z = neu;
+            gesetzt = true;
+        }
+    }
+    if (!gesetzt) *zeilen << neu;
+    return EinstellungsdateiSchreiben(pfad, *zeilen);
+}
+
+bool KochKursBegonnen() {
+    // The Koch trainer's log, named as the trainer names it.
+    return LernhilfeLesen(kKursBegonnen, false) ||
+           QFileInfo::exists(ImProgrammordner(QStringLiteral("Statistik_Koch.txt")));
+}
+
+bool KochKursBegonnenMerken() { return LernhilfeSchreiben(kKursBegonnen, true); }
+
+}  // namespace tastolin
