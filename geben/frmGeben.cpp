@@ -606,17 +606,15 @@ void frmGeben::BerichtZeigen() {
                                o.toString(r.urteil.wpm, 'f', 1), o.toString(r.urteil.strichPunkt, 'f', 2));
         ansage.proben = Zahlproben(o.toString(r.urteil.wertung, 'f', 0)) << QStringLiteral("Punkte");
     }
-    if (r.art == Gebenart::Echo) {
-        if (r.richtig) lblAufgabe->setText(QStringLiteral("Richtig: „%1“").arg(r.vorgabe));
-        else
-            lblAufgabe->setText(QStringLiteral("Falsch: gegeben war „%1“, zurück kam „%2“.").arg(r.vorgabe, r.gegeben));
-    } else {
-        lblAufgabe->setText(r.art == Gebenart::Text
-                                ? QStringLiteral("%1 Fehler bei %2 Zeichen.").arg(r.fehler).arg(r.zeichen)
-                                : QStringLiteral("%1 Zeichen, %2 unlesbar.").arg(r.zeichen).arg(r.fehler));
-    }
+    const QString aufgabe =
+        r.art == Gebenart::Echo
+            ? (r.richtig ? QStringLiteral("Richtig: „%1“").arg(r.vorgabe)
+                         : QStringLiteral("Falsch: gegeben war „%1“, zurück kam „%2“.").arg(r.vorgabe, r.gegeben))
+        : r.art == Gebenart::Text ? QStringLiteral("%1 Fehler bei %2 Zeichen.").arg(r.fehler).arg(r.zeichen)
+                                  : QStringLiteral("%1 Zeichen, %2 unlesbar.").arg(r.zeichen).arg(r.fehler);
+    lblAufgabe->setText(aufgabe);
     // The exercise's result is heard with the score, right or wrong first.
-    ansage.text += QStringLiteral(" – ") + lblAufgabe->text();
+    ansage.text += QStringLiteral(" – ") + aufgabe;
     if (r.art == Gebenart::Echo) ansage.proben.prepend(r.richtig ? QStringLiteral("Richtig") : QStringLiteral("Falsch"));
     if (r.art == Gebenart::Text) ansage.einzelheiten = VergleichMarkiert(r.abgleich);
     Ansagen(lblWertung, ansage);

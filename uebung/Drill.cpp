@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tastolin {
 
@@ -26,5 +27,48 @@ QString ResultatText(int richtige, int beurteilt) {
     const auto r = static_cast<long long>(std::floor(static_cast<double>(richtige) / beurteilt * 1000 + 0.5));
     return QLocale().toString(r / 10.0, 'f', r % 10 ? 1 : 0);
 }
+
+void Drilllauf::Beginnen(const Vorgaben& v) {
+    *this = Drilllauf{};
+    vorgaben_ = v;
+    zpm_ = TempoBegrenzen(v.zpm);
+}
+
+void Drilllauf::Geben(const QString& zeichen) {
+    zeichen_ = zeichen;
+    offen_ = true;
+    if (zeichen.isEmpty()) return;
+    gegebeneZeichen_ += zeichen;
+    if (++gegebenZaehler_ == 5) {
+        gegebeneZeichen_ += QLatin1Char(' ');
+        gegebenZaehler_ = 0;
+    }
+}
+
+Drilllauf::Urteil Drilllauf::Beurteilen(const QString& eingabe, std::optional<double> rauschabstandDb,
+                                        std::optional<std::int64_t> antwortMs) {
+    Urteil u;
+    u.gegeben = zeichen_;
+    u.antwort = AntwortZeichen(eingabe);
+    offen_ = false;
+    const double pause = PauseMs();
+    ++beurteilt_;
+    const char32_t gegeben = zeichen_.toUcs4().value(0);
+    lauf_.Antwort(gegeben, u.antwort.toUcs4().value(0), rauschabstandDb);
+    if (antwortMs) lauf_.Antwortzeit(gegeben, *antwortMs);
+    u.richtig = !u.antwort.isEmpty() && u.antwort == zeichen_;
+    if (u.richtig) ++richtige_;
+    if (!vorgaben_.tempoKonstant) zpm_ = TempoBegrenzen(zpm_ + (u.richtig ? 1 : -1));
+    ++gruppenPosition_;
+    u.naechstesIntervallMs =
+        vorgaben_.fuenfergruppen && gruppenPosition_ == 5 ? GruppenintervallMs(pause) : IntervallMs(pause);
+    if (gruppenPosition_ == 5) {
+        gruppenPosition_ = 0;
+        ++fertigeGruppen_;
+    }
+    return u;
+}
+
+Zeichenstatistik Drilllauf::ZeichenstatistikNehmen() { return std::exchange(lauf_, Zeichenstatistik{}); }
 
 }  // namespace tastolin

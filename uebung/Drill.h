@@ -3,6 +3,10 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
+#include <optional>
+
+#include "uebung/Zeichenstatistik.h"
 
 namespace tastolin {
 
@@ -27,5 +31,67 @@ QString AntwortZeichen(const QString& eingabe);
 // Share of right answers in percent, to a tenth, shown without a decimal
 // when whole ("66,7", "100"); "0" before the first judged answer.
 QString ResultatText(int richtige, int beurteilt);
+
+// One drill as data: the character that waits for its answer, the answers
+// judged, the speed that follows them, the groups of five. The window shows
+// this and feeds it; it never reads it back from its labels.
+class Drilllauf {
+public:
+    struct Vorgaben {
+        int zpm = 80;
+        int vielfaches = 1;           // of the normal pause
+        bool tempoKonstant = false;   // the speed does not follow the answers
+        bool fuenfergruppen = false;  // a longer pause after every fifth character
+    };
+    void Beginnen(const Vorgaben& v);
+    // Changed while the drill runs: the next answer is judged with these.
+    void VorgabenSetzen(const Vorgaben& v) { vorgaben_ = v; }
+    // The learner moved the speed by hand.
+    void TempoSetzen(int zpm) { zpm_ = TempoBegrenzen(zpm); }
+
+    // The character given now; "" when none could be drawn.
+    void Geben(const QString& zeichen);
+    // A character waits for its answer.
+    bool ZeichenOffen() const { return offen_; }
+    const QString& OffenesZeichen() const { return zeichen_; }
+
+    struct Urteil {
+        bool richtig = false;
+        QString gegeben;
+        QString antwort;       // as the answer box keeps it
+        int naechstesIntervallMs = 1;
+    };
+    // Judges the answer to the open character (the text in the answer box),
+    // adapts the speed and counts the groups.
+    Urteil Beurteilen(const QString& eingabe, std::optional<double> rauschabstandDb,
+                      std::optional<std::int64_t> antwortMs);
+    // The open character is dropped unjudged (the drill stops).
+    void Abbrechen() { offen_ = false; }
+
+    int Zpm() const { return zpm_; }
+    int Richtige() const { return richtige_; }
+    int Beurteilt() const { return beurteilt_; }
+    // "66,7": the share of right answers as the window shows it.
+    QString Resultat() const { return ResultatText(richtige_, beurteilt_); }
+    int FertigeGruppen() const { return fertigeGruppen_; }
+    double PauseMs() const { return PausenlaengeMs(vorgaben_.vielfaches, zpm_); }
+    // Every character given, a blank after every fifth (for reading aloud).
+    const QString& GegebeneZeichen() const { return gegebeneZeichen_; }
+    // The answers judged since the last call, for the per-character file.
+    Zeichenstatistik ZeichenstatistikNehmen();
+
+private:
+    Vorgaben vorgaben_;
+    int zpm_ = 80;
+    bool offen_ = false;
+    QString zeichen_;
+    int richtige_ = 0;
+    int beurteilt_ = 0;
+    int gruppenPosition_ = 1;
+    int fertigeGruppen_ = 0;
+    int gegebenZaehler_ = 0;
+    QString gegebeneZeichen_;
+    Zeichenstatistik lauf_;
+};
 
 }  // namespace tastolin

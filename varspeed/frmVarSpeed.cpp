@@ -341,7 +341,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
     connect(cbKoch, &QComboBox::activated, this, [this] { cbKoch_Click(); });
     kaesten->HandlerVerbinden(this);
     connect(kaesten, &Zeichenkaesten::kastenGeaendert, schwach, [this] { schwach->Aktualisieren(); });
-    connect(regler->hsbSpeed, &QScrollBar::valueChanged, this, [this](int wert) { zpm_ = wert; });
+    connect(regler->hsbSpeed, &QScrollBar::valueChanged, this, [this](int wert) { drill_.TempoSetzen(wert); });
     connect(regler, &Tonregler::validieren, this, [this] { TonAktualisieren(); });
     connect(cbGM, &QComboBox::currentTextChanged, this, [this] { cbGM_Change(); });
     connect(cbDauer, &QComboBox::currentTextChanged, this, [this](const QString& t) {
@@ -403,15 +403,13 @@ void frmVarSpeed::Form_Load() {
     if (einstellungen_.Lesen(ImProgrammordner(QStringLiteral("Einzelzeichen.ini")))) return;
     regler->Rueckfall();
     Timer1->stop();
-    richtige_ = 0;
-    ordinal_ = 0;
-    zeichenGegeben_ = false;
+    drill_.Abbrechen();
 }
 
 void frmVarSpeed::Form_Unload() {
     Timer1->stop();
     uebt_ = false;
-    zeichenGegeben_ = false;
+    drill_.Abbrechen();
     ZeichenSichern();
     cbStart->setText(kStartRuhe);
     if (liestVor_) cbVorlesenBeenden->setChecked(true);
@@ -429,6 +427,10 @@ void frmVarSpeed::closeEvent(QCloseEvent* e) {
 int frmVarSpeed::Vielfaches() const {
     const int i = pausen_->checkedId();
     return kPausenVielfache.at(i >= 0 && i < 6 ? i : 0);
+}
+
+Drilllauf::Vorgaben frmVarSpeed::Vorgaben(int zpm) const {
+    return {zpm, Vielfaches(), cbZpmConst->isChecked(), cb5er->isChecked()};
 }
 
 int frmVarSpeed::Dauer() const { return DauerLesen(cbDauer->currentText()).value_or(letzteDauer_); }
@@ -484,7 +486,7 @@ void frmVarSpeed::cbSichtbar_Click() {
 void frmVarSpeed::txtHoertext_Change() {
     const QString t = txtHoertext->text();
     // A key before the tone has ended is an answer without waiting.
-    if (uebt_ && zeichenGegeben_ && !antwortMs_ && !t.isEmpty())
+    if (uebt_ && drill_.ZeichenOffen() && !antwortMs_ && !t.isEmpty())
         antwortMs_ = std::max<std::int64_t>(0, uhr_.Millisekunden() - gegebenMs_);
     const QString a = AntwortZeichen(t);
     if (a == t) return;
@@ -493,7 +495,7 @@ void frmVarSpeed::txtHoertext_Change() {
 }
 
 void frmVarSpeed::TonAktualisieren() {
-    std::u32string text = txtAusgabe->text().toStdU32String();
+    std::u32string text = (drill_.ZeichenOffen() ? drill_.OffenesZeichen() : QString()).toStdU32String();
     generator_.TonAktualisieren(marken_, regler->hsbSpeed->value(), regler->hsbFreq->value(), text);
 }
 
@@ -531,13 +533,7 @@ void frmVarSpeed::Starten() {
     lblRichtige->clear();
     lblZpM->clear();
     btVorlesen->hide();
-    GegebeneZeichen.clear();
-    zeichenLauf_ = Zeichenstatistik{};
-    gegebenZaehler_ = 0;
-    gruppenPosition_ = 1;
-
-    zpm_ = regler->hsbSpeed->value();
-    pauseMs_ = PausenlaengeMs(Vielfaches(), zpm_);
+    drill_.Beginnen(Vorgaben(regler->hsbSpeed->value()));
     schwach->Laden(kaesten->Vorrat());
 
     txtAusgabe->setText(QStringLiteral("VVVV*"));
@@ -546,16 +542,13 @@ void frmVarSpeed::Starten() {
     uhr_.Start();
     if (wache_.Entladen()) return;
 
-    Timer1->setInterval(IntervallMs(pauseMs_));
+    Timer1->setInterval(IntervallMs(drill_.PauseMs()));
     Timer1->start();
     uebt_ = true;
-    zeichenGegeben_ = false;
     cbStart->setText(kStartLaeuft);
     Stopptaste(cbStart, true);
     txtHoertext->setFocus();
 
-    richtige_ = 0;
-    ordinal_ = 1;
     lblInterval->clear();
     lblResult->clear();
     // Judged characters only, as the percentage beside it.
@@ -563,7 +556,6 @@ void frmVarSpeed::Starten() {
     txtAusgabe->clear();
     txtHoertext->clear();
 
-    fertigeGruppen_ = 0;
     endeMs_ = std::int64_t{Dauer()} * 60000;
     if (cbDauer1->isChecked()) {
         uhr_.Start();
@@ -584,10 +576,14 @@ void frmVarSpeed::Stoppen() {
     taktWartet_ = false;
     Klang().Abbrechen();
     const std::int64_t ms = uhr_.Millisekunden();
-    const int gesamt = ordinal_;
+    // The speed counts the character that was still open.
+    const int gesamt = drill_.Beurteilt() + 1;
+    drill_.Abbrechen();
     ZeichenSichern();
     // Under a second there is no sensible speed (and nothing to divide by).
-    lblZpM->setText(ms >= 1000 ? ZahlFormat((gesamt + 2) / (static_cast<double>(ms) / 60000.0), "#0") : QString());
+    const QString effektiv =
+        ms >= 1000 ? ZahlFormat((gesamt + 2) / (static_cast<double>(ms) / 60000.0), "#0") : QString();
+    lblZpM->setText(effektiv);
 
     txtAusgabe->setText(kSchluss);
     // Keys typed while the closing sign sounds reach the box only after it
@@ -602,9 +598,6 @@ void frmVarSpeed::Stoppen() {
         },
         Qt::QueuedConnection);
 
-    zeichenGegeben_ = false;
-    richtige_ = 0;
-    ordinal_ = 0;
     uebt_ = false;
     cbStart->setText(kStartRuhe);
     Stopptaste(cbStart, false);
@@ -612,7 +605,7 @@ void frmVarSpeed::Stoppen() {
     txtHoertext->clear();
     btVorlesen->setText(kVorlesenRuhe);
     btVorlesen->show();
-    EndeAnsagen();
+    EndeAnsagen(effektiv);
 }
 
 void frmVarSpeed::Timer1_Timer() {
@@ -651,69 +644,46 @@ void frmVarSpeed::TaktAusfuehren() {
 
 void frmVarSpeed::Takt() {
     if (!uebt_) return;
-    const double pause = PausenlaengeMs(Vielfaches(), zpm_);
+    drill_.VorgabenSetzen(Vorgaben(drill_.Zpm()));
 
-    if (zeichenGegeben_) {
-        if (txtAusgabe->text().isEmpty()) {  // no box ticked
+    if (drill_.ZeichenOffen()) {
+        if (drill_.OffenesZeichen().isEmpty()) {  // no box ticked
             Timer1->stop();
             uebt_ = false;
-            zeichenGegeben_ = false;
+            drill_.Abbrechen();
             cbStart->setText(kStartRuhe);
             btVorlesen->show();
             Dialoge().Meldung(this, QStringLiteral("Bitte mindestens ein Zeichen zum Üben auswählen!"), Programmtitel(),
                               Knoepfe::Ok, Symbol::Information);
             return;
         }
-        ++ordinal_;
-        const QString antwort = AntwortZeichen(txtHoertext->text());
-        const char32_t gegeben = txtAusgabe->text().toUcs4().value(0);
-        zeichenLauf_.Antwort(gegeben, antwort.toUcs4().value(0), band->Rauschabstand());
-        if (antwortMs_) zeichenLauf_.Antwortzeit(gegeben, *antwortMs_);
-        if (!antwort.isEmpty() && antwort == txtAusgabe->text()) {
-            if (!cbZpmConst->isChecked()) ++zpm_;
-            ++richtige_;
-        } else if (!cbZpmConst->isChecked()) {
-            --zpm_;
-        }
-        ++gruppenPosition_;
-        Timer1->setInterval(cb5er->isChecked() && gruppenPosition_ == 5 ? GruppenintervallMs(pause)
-                                                                         : IntervallMs(pause));
-        if (gruppenPosition_ == 5) {
-            gruppenPosition_ = 0;
-            ++fertigeGruppen_;
-        }
-        lblResult->setText(ResultatText(richtige_, ordinal_ - 1));
-        lblGesamt->setText(QString::number(ordinal_ - 1));
-        lblRichtige->setText(QString::number(richtige_));
-        AntwortAnsagen(txtAusgabe->text(), antwort);
+        const auto u = drill_.Beurteilen(txtHoertext->text(), band->Rauschabstand(), antwortMs_);
+        Timer1->setInterval(u.naechstesIntervallMs);
+        lblResult->setText(drill_.Resultat());
+        lblGesamt->setText(QString::number(drill_.Beurteilt()));
+        lblRichtige->setText(QString::number(drill_.Richtige()));
+        AntwortAnsagen(u);
         txtHoertext->clear();
         txtHoertext->setFocus();
         txtAusgabe->clear();
     }
 
     const QString vorrat = kaesten->Vorrat();
-    zpm_ = TempoBegrenzen(zpm_);
-    regler->hsbSpeed->setValue(zpm_);
-    regler->lblWpM->setText(QStringLiteral("%1 Zpm").arg(zpm_));
+    regler->hsbSpeed->setValue(drill_.Zpm());
+    regler->lblWpM->setText(QStringLiteral("%1 Zpm").arg(drill_.Zpm()));
     TonAktualisieren();
 
     // The limit ends the drill with the answer just judged (the closing
     // sign at the new speed); no further character is given that nobody
     // would judge.
-    if (zeichenGegeben_ && LimitErreicht()) {
+    if (drill_.Beurteilt() > 0 && LimitErreicht()) {
         Stoppen();
         return;
     }
 
     const QString zeichen = schwach->Ziehen(vorrat, 1);
     txtAusgabe->setText(zeichen);
-    if (!zeichen.isEmpty()) {
-        GegebeneZeichen += zeichen;
-        if (++gegebenZaehler_ == 5) {
-            GegebeneZeichen += QLatin1Char(' ');
-            gegebenZaehler_ = 0;
-        }
-    }
+    drill_.Geben(zeichen);
     // The answer time counts from the end of the character's tone, not
     // from its start: a long character is no slower answer.
     if (!zeichen.isEmpty() && Rendern(zeichen)) {
@@ -726,7 +696,6 @@ void frmVarSpeed::Takt() {
         gegebenMs_ = uhr_.Millisekunden();
     }
     antwortMs_.reset();
-    zeichenGegeben_ = true;
 }
 
 namespace {
@@ -736,40 +705,44 @@ QString Lesbar(const QString& zeichen) {
 }
 }  // namespace
 
-void frmVarSpeed::AntwortAnsagen(const QString& gegeben, const QString& antwort) {
+void frmVarSpeed::AntwortAnsagen(const Drilllauf::Urteil& u) {
     Ansage a;
-    if (!antwort.isEmpty() && antwort == gegeben) {
-        a.text = QStringLiteral("Richtig: %1").arg(Lesbar(gegeben));
+    if (u.richtig) {
+        a.text = QStringLiteral("Richtig: %1").arg(Lesbar(u.gegeben));
         a.proben = QStringList{QStringLiteral("Richtig")};
     } else {
-        a.text = antwort.isEmpty() ? QStringLiteral("Falsch: %1, keine Antwort").arg(Lesbar(gegeben))
-                                   : QStringLiteral("Falsch: %1, getippt %2").arg(Lesbar(gegeben), Lesbar(antwort));
+        a.text = u.antwort.isEmpty() ? QStringLiteral("Falsch: %1, keine Antwort").arg(Lesbar(u.gegeben))
+                                     : QStringLiteral("Falsch: %1, getippt %2").arg(Lesbar(u.gegeben), Lesbar(u.antwort));
         a.proben = QStringList{QStringLiteral("Falsch")};
-        if (!gegeben.isEmpty()) a.proben << ProbenName(gegeben.at(0), false);
+        if (!u.gegeben.isEmpty()) a.proben << ProbenName(u.gegeben.at(0), false);
     }
     a.einzelheiten = QStringLiteral("%1 von %2 Zeichen richtig, %3 %")
-                         .arg(lblRichtige->text(), lblGesamt->text(), lblResult->text());
+                         .arg(drill_.Richtige())
+                         .arg(drill_.Beurteilt())
+                         .arg(drill_.Resultat());
     Ansagen(lblAnsage, a);
 }
 
-void frmVarSpeed::EndeAnsagen() {
+void frmVarSpeed::EndeAnsagen(const QString& effektivZpm) {
     Ansage a;
-    const QString tempo = lblZpM->text().isEmpty() ? QString()
-                                                  : QStringLiteral(", effektives Tempo %1 Z/min").arg(lblZpM->text());
-    if (lblRichtige->text().isEmpty()) {
+    const QString tempo =
+        effektivZpm.isEmpty() ? QString() : QStringLiteral(", effektives Tempo %1 Z/min").arg(effektivZpm);
+    if (drill_.Beurteilt() == 0) {
         a.text = QStringLiteral("Übung beendet: kein Zeichen beurteilt%1.").arg(tempo);
         a.proben = QStringList{QStringLiteral("Ende")};
     } else {
         a.text = QStringLiteral("Übung beendet: %1 von %2 Zeichen richtig, %3 %%4.")
-                     .arg(lblRichtige->text(), lblGesamt->text(), lblResult->text(), tempo);
-        a.proben = QStringList{QStringLiteral("Ende")} << Zahlproben(lblResult->text()) << QStringLiteral("Prozent");
+                     .arg(drill_.Richtige())
+                     .arg(drill_.Beurteilt())
+                     .arg(drill_.Resultat(), tempo);
+        a.proben = QStringList{QStringLiteral("Ende")} << Zahlproben(drill_.Resultat()) << QStringLiteral("Prozent");
     }
     Ansagen(lblAnsage, a);
 }
 
 void frmVarSpeed::ZeichenSichern() {
-    if (zeichenLauf_.Leer()) return;
-    const Zeichenstatistik lauf = std::exchange(zeichenLauf_, Zeichenstatistik{});
+    const Zeichenstatistik lauf = drill_.ZeichenstatistikNehmen();
+    if (lauf.Leer()) return;
     ZeichenstatistikErgaenzen(this, kZeichenEinzelzeichen, lauf);
     schwach->Aktualisieren();
 }
@@ -778,7 +751,7 @@ bool frmVarSpeed::LimitErreicht() {
     if (!cbDauer1->isChecked()) return false;
     const QString einheit = cbGM->currentText();
     if (einheit == kMinuten) return uhr_.Millisekunden() > endeMs_;
-    return einheit == kGruppen && fertigeGruppen_ == Dauer();
+    return einheit == kGruppen && drill_.FertigeGruppen() == Dauer();
 }
 
 void frmVarSpeed::btVorlesen_Click() {
@@ -797,7 +770,7 @@ void frmVarSpeed::btVorlesen_Click() {
     cbStart->hide();
 
     Vorlesequelle q;
-    q.text = [this] { return GegebeneZeichen; };
+    q.text = [this] { return drill_.GegebeneZeichen(); };
     q.faktor = [] { return 1.0; };
     q.englisch = [] { return false; };
     q.beenden = [this] { return cbVorlesenBeenden->isChecked(); };

@@ -20,6 +20,7 @@
 
 #include "oberflaeche/Schliesswache.h"
 #include "engine/WavBild.h"
+#include "uebung/Drill.h"
 #include "trainer/Einstellungen.h"
 #include "trainer/SchwacheZeichenWahl.h"
 #include "oberflaeche/Tonregler.h"
@@ -66,12 +67,13 @@ public:
     QCheckBox* cbAnsagen = nullptr;   // "Ergebnisse ansagen"
 
     // Every character given in the last drill, a blank after every fifth.
-    QString GegebeneZeichen;
+    const QString& GegebeneZeichen() const { return drill_.GegebeneZeichen(); }
 
+    Drilllauf& Drill() { return drill_; }
     bool Uebt() const { return uebt_; }
-    int Zpm() const { return zpm_; }
-    int Richtige() const { return richtige_; }
-    bool ZeichenGegeben() const { return zeichenGegeben_; }
+    int Zpm() const { return drill_.Zpm(); }
+    int Richtige() const { return drill_.Richtige(); }
+    bool ZeichenGegeben() const { return drill_.ZeichenOffen(); }
     // The multiple of the chosen pause option.
     int Vielfaches() const;
     // The drill's length as a whole number; the last accepted one while the
@@ -117,8 +119,10 @@ private:
     // The judged answers of this drill go into the per-character file.
     void ZeichenSichern();
     // The answer just judged, and the drill's result when it ends.
-    void AntwortAnsagen(const QString& gegeben, const QString& antwort);
-    void EndeAnsagen();
+    void AntwortAnsagen(const Drilllauf::Urteil& u);
+    void EndeAnsagen(const QString& effektivZpm);
+    // The drill's options as the controls hold them now.
+    Drilllauf::Vorgaben Vorgaben(int zpm) const;
 
     Morsegenerator generator_{Variante::Einzelzeichen};
     std::uint64_t bandZug_ = 0;  // each drawn character gets its own draws of the band
@@ -129,16 +133,9 @@ private:
     bool lektionWirdGesetzt_ = false;
     bool auswahlGeklickt_ = false;
 
-    // Drill state.
+    // The drill itself; the window runs its clock and shows it.
+    Drilllauf drill_;
     bool uebt_ = false;
-    int zpm_ = 80;
-    double pauseMs_ = 0;
-    bool zeichenGegeben_ = false;
-    int richtige_ = 0;
-    int ordinal_ = 0;
-    int gruppenPosition_ = 0;
-    int fertigeGruppen_ = 0;
-    int gegebenZaehler_ = 0;
     Stoppuhr uhr_;
     std::int64_t endeMs_ = 0;
     int letzteDauer_ = 3;
@@ -149,7 +146,6 @@ private:
     bool taktWartet_ = false;
     QTimer* taktWarten_ = nullptr;
     Klangmarke zeichenMarke_;
-    Zeichenstatistik zeichenLauf_;
     std::int64_t gegebenMs_ = 0;              // when the character's tone ends
     std::optional<std::int64_t> antwortMs_;  // first key of its answer after that
     bool liestVor_ = false;

@@ -207,7 +207,7 @@ int Drill() {
     QTimer wache;
     QObject::connect(&wache, &QTimer::timeout, [&] {
         const QString z = f->txtAusgabe->text();
-        const int n = static_cast<int>(QString(f->GegebeneZeichen).remove(QLatin1Char(' ')).size());
+        const int n = static_cast<int>(QString(f->GegebeneZeichen()).remove(QLatin1Char(' ')).size());
         if (!f->Uebt() || n == gegeben) return;
         gegeben = n;
         if (z.size() == 1) QTest::keyClick(f->txtHoertext, z.toLower().at(0).toLatin1());

@@ -48,3 +48,55 @@ TEST(Drill, ResultatInZehntelProzent) {
     for (const auto& z : tabelle)
         EXPECT_EQ(ResultatText(z.richtige, z.beurteilt), z.text) << z.richtige << "/" << z.beurteilt;
 }
+
+// A drill played as data: answers judged, the speed following them within its
+// limits, the groups of five, and the per-character record it hands over.
+TEST(Drilllauf, AntwortenTempoUndGruppen) {
+    Drilllauf d;
+    d.Beginnen({26, 1, false, true});
+    const struct {
+        const char* gegeben;
+        const char* getippt;
+        bool richtig;
+        int zpm;
+    } folge[] = {
+        {"K", "k", true, 27}, {"M", "K", false, 26}, {"K", "", false, 25},
+        {"M", "", false, 25},  // not below the slowest speed
+        {"K", "K", true, 26},
+    };
+    int i = 0;
+    for (const auto& z : folge) {
+        ASSERT_FALSE(d.ZeichenOffen());
+        d.Geben(QString::fromUtf8(z.gegeben));
+        ASSERT_TRUE(d.ZeichenOffen());
+        const auto u = d.Beurteilen(QString::fromUtf8(z.getippt), std::nullopt, 400);
+        EXPECT_EQ(u.richtig, z.richtig) << i;
+        EXPECT_EQ(d.Zpm(), z.zpm) << i;
+        ++i;
+    }
+    EXPECT_EQ(d.Richtige(), 2);
+    EXPECT_EQ(d.Beurteilt(), 5);
+    EXPECT_EQ(d.Resultat(), "40");
+    EXPECT_EQ(d.GegebeneZeichen(), "KMKMK ");
+    // The fourth answer completes the first group (the count starts at one).
+    EXPECT_EQ(d.FertigeGruppen(), 1);
+
+    const Zeichenstatistik z = d.ZeichenstatistikNehmen();
+    EXPECT_EQ(z.zeichen.at(U'K').gesendet, 3);
+    EXPECT_EQ(z.zeichen.at(U'K').richtig, 2);
+    EXPECT_EQ(z.zeichen.at(U'M').verwechselt.at(U'K'), 1);
+    EXPECT_TRUE(d.ZeichenstatistikNehmen().Leer()) << "handed over once";
+}
+
+TEST(Drilllauf, KonstantesTempoUndGruppenpause) {
+    Drilllauf d;
+    d.Beginnen({60, 1, true, true});
+    std::vector<int> intervalle;
+    for (int i = 0; i < 6; ++i) {
+        d.Geben(QStringLiteral("E"));
+        intervalle.push_back(d.Beurteilen(QStringLiteral("T"), std::nullopt, std::nullopt).naechstesIntervallMs);
+    }
+    EXPECT_EQ(d.Zpm(), 60);
+    // After the fourth answer of the first group and every fifth after it.
+    EXPECT_EQ(intervalle, (std::vector<int>{294, 294, 294, 686, 294, 294}));
+}

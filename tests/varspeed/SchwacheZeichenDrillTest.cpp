@@ -55,7 +55,7 @@ TEST_F(SchwachDrill, GibtDieSchwachenZeichenOefter) {
     }
     QTest::mouseClick(f.cbStart, Qt::LeftButton);
     ASSERT_FALSE(f.Uebt());
-    const QString gegeben = QString(f.GegebeneZeichen).remove(' ');
+    const QString gegeben = QString(f.GegebeneZeichen()).remove(' ');
     ASSERT_EQ(gegeben.size(), 300);
     EXPECT_EQ(gegeben.count('K') + gegeben.count('M'), 300);
     EXPECT_GE(gegeben.count('M'), 3 * gegeben.count('K')) << gegeben.toStdString();

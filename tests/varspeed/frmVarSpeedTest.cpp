@@ -225,7 +225,7 @@ TEST_F(VarSpeedFenster, StartSpieltVorspannUndStelltDenTakt) {
     ASSERT_TRUE(z == "K" || z == "M");
     EXPECT_EQ(klang->bilder[1], Bild(z, 60, 8000));
     EXPECT_TRUE(f.ZeichenGegeben());
-    EXPECT_EQ(f.GegebeneZeichen, z);
+    EXPECT_EQ(f.GegebeneZeichen(), z);
 }
 
 TEST_F(VarSpeedFenster, FuenffachePauseBei60) {
@@ -330,8 +330,8 @@ TEST_F(VarSpeedFenster, GruppenpauseNachDemVierten) {
     // The group position starts at 1: the long gap is set with the fourth
     // answer, then with every fifth.
     EXPECT_EQ(intervalle, (std::vector<int>{k, k, k, g, k, k, k, k, g, k, k, k, k, g}));
-    EXPECT_EQ(f.GegebeneZeichen.size(), 15 + 3);
-    EXPECT_EQ(f.GegebeneZeichen.at(5), ' ');
+    EXPECT_EQ(f.GegebeneZeichen().size(), 15 + 3);
+    EXPECT_EQ(f.GegebeneZeichen().at(5), ' ');
 
     f.cb5er->setChecked(false);
     for (int i = 0; i < 5; ++i) {
@@ -355,7 +355,7 @@ TEST_F(VarSpeedFenster, GruppenzahlBeendetDieUebung) {
     EXPECT_EQ(takte, 15);
     // The tick that completes the third group judges and ends: no character
     // is given that nobody would judge.
-    EXPECT_EQ(f.GegebeneZeichen.size(), 14 + 2);
+    EXPECT_EQ(f.GegebeneZeichen().size(), 14 + 2);
     EXPECT_EQ(Ohne(f.cbStart->text()), "Start");
     EXPECT_FALSE(f.Timer1->isActive());
     EXPECT_FALSE(f.btVorlesen->isHidden());
@@ -427,7 +427,7 @@ TEST_F(VarSpeedFenster, OhneZeichenEineMeldung) {
     f.Timer1_Timer();
     EXPECT_EQ(dialoge->gefragt.size(), 1u);
     EXPECT_EQ(klang->bilder.size(), 1u);  // the preamble only
-    EXPECT_TRUE(f.GegebeneZeichen.isEmpty());
+    EXPECT_TRUE(f.GegebeneZeichen().isEmpty());
 }
 
 // A tick that comes due while the character still sounds waits for it;
@@ -439,13 +439,13 @@ TEST_F(VarSpeedFenster, TaktWartetAufDasZeichenUndNimmtDieGetippteAntwort) {
     const QString z = f.txtAusgabe->text();
     klang->klingt = true;
     f.Timer1_Timer();
-    EXPECT_EQ(f.GegebeneZeichen.size(), 1);
+    EXPECT_EQ(f.GegebeneZeichen().size(), 1);
     QTest::keyClick(f.txtHoertext, z.toLower().at(0).toLatin1());
     EXPECT_EQ(f.txtHoertext->text(), z);
     QTest::qWait(30);
-    EXPECT_EQ(f.GegebeneZeichen.size(), 1) << "kein Takt, solange das Zeichen klingt";
+    EXPECT_EQ(f.GegebeneZeichen().size(), 1) << "kein Takt, solange das Zeichen klingt";
     klang->klingt = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.GegebeneZeichen.size() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.GegebeneZeichen().size() == 2; }, 2000));
     EXPECT_EQ(f.lblRichtige->text(), "1");
     EXPECT_EQ(f.lblGesamt->text(), "1");
     EXPECT_EQ(f.Zpm(), 61);
@@ -470,7 +470,7 @@ TEST_F(VarSpeedFenster, StoppWaehrendEinZeichenKlingt) {
     klang->klingt = false;
     QTest::qWait(30);
     EXPECT_EQ(klang->bilder.size(), 4u);
-    EXPECT_EQ(f.GegebeneZeichen.size(), 2);
+    EXPECT_EQ(f.GegebeneZeichen().size(), 2);
 }
 
 TEST_F(VarSpeedFenster, DauerNurAlsGanzeZahl) {
@@ -538,8 +538,8 @@ TEST_F(VarSpeedFenster, SiebenZeichenVorlesen) {
     Starten(f);
     for (int i = 0; i < 7; ++i) Richtig(f);
     f.cbStart_Click();
-    ASSERT_EQ(f.GegebeneZeichen.size(), 8);
-    ASSERT_EQ(f.GegebeneZeichen.at(5), ' ');
+    ASSERT_EQ(f.GegebeneZeichen().size(), 8);
+    ASSERT_EQ(f.GegebeneZeichen().at(5), ' ');
 
     bool startVersteckt = true;
     nachPause = [&](std::size_t) { startVersteckt = startVersteckt && f.cbStart->isHidden(); };
@@ -547,10 +547,10 @@ TEST_F(VarSpeedFenster, SiebenZeichenVorlesen) {
     QString gelesen;
     std::vector<int> erwartet;
     for (const QString& p : klang->dateien) gelesen += QFileInfo(p).completeBaseName();
-    for (QChar c : f.GegebeneZeichen)
+    for (QChar c : f.GegebeneZeichen())
         erwartet.push_back(c == ' ' ? kGruppenpauseMs : c == 'K' ? 400 : 600);
-    EXPECT_EQ(gelesen, QString(f.GegebeneZeichen).remove(' '));
-    EXPECT_EQ(klang->dateien.at(0), Pfad("sounds/" + f.GegebeneZeichen.left(1) + ".wav"));
+    EXPECT_EQ(gelesen, QString(f.GegebeneZeichen()).remove(' '));
+    EXPECT_EQ(klang->dateien.at(0), Pfad("sounds/" + f.GegebeneZeichen().left(1) + ".wav"));
     // Five, the long pause, two; nothing more after the last.
     EXPECT_EQ(pausen, erwartet);
     EXPECT_TRUE(startVersteckt);
@@ -561,7 +561,9 @@ TEST_F(VarSpeedFenster, SiebenZeichenVorlesen) {
 
 TEST_F(VarSpeedFenster, VorlesenStoppen) {
     frmVarSpeed& f = Neu();
-    f.GegebeneZeichen = "12345 67";
+    for (QChar c : QStringLiteral("1234567")) f.Drill().Geben(c);
+    f.Drill().Abbrechen();
+    ASSERT_EQ(f.GegebeneZeichen(), "12345 67");
     nachPause = [&](std::size_t n) {
         if (n == 2) {
             EXPECT_EQ(Ohne(f.btVorlesen->text()), "Vorlesen stoppen");
