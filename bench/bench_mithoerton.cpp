@@ -3,7 +3,7 @@
 // the platform delivers it) to the first sample of the tone in a recording
 // of the sound server's output. Prints min/median/p95/max over the presses.
 // Run against a server whose default sink is recorded at SOURCE (a null
-// sink's monitor, see tests/common/Nullsink.h or the design notes):
+// sink's monitor, see tests/gemeinsam/Nullsink.h or the design notes):
 //   bench_mithoerton [--anschlaege N] [--quelle SOURCE] [--last]
 // The recording's own delay counts as latency too: the figures are upper
 // bounds of what is heard.

@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "../Sonderdateien.h"
-#include "../koch/KochUmgebung.h"
+#include "Sonderdateien.h"
+#include "KochUmgebung.h"
 #include "altkoch/frmAltKoch.h"
 #include "oberflaeche/Bandpanel.h"
 #include "oberflaeche/Bedienung.h"

@@ -10,9 +10,9 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
-#include "../cli/CliAufruf.h"
-#include "../Ansagehoerer.h"
-#include "../koch/KochUmgebung.h"
+#include "CliAufruf.h"
+#include "Ansagehoerer.h"
+#include "KochUmgebung.h"
 #include "kern/Dateien.h"
 #include "oberflaeche/Zugang.h"
 #include "geben/frmGeben.h"

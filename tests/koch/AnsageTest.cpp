@@ -7,7 +7,7 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
-#include "../Ansagehoerer.h"
+#include "Ansagehoerer.h"
 #include "KochUmgebung.h"
 #include "oberflaeche/Ansage.h"
 #include "kern/Dateien.h"

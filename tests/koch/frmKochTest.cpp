@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "KochUmgebung.h"
-#include "../Sonderdateien.h"
+#include "Sonderdateien.h"
 #include "kern/Dateien.h"
 #include "trainer/Statistik.h"
 #include "trainer/Statistikdiagramme.h"

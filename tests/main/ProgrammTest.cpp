@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "../Sonderdateien.h"
+#include "Sonderdateien.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "../Ansagehoerer.h"
+#include "Ansagehoerer.h"
 #include "oberflaeche/Dialoge.h"
 #include "oberflaeche/Klang.h"
 #include "oberflaeche/Plattform.h"

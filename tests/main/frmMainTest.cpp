@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "../Sonderdateien.h"
+#include "Sonderdateien.h"
 #include "oberflaeche/Dialoge.h"
 #include "oberflaeche/Klang.h"
 #include "oberflaeche/Plattform.h"

@@ -3,8 +3,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "../Ansagehoerer.h"
-#include "../koch/KochUmgebung.h"
+#include "Ansagehoerer.h"
+#include "KochUmgebung.h"
 #include "varspeed/frmVarSpeed.h"
 
 using namespace tastolin;

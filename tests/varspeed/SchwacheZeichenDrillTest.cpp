@@ -4,7 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "../koch/KochUmgebung.h"
+#include "KochUmgebung.h"
 #include "kern/Dateien.h"
 #include "trainer/SchwacheZeichenWahl.h"
 #include "uebung/Zeichenstatistik.h"

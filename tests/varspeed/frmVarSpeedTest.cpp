@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "../koch/KochUmgebung.h"
+#include "KochUmgebung.h"
 #include "kern/Dateien.h"
 #include "trainer/Statistik.h"
 #include "trainer/Statistikdiagramme.h"

@@ -11,7 +11,7 @@
 
 #include "oberflaeche/Klang.h"
 #include "engine/WavBild.h"
-#include "klang_bilder.h"
+#include "KlangBilder.h"
 
 namespace tastolin {
 namespace {

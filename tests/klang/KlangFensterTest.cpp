@@ -11,8 +11,8 @@
 #include <optional>
 #include <gtest/gtest.h>
 
-#include "../XAnzeige.h"
-#include "../common/Nullsink.h"
+#include "XAnzeige.h"
+#include "Nullsink.h"
 #include "oberflaeche/Klang.h"
 #include "engine/WavBild.h"
 

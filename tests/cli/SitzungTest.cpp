@@ -14,7 +14,7 @@
 #include <csignal>
 #include <thread>
 
-#include "../XAnzeige.h"
+#include "XAnzeige.h"
 #include "CliAufruf.h"
 
 using namespace cli_test;

@@ -4,7 +4,7 @@
 
 #include "engine/WavBild.h"
 #include "KochUmgebung.h"
-#include "../Sonderdateien.h"
+#include "Sonderdateien.h"
 #include "trainer/Vorlesen.h"
 
 using namespace tastolin;

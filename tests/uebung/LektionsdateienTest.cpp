@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "KochUmgebung.h"
+#include "QtAusgabe.h"
 #include "uebung/Lektionsdateien.h"
 #include "kern/Dateien.h"
 #include "engine/Morsecode.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KochUmgebung.h"
+#include "QtAusgabe.h"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 // out of it, the character count, and the A/B lesson kinds.
 #include <gtest/gtest.h>
 
-#include "KochUmgebung.h"
+#include "QtAusgabe.h"
 #include "uebung/Uebungstext.h"
 #include "uebung/Trainerart.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "KochUmgebung.h"
-#include "../Sonderdateien.h"
+#include "Sonderdateien.h"
 #include "kern/Dateien.h"
 #include "uebung/Zeichenstatistik.h"
 #include "trainer/Zeichenstatistikdatei.h"

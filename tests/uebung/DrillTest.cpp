@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../koch/KochUmgebung.h"
+#include "QtAusgabe.h"
 #include "uebung/Drill.h"
 
 using namespace tastolin;

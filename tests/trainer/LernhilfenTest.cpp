@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KochUmgebung.h"
-#include "../Sonderdateien.h"
+#include "Sonderdateien.h"
 #include "kern/Dateien.h"
 #include "oberflaeche/Lernhilfen.h"
 #include "trainer/Mitschrift.h"

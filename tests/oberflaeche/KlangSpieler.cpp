@@ -11,7 +11,7 @@
 
 #include "oberflaeche/Klang.h"
 #include "oberflaeche/Plattform.h"
-#include "klang_bilder.h"
+#include "KlangBilder.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

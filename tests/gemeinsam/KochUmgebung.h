@@ -11,6 +11,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "QtAusgabe.h"
+
 #include "oberflaeche/Dialoge.h"
 #include "oberflaeche/Klang.h"
 #include "oberflaeche/Plattform.h"
@@ -21,8 +23,6 @@
 #include "trainer/Uebungslauf.h"
 #include "trainer/Vorlesen.h"
 
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace tastolin::test {
 

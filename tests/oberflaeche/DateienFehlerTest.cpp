@@ -20,7 +20,7 @@
 #include "kern/Tonformate.h"
 #include "engine/WavBild.h"
 #include "oberflaeche/Plattform.h"
-#include "../Sonderdateien.h"
+#include "Sonderdateien.h"
 
 using namespace tastolin;
 

@@ -3,7 +3,7 @@
 #include "oberflaeche/Plattform.h"
 #include "kern/Zufall.h"
 #include "results/frmAuswertung.h"
-#include "../Sonderdateien.h"
+#include "Sonderdateien.h"
 
 #include <QAction>
 #include <QDir>

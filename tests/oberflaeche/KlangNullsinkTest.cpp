@@ -21,7 +21,7 @@
 
 #include "Nullsink.h"
 #include "oberflaeche/Klang.h"
-#include "klang_bilder.h"
+#include "KlangBilder.h"
 
 namespace tastolin {
 namespace {
