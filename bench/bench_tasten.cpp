@@ -150,7 +150,7 @@ Faustergebnis FaustMessen(const Faustfall& f, bool mitSoll, std::uint64_t saat) 
         }
         const std::u32string text = faeuste::Zufallstext(zufall, 40);
         const faeuste::Getastet g = faeuste::Tasten(text, faust, zufall());
-        const Dekodiert d = Dekodieren(g.log); (void)mitSoll;
+        const Dekodiert d = mitSoll ? Dekodieren(g.log, text) : Dekodieren(g.log);
         const Abgleich a = MitschriftAbgleichen(text, d.text);
         e.fehler += a.Fehler();
         e.zeichen += a.richtig + a.falsch + a.fehlt;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,8 +13,9 @@
 
 namespace tastolin {
 
-// Stands in the text for a character the code table does not know.
-inline constexpr char32_t kUnlesbar = U'\uFFFD';
+// Stands in the text for a character the code table does not know: one
+// mark that no Morse character makes (not "*", "?" or a broken byte).
+inline constexpr char32_t kUnlesbar = U'\u25A1';  // □
 
 enum class Lueckenklasse { Element, Zeichen, Wort };
 
@@ -36,11 +38,19 @@ struct GetastetesZeichen {
     std::string muster;            // ".-" etc.
     int erstesElement = 0, anzahl = 0;
     bool wortende = false;  // a word gap follows
+    bool irrung = false;    // the error sign (eight dits or more)
+    bool getilgt = false;   // taken back by an error sign after it
     bool Lesbar() const { return zeichen != kUnlesbar; }
 };
 
 struct Dekodiert {
-    std::u32string text;  // characters, one blank per word gap
+    // Characters, one blank per word gap; prosigns as the code table's
+    // characters (KN "<", AR "+", …); a word taken back by the error sign
+    // is left out, as is the sign.
+    std::u32string text;
+    // The same for the eye: prosigns as "<KN>", "<AR>" …
+    std::u32string anzeige;
+    bool mitSoll = false;  // gaps were classed against a known text
     std::vector<GetastetesElement> elemente;
     std::vector<GetasteteLuecke> luecken;
     std::vector<GetastetesZeichen> zeichen;
@@ -49,6 +59,10 @@ struct Dekodiert {
 // Character of an element pattern (true = dah), or kUnlesbar. Uses the
 // program's code table, with ä, ö, ü, ß, CH and the error sign.
 char32_t ZeichenAusMuster(const std::vector<bool>& strich);
+
+// How a decoded character is shown: prosigns in angle brackets ("<KN>"),
+// everything else as itself.
+std::u32string ZeichenAnzeige(char32_t c);
 
 class Tastdekoder {
 public:
@@ -96,10 +110,17 @@ private:
     int erstesOffenes_ = 0;
 };
 
-// Decodes a whole key log. The starting dit comes from the log itself; a
-// second reading classes every mark and gap against the sender's speed on
-// both sides of it, so a drifting hand is followed without lag.
+// Decodes a whole key log by learning the sender: contact bounce and spikes
+// merged away, dits and dahs split by clustering both, the unit taken from
+// dits and element gaps together (so a weighting is no speed change), and
+// gaps classed by clustering this sender's own gaps against the unit around
+// them (so Farnsworth spacing and a learner's long pauses read as they were
+// meant). The error sign (eight dits or more) takes the word before it back.
 Dekodiert Dekodieren(const std::vector<Tastereignis>& ereignisse);
+// The same with the text that was to be sent: where the keyed elements line
+// up with the text's, every gap is classed as the text has it unless its
+// length rules that out.
+Dekodiert Dekodieren(const std::vector<Tastereignis>& ereignisse, std::u32string_view soll);
 
 // A starting dit estimate from the first marks of a log (ms); 0 when the log
 // has no marks.
