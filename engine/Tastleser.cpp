@@ -366,6 +366,31 @@ Dekodiert Dekodieren(const std::vector<Tastereignis>& ereignisse, std::u32string
         }
     }
 
+    // A run of marks that makes no character is most likely two whose
+    // character gap came out short: split it where the longest element gap
+    // leaves two characters a listener knows.
+    if (!mitSoll) {
+        auto lesbar = [&](std::size_t von, std::size_t bis) {
+            std::vector<bool> muster;
+            for (std::size_t k = von; k < bis; ++k) muster.push_back(strich[k]);
+            return ZeichenAusMuster(muster) != kUnlesbar;
+        };
+        for (std::size_t i = 0; i < n;) {
+            std::size_t ende = i + 1;
+            while (ende < n && art[ende - 1] == Lueckenklasse::Element) ++ende;
+            const bool allePunkte = std::none_of(strich.begin() + static_cast<long>(i),
+                                                 strich.begin() + static_cast<long>(ende), [](char s) { return s; });
+            if (!lesbar(i, ende) && !(allePunkte && ende - i >= 8)) {
+                std::size_t beste = n;
+                for (std::size_t k = i; k + 1 < ende; ++k)
+                    if (h[k] >= 1.3 && lesbar(i, k + 1) && lesbar(k + 1, ende) && (beste == n || h[k] > h[beste]))
+                        beste = k;
+                if (beste < n) art[beste] = Lueckenklasse::Zeichen;
+            }
+            i = ende;
+        }
+    }
+
     Dekodiert d;
     d.mitSoll = mitSoll;
     std::size_t j = 0;

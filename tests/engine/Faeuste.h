@@ -24,7 +24,7 @@ struct Faust {
     double lueckenStreuung = 0; // the same on every gap; 0: as the marks
     double gewicht = 0;       // dits added to every mark and taken from every gap
     double strich = 3;        // dah in dits
-    double zeichenVon = 3, zeichenBis = 3;  // character gaps, uniform in dits
+    double zeichenVon = 3, zeichenBis = 3;  // character gaps, uniform in dits (a range: no further spread)
     double wortVon = 7, wortBis = 7;        // word gaps
     bool bug = false;         // dits machine-made (exact), dahs by hand
     double drift = 0;         // speed swinging ± this share once a minute
@@ -106,7 +106,9 @@ inline Getastet Tasten(const std::u32string& text, const Faust& f, std::uint64_t
         if (!code || *code == kPlatzhalter) continue;
         if (!g.log.empty()) {
             const double dits = wort ? uniform(f.wortVon, f.wortBis) * dehnung : uniform(f.zeichenVon, f.zeichenBis) * dehnung;
-            luecke(std::max(0.2 * punkt, laenge(t, dits, false, true) - f.gewicht * punkt));
+            // A range given is the whole spread of those gaps.
+            const bool bereich = wort ? f.wortBis > f.wortVon : f.zeichenBis > f.zeichenVon;
+            luecke(std::max(0.2 * punkt, laenge(t, dits, bereich, true) - f.gewicht * punkt));
             if (wort) ++g.worte;
         }
         if (g.worte == 0) g.worte = 1;
