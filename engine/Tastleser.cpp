@@ -108,7 +108,16 @@ Teilung Teilen(std::vector<double> w, double mindestens) {
         }
     }
     const double unten = w[(besteK - 1) / 2], oben = w[besteK + (n - besteK - 1) / 2];
-    if (oben >= mindestens * unten) {
+    // Two tight clusters are two even when close (a dah of 1.5 dits, word
+    // gaps of 4): the split explains nearly all the variance, which one
+    // cluster cut in half never does (about 64 %).
+    double gesamt = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double d = std::log(w[i]) - s[n] / static_cast<double>(n);
+        gesamt += d * d;
+    }
+    const double erklaert = gesamt > 0 ? bester / (static_cast<double>(n) * gesamt) : 0;
+    if (oben >= mindestens * unten || (oben >= 1.25 * unten && erklaert >= 0.85)) {
         t.unten = unten;
         t.oben = oben;
         t.zwei = true;
@@ -315,13 +324,11 @@ Dekodiert Dekodieren(const std::vector<Tastereignis>& ereignisse, std::u32string
         const Teilung b = Teilen(weit, 1.5);
         double t2;
         if (b.zwei) t2 = std::max(b.Schwelle(), 1.3 * t1);
-        else if (weit.empty()) t2 = std::numeric_limits<double>::infinity();
-        else {
-            // One class above the element gaps: character gaps unless they
-            // are as long as word gaps are.
-            const double mitte = Median(weit);
-            t2 = mitte < 5.5 * (a.zwei ? a.unten : 1.0) ? std::numeric_limits<double>::infinity() : t1;
-        }
+        // One class above the element gaps: character gaps, however long
+        // (Farnsworth), since every text has more of them than word gaps;
+        // a gap or two teach nothing, and the fixed rule decides.
+        else if (weit.size() < 3) t2 = Tastdekoder::kWortSchwelle;
+        else t2 = std::numeric_limits<double>::infinity();
         for (std::size_t j = 0; j < werte.size(); ++j)
             art[j] = werte[j] >= t2 ? Lueckenklasse::Wort : werte[j] >= t1 ? Lueckenklasse::Zeichen : Lueckenklasse::Element;
     };
