@@ -31,6 +31,17 @@ double Median(std::vector<double> v) {
     return *mitte;
 }
 
+// Mean of the middle values, a fifth cut off at either end: as robust as a
+// median against an odd element, steadier than one against a hand's jitter.
+double Getrimmt(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t weg = v.size() / 5;
+    double s = 0;
+    for (std::size_t i = weg; i < v.size() - weg; ++i) s += v[i];
+    return s / static_cast<double>(v.size() - 2 * weg);
+}
+
 // Median of the values present (> 0) within the window around i, widened
 // while it holds fewer than three.
 double Fenstermedian(const std::vector<double>& werte, std::size_t i) {
@@ -270,20 +281,20 @@ Tasturteil Beurteilen(const Dekodiert& d) {
     u.punktMs = Median(lokal.einheit);
     u.zpm = ZpmAusPunktMs(u.punktMs);
     u.wpm = WpmAusZpm(u.zpm);
-    u.strichPunkt = !punkte.empty() && !striche.empty() ? Median(striche) / Median(punkte) : 0;
+    u.strichPunkt = !punkte.empty() && !striche.empty() ? Getrimmt(striche) / Getrimmt(punkte) : 0;
     u.elementLuecken = static_cast<int>(klassen[0].size());
     u.zeichenLuecken = static_cast<int>(klassen[1].size());
     u.wortLuecken = static_cast<int>(klassen[2].size());
     u.elementLuecke = Median(klassen[0]);
     u.zeichenLuecke = Median(klassen[1]);
     u.wortLuecke = Median(klassen[2]);
-    u.gewichtung = !punkte.empty() && !klassen[0].empty() ? Median(punkte) / Median(klassen[0]) : 0;
+    u.gewichtung = !punkte.empty() && !klassen[0].empty() ? Getrimmt(punkte) / Getrimmt(klassen[0]) : 0;
     // A heavy or light hand lengthens every mark and shortens every gap by
     // the same (or the other way round): that is one fault, the weighting,
     // and is taken out before dahs and gaps are judged.
     const double gewicht =
-        !punkte.empty() && !klassen[0].empty() ? 0.5 * (Median(punkte) - Median(klassen[0])) : 0.0;
-    const double strichLaenge = striche.empty() ? 0 : Median(striche) - gewicht;
+        !punkte.empty() && !klassen[0].empty() ? 0.5 * (Getrimmt(punkte) - Getrimmt(klassen[0])) : 0.0;
+    const double strichLaenge = striche.empty() ? 0 : Getrimmt(striche) - gewicht;
     // Spread: how far elements lie from this sender's own typical dit or dah.
     {
         const double p = Median(punkte), st = Median(striche);
