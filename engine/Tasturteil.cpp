@@ -352,7 +352,7 @@ Tasturteil Beurteilen(const Dekodiert& d) {
         const auto wo = Schlimmste(a);
         fehler(Fehlerart::Gewichtung, u.gewichtung, wo,
                std::string(leicht ? "Taste länger gedrückt halten: Punkte " : "Taste früher loslassen: Punkte ") +
-                   Komma(p, 1) + " und Lücken im Zeichen " + Komma(l, 1) + " statt je 1 Punkt lang" +
+                   Komma(p, 2) + " und Lücken im Zeichen " + Komma(l, 2) + " statt je 1 Punkt lang" +
                    Stellen(d, wo, "bei"));
     }
     auto lueckenFehler = [&](Fehlerart art, Lueckenklasse k, double gemessen, const char* wo, double ideal) {
