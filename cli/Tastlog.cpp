@@ -81,7 +81,7 @@ int TastlogAusfuehren(int argc, const char* const* argv) {
     const Dekodiert d = Dekodieren(p.ereignisse, AusUtf8(sollGegeben ? soll : p.soll));
     const Tasturteil u = Beurteilen(d);
     if (json) std::cout << UrteilJson(d, u) << "\n";
-    else std::cout << NachUtf8(d.text) << "\n\n" << UrteilText(d, u);
+    else std::cout << NachUtf8(d.anzeige) << "\n\n" << UrteilText(d, u);
     std::cout.flush();
     return std::cout ? 0 : 1;
 }

@@ -40,7 +40,7 @@ struct GetastetesZeichen {
     bool wortende = false;  // a word gap follows
     bool irrung = false;    // the error sign (eight dits or more)
     bool getilgt = false;   // taken back by an error sign after it
-    bool Lesbar() const { return zeichen != kUnlesbar; }
+    bool Lesbar() const { return zeichen != kUnlesbar || irrung; }
 };
 
 struct Dekodiert {
@@ -115,11 +115,12 @@ private:
 // dits and element gaps together (so a weighting is no speed change), and
 // gaps classed by clustering this sender's own gaps against the unit around
 // them (so Farnsworth spacing and a learner's long pauses read as they were
-// meant). The error sign (eight dits or more) takes the word before it back.
+// meant). Eight dits or more stay one unreadable character here.
 Dekodiert Dekodieren(const std::vector<Tastereignis>& ereignisse);
-// The same with the text that was to be sent: where the keyed elements line
-// up with the text's, every gap is classed as the text has it unless its
-// length rules that out.
+// The same with the text that was to be sent (may be empty): where the keyed
+// elements line up with the text's, every gap is classed as the text has it
+// unless its length rules that out; and the error sign (eight dits or more)
+// takes back the word before it (or the one in progress).
 Dekodiert Dekodieren(const std::vector<Tastereignis>& ereignisse, std::u32string_view soll);
 
 // A starting dit estimate from the first marks of a log (ms); 0 when the log

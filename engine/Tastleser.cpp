@@ -216,11 +216,7 @@ std::vector<int> Ausrichten(const std::vector<char>& ist, const std::vector<char
     return paar;
 }
 
-}  // namespace
-
-Dekodiert Dekodieren(const std::vector<Tastereignis>& ereignisse) { return Dekodieren(ereignisse, {}); }
-
-Dekodiert Dekodieren(const std::vector<Tastereignis>& ereignisse, std::u32string_view soll) {
+Dekodiert Lesen(const std::vector<Tastereignis>& ereignisse, std::u32string_view soll, bool irrungErkennen) {
     std::vector<Intervall> iv = Intervalle(ereignisse);
     auto marken = [&] {
         std::vector<double> m;
@@ -387,7 +383,7 @@ Dekodiert Dekodieren(const std::vector<Tastereignis>& ereignisse, std::u32string
             while (ende < n && art[ende - 1] == Lueckenklasse::Element) ++ende;
             const bool allePunkte = std::none_of(strich.begin() + static_cast<long>(i),
                                                  strich.begin() + static_cast<long>(ende), [](char s) { return s; });
-            if (!lesbar(i, ende) && !(allePunkte && ende - i >= 8)) {
+            if (!lesbar(i, ende) && !(irrungErkennen && allePunkte && ende - i >= 8)) {
                 std::size_t beste = n;
                 for (std::size_t k = i; k + 1 < ende; ++k)
                     if (h[k] >= 1.3 && lesbar(i, k + 1) && lesbar(k + 1, ende) && (beste == n || h[k] > h[beste]))
@@ -436,7 +432,7 @@ Dekodiert Dekodieren(const std::vector<Tastereignis>& ereignisse, std::u32string
             allePunkte = allePunkte && !strich[k];
         }
         z.zeichen = ZeichenAusMuster(muster);
-        z.irrung = allePunkte && z.anzahl >= 8;
+        z.irrung = irrungErkennen && allePunkte && z.anzahl >= 8;
         // The character the text has here, when it has this code ("(" or KN).
         if (paar[i] >= 0 && sf.erstes[static_cast<std::size_t>(paar[i])]) {
             const char32_t c = Gross(soll[static_cast<std::size_t>(sf.zeichen[static_cast<std::size_t>(paar[i])])]);
@@ -473,6 +469,16 @@ Dekodiert Dekodieren(const std::vector<Tastereignis>& ereignisse, std::u32string
         }
     }
     return d;
+}
+
+}  // namespace
+
+// Without the text: as before the error sign was known, eight dits stay an
+// unreadable character (callers count them so).
+Dekodiert Dekodieren(const std::vector<Tastereignis>& ereignisse) { return Lesen(ereignisse, {}, false); }
+
+Dekodiert Dekodieren(const std::vector<Tastereignis>& ereignisse, std::u32string_view soll) {
+    return Lesen(ereignisse, soll, true);
 }
 
 }  // namespace tastolin

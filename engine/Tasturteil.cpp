@@ -167,6 +167,7 @@ std::string Knapp(double v) {
 std::string ZeichenName(const Dekodiert& d, int z) {
     if (z < 0 || static_cast<std::size_t>(z) >= d.zeichen.size()) return "?";
     const auto& zeichen = d.zeichen[static_cast<std::size_t>(z)];
+    if (zeichen.irrung) return "<HH>";
     return zeichen.Lesbar() ? NachUtf8(ZeichenAnzeige(zeichen.zeichen)) : NachUtf8(std::u32string(1, kUnlesbar));
 }
 
@@ -557,7 +558,9 @@ std::string UrteilJson(const Dekodiert& d, const Tasturteil& u) {
     for (std::size_t i = 0; i < u.zeichen.size(); ++i) {
         const auto& zeichen = d.zeichen[i];
         r += (i ? "," : "") + std::string("{\"char\":") +
-             (zeichen.Lesbar() ? JsonText(std::u32string(1, zeichen.zeichen)) : std::string("null")) +
+             (zeichen.irrung ? std::string("\"<HH>\"")
+              : zeichen.Lesbar() ? JsonText(std::u32string(1, zeichen.zeichen))
+                                 : std::string("null")) +
              ",\"pattern\":\"" + zeichen.muster + "\",\"spread\":" + z(u.zeichen[i].streuung, 1);
         if (zeichen.irrung) r += ",\"error_sign\":true";
         if (zeichen.getilgt) r += ",\"taken_back\":true";

@@ -200,12 +200,21 @@ TEST(Tastleser, IrrungTilgtDasWortDavor) {
             t += 100;
         }
         for (const auto& e : TextTasten(U"DE", 50)) log.push_back({e.ms + t + 300, e.unten});
-        const Dekodiert d = Dekodieren(log);
+        const Dekodiert d = Dekodieren(log, U"");
         EXPECT_EQ(U8(d.text), f.text);
         ASSERT_EQ(d.zeichen.size(), 7u);
         EXPECT_TRUE(d.zeichen[4].irrung);
         EXPECT_TRUE(d.zeichen[2].getilgt);
         EXPECT_TRUE(d.zeichen[3].getilgt);
         EXPECT_FALSE(d.zeichen[1].getilgt);
+        EXPECT_TRUE(d.zeichen[4].Lesbar());
+        const Tasturteil u = Beurteilen(d);
+        EXPECT_TRUE(u.unlesbar.empty());
+        EXPECT_NE(UrteilJson(d, u).find("{\"char\":\"<HH>\",\"pattern\":\"" + std::string(f.punkte, '.') +
+                                        "\",\"spread\":0.0,\"error_sign\":true}"),
+                  std::string::npos);
+        // Without the text's form the sign stays unreadable, as callers count it.
+        EXPECT_EQ(NachUtf8(Dekodieren(log).text),
+                  std::string("CQ DW") + (f.punkteVor == 7 ? " " : "") + NachUtf8(std::u32string(1, kUnlesbar)) + " DE");
     }
 }
