@@ -196,21 +196,39 @@ Sollfolge SollfolgeBauen(std::u32string_view soll) {
 std::vector<int> Ausrichten(const std::vector<char>& ist, const std::vector<char>& soll) {
     const std::size_t n = ist.size(), m = soll.size();
     std::vector<int> paar(n, -1);
-    if (n == 0 || m == 0 || static_cast<double>(n + 1) * static_cast<double>(m + 1) > 4e7) return paar;
-    std::vector<int> k((n + 1) * (m + 1));
-    auto at = [&](std::size_t i, std::size_t j) -> int& { return k[i * (m + 1) + j]; };
-    for (std::size_t i = 0; i <= n; ++i) at(i, 0) = static_cast<int>(i);
-    for (std::size_t j = 0; j <= m; ++j) at(0, j) = static_cast<int>(j);
-    for (std::size_t i = 1; i <= n; ++i)
-        for (std::size_t j = 1; j <= m; ++j)
-            at(i, j) = std::min({at(i - 1, j - 1) + (ist[i - 1] == soll[j - 1] ? 0 : 1), at(i - 1, j) + 1, at(i, j - 1) + 1});
+    // A byte per cell for the way back, two rows of costs: a page of text
+    // against its keying stays within a few tens of megabytes.
+    if (n == 0 || m == 0 || static_cast<double>(n + 1) * static_cast<double>(m + 1) > 3e7) return paar;
+    enum : unsigned char { Diagonal, Oben, Links };
+    std::vector<unsigned char> weg((n + 1) * (m + 1), Diagonal);
+    std::vector<int> vorher(m + 1), jetzt(m + 1);
+    for (std::size_t j = 0; j <= m; ++j) {
+        vorher[j] = static_cast<int>(j);
+        weg[j] = Links;
+    }
+    for (std::size_t i = 1; i <= n; ++i) {
+        jetzt[0] = static_cast<int>(i);
+        weg[i * (m + 1)] = Oben;
+        for (std::size_t j = 1; j <= m; ++j) {
+            const int diagonal = vorher[j - 1] + (ist[i - 1] == soll[j - 1] ? 0 : 1);
+            const int oben = vorher[j] + 1, links = jetzt[j - 1] + 1;
+            unsigned char w = Diagonal;
+            int bester = diagonal;
+            if (oben < bester) bester = oben, w = Oben;
+            if (links < bester) bester = links, w = Links;
+            jetzt[j] = bester;
+            weg[i * (m + 1) + j] = w;
+        }
+        std::swap(vorher, jetzt);
+    }
     std::size_t i = n, j = m;
     while (i > 0 && j > 0) {
-        if (at(i, j) == at(i - 1, j - 1) + (ist[i - 1] == soll[j - 1] ? 0 : 1)) {
+        const unsigned char w = weg[i * (m + 1) + j];
+        if (w == Diagonal) {
             paar[i - 1] = static_cast<int>(j - 1);
             --i;
             --j;
-        } else if (at(i, j) == at(i - 1, j) + 1) --i;
+        } else if (w == Oben) --i;
         else --j;
     }
     return paar;

@@ -48,15 +48,17 @@ double Fenstermedian(const std::vector<double>& werte, std::size_t i) {
     const std::size_t n = werte.size();
     std::size_t von = i > kFenster ? i - kFenster : 0, bis = std::min(n, i + kFenster + 1);
     std::vector<double> v;
-    for (;;) {
+    for (int runde = 0; runde < 4; ++runde) {
         v.clear();
         for (std::size_t k = von; k < bis; ++k)
             if (werte[k] > 0) v.push_back(werte[k]);
-        if (v.size() >= 3 || (von == 0 && bis == n)) break;
+        if (v.size() >= 3 || (von == 0 && bis == n)) return Median(v);
         von = von > 2 * kFenster ? von - 2 * kFenster : 0;
         bis = std::min(n, bis + 2 * kFenster);
     }
-    return Median(v);
+    // Still too few nearby: what the widest window holds, or nothing (the
+    // caller falls back on the whole log's).
+    return v.empty() ? 0.0 : Median(v);
 }
 
 // The sender's own unit at every element: the mean of the dits and of the
@@ -86,9 +88,16 @@ Lokal LokaleEinheiten(const Dekodiert& d) {
     r.einheit.resize(n);
     r.punkt.resize(n);
     r.luecke.resize(n);
+    std::vector<double> alleLuecken;
+    for (double x : luecken)
+        if (x > 0) alleLuecken.push_back(x);
+    const double punktGesamt = mitPunkten ? Median(allePunkte) : Median(alleStriche) / std::max(verhaeltnis, 1.0);
+    const double lueckeGesamt = Median(alleLuecken);
     for (std::size_t i = 0; i < n; ++i) {
-        const double p = mitPunkten ? Fenstermedian(punkte, i) : Fenstermedian(striche, i) / std::max(verhaeltnis, 1.0);
-        const double l = mitLuecken ? Fenstermedian(luecken, i) : p;
+        double p = mitPunkten ? Fenstermedian(punkte, i) : Fenstermedian(striche, i) / std::max(verhaeltnis, 1.0);
+        if (!(p > 0)) p = punktGesamt;
+        double l = mitLuecken ? Fenstermedian(luecken, i) : p;
+        if (!(l > 0)) l = mitLuecken ? lueckeGesamt : p;
         r.punkt[i] = p;
         r.luecke[i] = l;
         r.einheit[i] = std::max(0.5 * (p + l), 1e-12);
