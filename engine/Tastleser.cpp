@@ -401,7 +401,8 @@ Dekodiert Lesen(const std::vector<Tastereignis>& ereignisse, std::u32string_view
             while (ende < n && art[ende - 1] == Lueckenklasse::Element) ++ende;
             const bool allePunkte = std::none_of(strich.begin() + static_cast<long>(i),
                                                  strich.begin() + static_cast<long>(ende), [](char s) { return s; });
-            if (!lesbar(i, ende) && !(irrungErkennen && allePunkte && ende - i >= 8)) {
+            // (Two characters have fourteen elements at most.)
+            if (ende - i <= 14 && !lesbar(i, ende) && !(irrungErkennen && allePunkte && ende - i >= 8)) {
                 std::size_t beste = n;
                 for (std::size_t k = i; k + 1 < ende; ++k)
                     if (h[k] >= 1.3 && lesbar(i, k + 1) && lesbar(k + 1, ende) && (beste == n || h[k] > h[beste]))
