@@ -3,9 +3,13 @@
 // speed drifts ±30 % within a minute. Prints the share of characters read
 // right and the error of the reported dah/dit ratio; exits 1 when a target
 // (99.5 %, 97 %, ±0.05) is missed.
-// A second table reads fists as people key them (log-normal hand keys and
+// A first table reads fists as people key them (log-normal hand keys and
 // bugs with their own weighting, Farnsworth, a learner's pauses, bounce and
-// spikes): character error rate, words read against words sent, speed.
+// spikes, light weighting, drift): character error rate without and with the
+// text known, words read against words sent, the speed read; its targets are
+// hand keys ≤ 1,5 % wrong with the word count within ±5 %, Farnsworth and a
+// learner's gaps with every word right, bounce and spikes ≤ 2 % wrong at the
+// right speed ±10 %.
 #include <cmath>
 #include <cstdio>
 #include <random>
