@@ -71,6 +71,17 @@ Tastdekoder::Tastdekoder(double startPunkt)
 
 void Tastdekoder::Druecken(double ms) {
     if (unten_) return;
+    // Contact bounce: the key opened for a moment within an element. The
+    // element goes on as if it had not (and is reported again when it ends).
+    if (offen_ && !erg_.elemente.empty() && ms - seit_ < kPrellAnteil * punkt_) {
+        seit_ = erg_.elemente.back().beginn;
+        erg_.elemente.pop_back();
+        punkt_ = vorPunkt_;
+        strich_ = vorStrich_;
+        if (static_cast<int>(erg_.elemente.size()) <= erstesOffenes_) offen_ = false;
+        unten_ = true;
+        return;
+    }
     Zeit(ms);
     if (!erg_.elemente.empty()) {
         const double dauer = ms - seit_;
@@ -91,6 +102,19 @@ void Tastdekoder::Loslassen(double ms) {
     if (!unten_) return;
     unten_ = false;
     const double dauer = ms - seit_;
+    // A spike: no element; the gap before it goes on.
+    if (dauer < kPrellAnteil * punkt_) {
+        if (!erg_.luecken.empty() && !erg_.elemente.empty() &&
+            erg_.luecken.back().vorElement == static_cast<int>(erg_.elemente.size()) - 1) {
+            seit_ = erg_.luecken.back().beginn;
+            erg_.luecken.pop_back();
+        } else {
+            seit_ = ms;
+        }
+        return;
+    }
+    vorPunkt_ = punkt_;
+    vorStrich_ = strich_;
     GetastetesElement e{seit_, dauer, false, punkt_, -1};
     e.strich = dauer > std::sqrt(punkt_ * strich_);
     // The own class follows fully, the other by half, so that a run of only

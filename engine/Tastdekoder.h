@@ -96,6 +96,9 @@ public:
     // a gap too long and one too short are misread alike; marks are split
     // at the geometric mean of the dit and dah estimates the same way.
     static constexpr double kZeichenSchwelle = 1.7320508075688772, kWortSchwelle = 4.58257569495584;
+    // Marks and gaps shorter than this share of the dit are contact bounce or
+    // spikes (1–5 ms of a contact), not the sender's.
+    static constexpr double kPrellAnteil = 0.25;
 
 private:
     void ZeichenSchliessen(bool wortende);
@@ -103,6 +106,7 @@ private:
 
     Dekodiert erg_;
     double punkt_, strich_, elementLuecke_;
+    double vorPunkt_ = 0, vorStrich_ = 0;  // before the last element, should bounce take it back
     bool unten_ = false;
     bool offen_ = false;       // a character has elements and is not closed
     bool wortOffen_ = false;   // a word is running (a blank may follow)

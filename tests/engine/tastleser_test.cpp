@@ -107,6 +107,12 @@ TEST(Tastleser, PrellenUndSpitzenVerschwinden) {
         for (const auto& e : TextTasten(rahmen, 50)) voll.push_back({e.ms + mitte + 600, e.unten});
         const Dekodiert d = Dekodieren(voll);
         EXPECT_EQ(U8(d.text), "PARIS PARIS PARIS PARIS PARIS A PARIS PARIS PARIS PARIS PARIS");
+        // The live decoder of the sending window merges them as well.
+        Tastdekoder live(50);
+        for (const auto& e : voll) e.unten ? live.Druecken(e.ms) : live.Loslassen(e.ms);
+        live.Abschliessen();
+        EXPECT_EQ(U8(live.Ergebnis().text), U8(d.text));
+        EXPECT_EQ(live.Ergebnis().elemente.size(), d.elemente.size());
         // (Two events a mark: one frame's events are both frames' marks.)
         EXPECT_EQ(d.elemente.size(), TextTasten(rahmen, 50).size() + f.elemente);
     }
