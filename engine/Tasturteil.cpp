@@ -196,7 +196,8 @@ std::string Stellen(const Dekodiert& d, const std::vector<int>& zeichen, const c
 
 // Characters where values lay furthest on the given side of the ideal.
 std::vector<int> Schlimmste(std::vector<std::pair<double, int>> abstand) {
-    std::sort(abstand.begin(), abstand.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Equal ones in the order they were keyed.
+    std::stable_sort(abstand.begin(), abstand.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<int> r;
     for (const auto& [wert, z] : abstand)
         if (wert > 0 && z >= 0) r.push_back(z);
