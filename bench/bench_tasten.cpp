@@ -3,6 +3,13 @@
 // speed drifts ±30 % within a minute. Prints the share of characters read
 // right and the error of the reported dah/dit ratio; exits 1 when a target
 // (99.5 %, 97 %, ±0.05) is missed.
+// A first table reads fists as people key them (log-normal hand keys and
+// bugs with their own weighting, Farnsworth, a learner's pauses, bounce and
+// spikes, light weighting, drift): character error rate without and with the
+// text known, words read against words sent, the speed read; its targets are
+// hand keys ≤ 1,5 % wrong with the word count within ±5 %, Farnsworth and a
+// learner's gaps with every word right, bounce and spikes ≤ 2 % wrong at the
+// right speed ±10 %.
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -15,6 +22,7 @@
 #include "engine/Tastdekoder.h"
 #include "engine/Tastprotokoll.h"
 #include "engine/Tasturteil.h"
+#include "Faeuste.h"
 
 using namespace tastolin;
 
@@ -114,9 +122,118 @@ Ergebnis Messen(double wpm, const Hand& hand, int laeufe, int zeichen, std::uint
     return e;
 }
 
+struct Faustfall {
+    const char* name;
+    faeuste::Faust faust;
+    int operatoren;       // each with its own spread and weighting when `eigen`
+    bool eigen;
+    double fehlerZiel;    // character error rate at most (%)
+    double worteZiel;     // words read within ± this share of words sent; < 0: every word right
+    double tempoZiel;     // speed read within ± this share; 0: not checked
+};
+
+struct Faustergebnis {
+    long fehler = 0, zeichen = 0, worteGesendet = 0, worteGelesen = 0, worteRichtig = 0;
+    double tempoFehler = 0;  // largest |read/keyed − 1|
+    double Cer() const { return zeichen ? 100.0 * static_cast<double>(fehler) / static_cast<double>(zeichen) : 0; }
+};
+
+Faustergebnis FaustMessen(const Faustfall& f, bool mitSoll, std::uint64_t saat) {
+    Faustergebnis e;
+    std::mt19937_64 zufall(saat);
+    std::uniform_real_distribution<double> gleich(0, 1);
+    for (int o = 0; o < f.operatoren; ++o) {
+        faeuste::Faust faust = f.faust;
+        if (f.eigen) {
+            // Every operator his own spread, weighting and dah.
+            // Gaps vary more than marks.
+            faust.streuung = 0.10 + 0.10 * gleich(zufall);
+            faust.lueckenStreuung = 1.25 * faust.streuung;
+            faust.gewicht = -0.15 + 0.30 * gleich(zufall);
+            faust.strich = 2.8 + 0.5 * gleich(zufall);
+        }
+        const std::u32string text = faeuste::Zufallstext(zufall, 40);
+        const faeuste::Getastet g = faeuste::Tasten(text, faust, zufall());
+        const Dekodiert d = mitSoll ? Dekodieren(g.log, text) : Dekodieren(g.log);
+        const Abgleich a = MitschriftAbgleichen(text, d.text);
+        e.fehler += a.Fehler();
+        e.zeichen += a.richtig + a.falsch + a.fehlt;
+        e.worteGesendet += static_cast<long>(faeuste::Worte(text).size());
+        e.worteGelesen += static_cast<long>(faeuste::Worte(d.text).size());
+        e.worteRichtig += faeuste::GleicheWorte(text, d.text);
+        const Tasturteil u = Beurteilen(d);
+        e.tempoFehler = std::max(e.tempoFehler, std::abs(u.wpm / faust.wpm - 1));
+    }
+    return e;
+}
+
+bool FaeusteTabelle() {
+    using faeuste::Faust;
+    Faust hand15, hand20, hand25, bug20, bug25, farnsworth, lernend, prellen, leicht, drift;
+    hand15.wpm = 15;
+    hand20.wpm = 20;
+    hand25.wpm = 25;
+    bug20.wpm = 20;
+    bug20.bug = true;
+    bug25 = bug20;
+    bug25.wpm = 25;
+    farnsworth.wpm = 25;
+    farnsworth.farnsworthWpm = 10;
+    farnsworth.streuung = 0.08;
+    lernend.wpm = 12;
+    lernend.streuung = 0.12;
+    lernend.zeichenVon = 3;
+    lernend.zeichenBis = 6;
+    lernend.wortVon = 8;
+    lernend.wortBis = 10;
+    prellen.wpm = 20;
+    prellen.streuung = 0.10;
+    prellen.prellAnteil = 0.3;
+    prellen.spitzenAnteil = 0.25;
+    leicht.wpm = 20;
+    leicht.streuung = 0.08;
+    leicht.gewicht = -0.3;
+    drift.wpm = 20;
+    drift.streuung = 0.10;
+    drift.drift = 0.3;
+    const Faustfall faelle[] = {
+        {"Handtaste 15 WpM", hand15, 12, true, 1.5, 0.05, 0},
+        {"Handtaste 20 WpM", hand20, 12, true, 1.5, 0.05, 0},
+        {"Handtaste 25 WpM", hand25, 12, true, 1.5, 0.05, 0},
+        {"Bug 20 WpM", bug20, 12, true, 1.5, 0.05, 0},
+        {"Bug 25 WpM", bug25, 12, true, 1.5, 0.05, 0},
+        {"Farnsworth 25/10", farnsworth, 8, false, 0, -1, 0},
+        {"Lernender 3-6/8-10", lernend, 8, false, 0, -1, 0},
+        {"Prellen+Spitzen 20", prellen, 8, false, 2.0, 0.05, 0.10},
+        {"leichte Tastung -0,3", leicht, 8, false, 0.5, 0.05, 0},
+        {"Drift ±30 %", drift, 8, false, 1.5, 0.05, 0},
+    };
+    bool gut = true;
+    std::printf("\nFäuste (je Fall Operatoren zu 40 Worten): Zeichenfehler, Worte gelesen/gesendet, Tempofehler\n");
+    std::printf("%-22s %9s %11s %9s %9s %11s  %s\n", "Fall", "CER %", "Worte", "richtig%", "Tempo±%", "CER Soll %",
+                "Ziel");
+    std::uint64_t saat = 100;
+    for (const auto& f : faelle) {
+        const Faustergebnis e = FaustMessen(f, false, saat);
+        const Faustergebnis s = FaustMessen(f, true, saat);
+        ++saat;
+        const double worte = static_cast<double>(e.worteGelesen) / static_cast<double>(e.worteGesendet);
+        const double richtig = 100.0 * static_cast<double>(e.worteRichtig) / static_cast<double>(e.worteGesendet);
+        bool erfuellt = e.Cer() <= f.fehlerZiel + 1e-9;
+        if (f.worteZiel < 0) erfuellt = erfuellt && e.worteRichtig == e.worteGesendet && e.worteGelesen == e.worteGesendet;
+        else erfuellt = erfuellt && std::abs(worte - 1) <= f.worteZiel;
+        if (f.tempoZiel > 0) erfuellt = erfuellt && e.tempoFehler <= f.tempoZiel;
+        std::printf("%-22s %9.2f %5ld/%-5ld %9.1f %9.1f %11.2f  %s\n", f.name, e.Cer(), e.worteGelesen,
+                    e.worteGesendet, richtig, 100 * e.tempoFehler, s.Cer(), erfuellt ? "erfüllt" : "VERFEHLT");
+        gut = gut && erfuellt;
+    }
+    return gut;
+}
+
 }  // namespace
 
 int main() {
+    const bool faeusteGut = FaeusteTabelle();
     const double tempi[] = {5, 8, 10, 12, 15, 20, 25, 30, 35, 40, 50, 60};
     const Hand sauber{};
     const Hand welle{0.25, Drift::Welle};
@@ -144,5 +261,5 @@ int main() {
     std::printf("\nschlechtester Wert: sauber %.2f %% (Ziel 99,5), Hand %.2f %% (Ziel 97), "
                 "Strich/Punkt ±%.4f zum Verhältnis im Protokoll (Ziel 0,05), ±%.4f zum eingestellten: %s\n",
                 schlechtestSauber, schlechtestHand, fehlerWirklich, fehlerNominell, gut ? "erfüllt" : "VERFEHLT");
-    return gut ? 0 : 1;
+    return gut && faeusteGut ? 0 : 1;
 }

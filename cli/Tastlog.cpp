@@ -31,8 +31,8 @@ bool TastlogVerlangt(int argc, const char* const* argv) {
 }
 
 int TastlogAusfuehren(int argc, const char* const* argv) {
-    std::string pfad;
-    bool json = false, datei = false;
+    std::string pfad, soll;
+    bool json = false, datei = false, sollGegeben = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--json") json = true;
@@ -44,8 +44,16 @@ int TastlogAusfuehren(int argc, const char* const* argv) {
             datei = true;
         } else if (a == "--tastlog") {
             return Fehler(2, "--tastlog braucht den Namen eines Tastprotokolls.\n(Hilfe: tastolin-cw --help)");
+        } else if (a == "--soll" && i + 1 < argc) {
+            soll = argv[++i];
+            sollGegeben = true;
+        } else if (a.rfind("--soll=", 0) == 0) {
+            soll = std::string(a.substr(7));
+            sollGegeben = true;
+        } else if (a == "--soll") {
+            return Fehler(2, "--soll braucht den Text, der gegeben werden sollte.\n(Hilfe: tastolin-cw --help)");
         } else {
-            return Fehler(2, "„" + std::string(a) + "“ passt nicht zu --tastlog (erlaubt ist nur --json).\n"
+            return Fehler(2, "„" + std::string(a) + "“ passt nicht zu --tastlog (erlaubt sind --json und --soll).\n"
                                                      "(Hilfe: tastolin-cw --help)");
         }
     }
@@ -69,10 +77,11 @@ int TastlogAusfuehren(int argc, const char* const* argv) {
     }
     if (!p.Gut()) return Fehler(2, (pfad == "-" ? std::string() : pfad + ": ") + p.fehler);
 
-    const Dekodiert d = Dekodieren(p.ereignisse);
+    // The text to be sent: from the command line, else from the log's header.
+    const Dekodiert d = Dekodieren(p.ereignisse, AusUtf8(sollGegeben ? soll : p.soll));
     const Tasturteil u = Beurteilen(d);
     if (json) std::cout << UrteilJson(d, u) << "\n";
-    else std::cout << NachUtf8(d.text) << "\n\n" << UrteilText(d, u);
+    else std::cout << NachUtf8(d.anzeige) << "\n\n" << UrteilText(d, u);
     std::cout.flush();
     return std::cout ? 0 : 1;
 }

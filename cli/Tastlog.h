@@ -1,5 +1,6 @@
-// tastolin-cw --tastlog FILE [--json]: decodes a key log and prints the
-// judge's report.
+// tastolin-cw --tastlog FILE [--soll TEXT] [--json]: decodes a key log (against
+// the text to be sent, from --soll or the log's header) and prints the judge's
+// report.
 #pragma once
 
 namespace tastolin {

@@ -18,10 +18,12 @@ const std::array<char32_t, 256>& Rueckwaerts() {
     static const std::array<char32_t, 256> tabelle = [] {
         std::array<char32_t, 256> t;
         t.fill(kUnlesbar);
+        // KN before "(": the prosign is what a sender means by it.
         auto eintragen = [&t](char32_t c) {
             if (const auto w = CodewortSuchen(c, true); w && *w != kPlatzhalter && t[*w] == kUnlesbar)
                 t[*w] = c;
         };
+        eintragen(U'<');
         for (char32_t c = U'A'; c <= U'Z'; ++c) eintragen(c);
         for (char32_t c = U'0'; c <= U'9'; ++c) eintragen(c);
         for (char32_t c = 34; c <= 95; ++c) eintragen(c);
@@ -40,6 +42,20 @@ void Folgen(double& schaetzung, double messung, double anteil = kFolgen) {
 
 }  // namespace
 
+std::u32string ZeichenAnzeige(char32_t c) {
+    switch (c) {
+    case U'<': return U"<KN>";
+    case U'+': return U"<AR>";
+    case U'%': return U"<SK>";
+    case U'=': return U"<BT>";
+    case U'*': return U"<KA>";
+    case U'&': return U"<AS>";
+    case U'>': return U"<VE>";
+    case U'$': return U"<BK>";
+    default: return std::u32string(1, c);
+    }
+}
+
 char32_t ZeichenAusMuster(const std::vector<bool>& strich) {
     const std::size_t n = strich.size();
     if (n == 0 || n > 7) return kUnlesbar;
@@ -55,6 +71,17 @@ Tastdekoder::Tastdekoder(double startPunkt)
 
 void Tastdekoder::Druecken(double ms) {
     if (unten_) return;
+    // Contact bounce: the key opened for a moment within an element. The
+    // element goes on as if it had not (and is reported again when it ends).
+    if (offen_ && !erg_.elemente.empty() && ms - seit_ < kPrellAnteil * punkt_) {
+        seit_ = erg_.elemente.back().beginn;
+        erg_.elemente.pop_back();
+        punkt_ = vorPunkt_;
+        strich_ = vorStrich_;
+        if (static_cast<int>(erg_.elemente.size()) <= erstesOffenes_) offen_ = false;
+        unten_ = true;
+        return;
+    }
     Zeit(ms);
     if (!erg_.elemente.empty()) {
         const double dauer = ms - seit_;
@@ -75,6 +102,19 @@ void Tastdekoder::Loslassen(double ms) {
     if (!unten_) return;
     unten_ = false;
     const double dauer = ms - seit_;
+    // A spike: no element; the gap before it goes on.
+    if (dauer < kPrellAnteil * punkt_) {
+        if (!erg_.luecken.empty() && !erg_.elemente.empty() &&
+            erg_.luecken.back().vorElement == static_cast<int>(erg_.elemente.size()) - 1) {
+            seit_ = erg_.luecken.back().beginn;
+            erg_.luecken.pop_back();
+        } else {
+            seit_ = ms;
+        }
+        return;
+    }
+    vorPunkt_ = punkt_;
+    vorStrich_ = strich_;
     GetastetesElement e{seit_, dauer, false, punkt_, -1};
     e.strich = dauer > std::sqrt(punkt_ * strich_);
     // The own class follows fully, the other by half, so that a run of only
@@ -128,8 +168,12 @@ void Tastdekoder::ZeichenSchliessen(bool wortende) {
         z.muster += e.strich ? '-' : '.';
     }
     z.zeichen = ZeichenAusMuster(muster);
-    if (!erg_.zeichen.empty() && erg_.zeichen.back().wortende) erg_.text += U' ';
+    if (!erg_.zeichen.empty() && erg_.zeichen.back().wortende) {
+        erg_.text += U' ';
+        erg_.anzeige += U' ';
+    }
     erg_.text += z.zeichen;
+    erg_.anzeige += ZeichenAnzeige(z.zeichen);
     erg_.zeichen.push_back(z);
     offen_ = false;
     wortOffen_ = true;
@@ -182,92 +226,6 @@ void Tastdekoder::SchaetzungSetzen(double punkt, double strich, double elementLu
     punkt_ = std::clamp(punkt, 1.0, 5000.0);
     strich_ = std::clamp(strich, 1.5 * punkt_, 6 * punkt_);
     elementLuecke_ = std::clamp(elementLuecke, 0.3 * punkt_, 3 * punkt_);
-}
-
-namespace {
-
-// Marks on either side that the second reading averages over.
-constexpr std::size_t kUmgebung = 6;
-
-struct Umgebung {
-    double punkt, strich, luecke;
-};
-
-// The sender's unit around every mark, from the classes of a first reading:
-// dits, element gaps and dahs all measure it, each scaled by the sender's own
-// overall ratio to the dit, so that a short window still averages many.
-std::vector<Umgebung> Umgebungen(const Dekodiert& d) {
-    const std::size_t n = d.elemente.size();
-    std::vector<double> luecke(n, -1.0);  // element gap before mark i
-    for (const auto& l : d.luecken)
-        if (l.art == Lueckenklasse::Element && l.vorElement >= 0 && static_cast<std::size_t>(l.vorElement) + 1 < n)
-            luecke[static_cast<std::size_t>(l.vorElement) + 1] = l.dauer;
-    double summe[3] = {0, 0, 0}, anzahl[3] = {0, 0, 0};  // dits, dahs, element gaps
-    for (std::size_t i = 0; i < n; ++i) {
-        const int k = d.elemente[i].strich ? 1 : 0;
-        summe[k] += d.elemente[i].dauer;
-        anzahl[k] += 1;
-        if (luecke[i] >= 0) {
-            summe[2] += luecke[i];
-            anzahl[2] += 1;
-        }
-    }
-    const double punktMittel = anzahl[0] > 0 ? summe[0] / anzahl[0] : 0;
-    const double strichMittel = anzahl[1] > 0 ? summe[1] / anzahl[1] : 0;
-    const double lueckeMittel = anzahl[2] > 0 ? summe[2] / anzahl[2] : 0;
-    if (punktMittel <= 0) return {};  // nothing to measure the unit by; keep the first reading
-    const double verhaeltnis = strichMittel > 0 ? std::clamp(strichMittel / punktMittel, 1.5, 6.0) : 3.0;
-    const double lueckenVerhaeltnis = lueckeMittel > 0 ? std::clamp(lueckeMittel / punktMittel, 0.3, 3.0) : 1.0;
-    // Prefix sums of the unit measured by every mark and gap.
-    std::vector<double> s(n + 1, 0.0), z(n + 1, 0.0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto& e = d.elemente[i];
-        s[i + 1] = s[i] + (e.strich ? e.dauer / verhaeltnis : e.dauer);
-        z[i + 1] = z[i] + 1;
-        if (luecke[i] >= 0) {
-            s[i + 1] += luecke[i] / lueckenVerhaeltnis;
-            z[i + 1] += 1;
-        }
-    }
-    std::vector<Umgebung> r(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t von = i > kUmgebung ? i - kUmgebung : 0, bis = std::min(n, i + kUmgebung + 1);
-        const double einheit = (s[bis] - s[von]) / (z[bis] - z[von]);
-        r[i] = {einheit, verhaeltnis * einheit, lueckenVerhaeltnis * einheit};
-    }
-    return r;
-}
-
-Dekodiert Lesen(const std::vector<Tastereignis>& ereignisse, double start, const std::vector<Umgebung>* umgebung) {
-    Tastdekoder d(start);
-    std::size_t marke = 0;
-    bool unten = false;
-    for (const auto& e : ereignisse) {
-        if (umgebung && marke < umgebung->size() && e.unten != unten) {
-            const Umgebung& u = (*umgebung)[marke];
-            d.SchaetzungSetzen(u.punkt, u.strich, u.luecke);
-        }
-        if (e.unten) d.Druecken(e.ms);
-        else {
-            if (unten) ++marke;
-            d.Loslassen(e.ms);
-        }
-        unten = e.unten;
-    }
-    d.Abschliessen();
-    return d.Abgeben();
-}
-
-}  // namespace
-
-Dekodiert Dekodieren(const std::vector<Tastereignis>& ereignisse) {
-    const double start = PunktSchaetzen(ereignisse);
-    Dekodiert d = Lesen(ereignisse, start > 0 ? start : 60.0, nullptr);
-    for (int runde = 0; runde < 2; ++runde) {
-        const std::vector<Umgebung> u = Umgebungen(d);
-        d = Lesen(ereignisse, start > 0 ? start : 60.0, &u);
-    }
-    return d;
 }
 
 }  // namespace tastolin

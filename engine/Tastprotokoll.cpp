@@ -70,7 +70,10 @@ Tastprotokoll TastprotokollLesen(std::string_view text) {
         std::string_view z = text.substr(pos, ende - pos);
         pos = ende + 1;
         ++zeile;
-        if (const auto k = z.find('#'); k != std::string_view::npos) z = z.substr(0, k);
+        if (const auto k = z.find('#'); k != std::string_view::npos) {
+            if (p.ereignisse.empty() && p.soll.empty()) p.soll = SollAusKopfzeile(z.substr(k + 1));
+            z = z.substr(0, k);
+        }
         std::vector<std::string_view> teile;
         for (std::size_t i = 0; i < z.size();) {
             while (i < z.size() && IstLeer(z[i])) ++i;
@@ -126,11 +129,34 @@ Tastprotokoll TastprotokollDateiLesen(const std::string& pfad) {
     return TastprotokollLesen(inhalt);
 }
 
-std::string TastprotokollText(const std::vector<Tastereignis>& ereignisse, std::string_view kommentar) {
+std::string SollAusKopfzeile(std::string_view kommentar) {
+    auto trimmen = [](std::string_view t) {
+        while (!t.empty() && (IstLeer(t.front()) || t.front() == '\n')) t.remove_prefix(1);
+        while (!t.empty() && (IstLeer(t.back()) || t.back() == '\n')) t.remove_suffix(1);
+        return std::string(t);
+    };
+    const std::string_view zeile = kommentar;
+    const std::string k = trimmen(zeile);
+    if (k.rfind("Soll:", 0) == 0) return trimmen(std::string_view(k).substr(5));
+    // The window's header: "Tastolin, Geben: <exercise> – <text>".
+    constexpr std::string_view fenster = "Tastolin, Geben: ", strich = " \u2013 ";
+    if (k.rfind(fenster, 0) == 0)
+        if (const auto s = k.find(strich, fenster.size()); s != std::string::npos)
+            return trimmen(std::string_view(k).substr(s + strich.size()));
+    return {};
+}
+
+std::string TastprotokollText(const std::vector<Tastereignis>& ereignisse, std::string_view kommentar,
+                              std::string_view soll) {
     std::string r;
     if (!kommentar.empty()) {
         r += "# ";
         for (char c : kommentar) r += (c == '\n') ? ' ' : c;
+        r += '\n';
+    }
+    if (!soll.empty()) {
+        r += "# Soll: ";
+        for (char c : soll) r += (c == '\n' || c == '\r') ? ' ' : c;
         r += '\n';
     }
     for (const auto& e : ereignisse) {

@@ -93,3 +93,52 @@ TEST(Tastlog, LeeresProtokoll) {
     EXPECT_EQ(l.rc, 0);
     EXPECT_EQ(l.aus, "\n\nDas Tastprotokoll enthält keine Tastung.\n");
 }
+
+// The text to be sent, from the log's header or from --soll: character gaps
+// as long as the word gaps leave no words to hear without it.
+TEST(Tastlog, SollAusKopfOderAufruf) {
+    Ordner o("tastolin_tastlog_soll");
+    std::vector<Tastereignis> log;
+    double t = 0;
+    for (char32_t c : std::u32string(U"CQ CQ DE DL1ABC K")) {
+        if (c == U' ') {
+            t += 0.5 * 60;  // 7 dits instead of 6.5
+            continue;
+        }
+        for (const auto& x : TextTasten(std::u32string(1, c), 60)) log.push_back({x.ms + t, x.unten});
+        t = log.back().ms + 6.5 * 60;
+    }
+    struct Fall {
+        const char* name;
+        std::string kopf;       // the log's comment line
+        std::string argumente;  // after --tastlog FILE
+        const char* gelesen;
+        const char* wortluecke;  // in the JSON
+    };
+    const Fall faelle[] = {
+        {"ohne Soll", "Freies Geben", "", "CQCQDEDL1ABCK", "\"word\":null"},
+        {"Kopf des Fensters", "Tastolin, Geben: Text geben – CQ CQ DE DL1ABC K", "", "CQ CQ DE DL1ABC K",
+         "\"word\":7.000"},
+        {"Soll-Zeile", "Soll: CQ CQ DE DL1ABC K", "", "CQ CQ DE DL1ABC K", "\"word\":7.000"},
+        {"--soll", "Freies Geben", " --soll 'CQ CQ DE DL1ABC K'", "CQ CQ DE DL1ABC K", "\"word\":7.000"},
+        {"--soll= vor dem Kopf", "Soll: EEE", " --soll='CQ CQ DE DL1ABC K'", "CQ CQ DE DL1ABC K", "\"word\":7.000"},
+    };
+    const fs::path datei = o() / "log.txt";
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Schreiben(datei, TastprotokollText(log, f.kopf));
+        const Lauf l = Starten("--tastlog " + datei.string() + f.argumente);
+        EXPECT_EQ(l.rc, 0) << l.fehler;
+        EXPECT_EQ(l.aus.substr(0, l.aus.find('\n')), f.gelesen);
+        EXPECT_NE(l.aus.find("Zwischen den Buchstaben zu lange Pausen: 6,5 statt 3 Punkte"), std::string::npos) << l.aus;
+        const Lauf j = Starten("--json --tastlog " + datei.string() + f.argumente);
+        EXPECT_EQ(j.rc, 0) << j.fehler;
+        EXPECT_NE(j.aus.find(f.wortluecke), std::string::npos) << j.aus;
+        EXPECT_NE(j.aus.find(",\"faults\":[{\"kind\":\"character_gap\",\"measured\":6.500,\"ideal\":3.000,"),
+                  std::string::npos)
+            << j.aus;
+    }
+    const Lauf fehlt = Starten("--tastlog " + datei.string() + " --soll");
+    EXPECT_EQ(fehlt.rc, 2);
+    EXPECT_NE(fehlt.fehler.find("--soll braucht den Text"), std::string::npos) << fehlt.fehler;
+}

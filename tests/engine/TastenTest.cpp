@@ -105,6 +105,32 @@ TEST(Tastprotokoll, TextUndLesenGebenDasGleiche) {
     EXPECT_EQ(q.ereignisse, lang);
 }
 
+// The text to be sent, as a log's header names it.
+TEST(Tastprotokoll, SollImKopf) {
+    struct Fall {
+        std::string text;
+        const char* soll;
+    };
+    const Fall faelle[] = {
+        {"# Soll: CQ DE DL1ABC\n0 1\n50 0\n", "CQ DE DL1ABC"},
+        {"# Tastolin, Geben: Text geben – PARIS – 73\r\n0 1\n", "PARIS – 73"},
+        {"# Tastolin, Geben: Freies Geben\n0 1\n", ""},
+        {"# Übung\n#Soll:  ÄÖÜ \n0 1\n", "ÄÖÜ"},
+        {"0 1\n# Soll: zu spät\n50 0\n", ""},  // after the first event it is a comment
+        {"# Soll: A\n# Soll: B\n", "A"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.text);
+        const Tastprotokoll p = TastprotokollLesen(f.text);
+        EXPECT_TRUE(p.Gut()) << p.fehler;
+        EXPECT_EQ(p.soll, f.soll);
+    }
+    const auto e = TextTasten(U"K", 50);
+    const Tastprotokoll p = TastprotokollLesen(TastprotokollText(e, "Übung", "CQ\nDE"));
+    EXPECT_EQ(p.soll, "CQ DE");
+    EXPECT_EQ(p.ereignisse, e);
+}
+
 TEST(Tastdekoder, MusterUndTabelle) {
     EXPECT_EQ(ZeichenAusMuster({false, true}), U'A');
     EXPECT_EQ(ZeichenAusMuster({true, true, true, true, true}), U'0');
