@@ -1,8 +1,8 @@
-// Shared pieces of the fuzz targets: a Qt application without a screen or
-// sound, and a scratch folder the inputs are written into.
+// Shared pieces of the fuzz targets: a Qt core application (no GUI library
+// is linked) and a scratch folder the inputs are written into.
 #pragma once
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,19 +10,18 @@
 #include <cstdint>
 #include <memory>
 
-#include "oberflaeche/Dialoge.h"
-#include "oberflaeche/Plattform.h"
+#include "kern/Programmordner.h"
 
 namespace tastolin::fuzz {
 
-inline QApplication& Anwendung() {
+inline QCoreApplication& Anwendung() {
     static int argc = 1;
     static char name[] = "tastolin-fuzz";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
+    static std::unique_ptr<QCoreApplication> app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("TASTOLIN_KLANG", "still");
-        return std::make_unique<QApplication>(argc, argv);
+        return std::make_unique<QCoreApplication>(argc, argv);
     }();
     return *app;
 }
@@ -38,18 +37,6 @@ inline QString Ablegen(const QString& name, const std::uint8_t* daten, std::size
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(reinterpret_cast<const char*>(daten), static_cast<qint64>(n));
     return pfad;
-}
-
-// Surroundings of a target that reads as a window does, set once: the
-// scratch folder as the program's folder, every question answered by script.
-inline void Fensterumgebung() {
-    static const bool bereit = [] {
-        Anwendung();
-        ProgrammordnerSetzen(Ordner().path());
-        DialogeSetzen(std::make_unique<SkriptDialoge>());
-        return true;
-    }();
-    (void)bereit;
 }
 
 }  // namespace tastolin::fuzz

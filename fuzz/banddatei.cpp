@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Aufraeumen.h"
-#include "Gemeinsam.h"
+#include "Fenster.h"
 #include "oberflaeche/Bandpanel.h"
 #include "oberflaeche/Dialoge.h"
 

@@ -1,7 +1,6 @@
 // High-score lists and the password file: the first line of the input is
 // the password file, the rest the list.
 #include "Gemeinsam.h"
-#include "oberflaeche/Plattform.h"
 #include "uebung/Bestenliste.h"
 #include "uebung/Zeichencode.h"
 

@@ -3,7 +3,7 @@
 // KochA.ini, KochB.ini, Statistik_Koch.txt), the rest is it.
 #include <QCoreApplication>
 
-#include "Gemeinsam.h"
+#include "Fenster.h"
 #include "altkoch/frmAltKoch.h"
 #include "oberflaeche/Dialoge.h"
 #include "oberflaeche/Klang.h"

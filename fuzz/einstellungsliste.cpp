@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "Aufraeumen.h"
-#include "Gemeinsam.h"
+#include "Fenster.h"
 #include "oberflaeche/Dialoge.h"
 #include "trainer/Einstellungen.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "Aufraeumen.h"
-#include "Gemeinsam.h"
+#include "Fenster.h"
 #include "oberflaeche/Dialoge.h"
 #include "oberflaeche/Plattform.h"
 #include "oberflaeche/Lernhilfen.h"

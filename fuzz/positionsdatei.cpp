@@ -3,7 +3,7 @@
 #include "Gemeinsam.h"
 #include "kern/Dateien.h"
 #include "kern/Format.h"
-#include "trainer/Uebungslauf.h"
+#include "uebung/Laufzeitfehler.h"
 
 using namespace tastolin;
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Gemeinsam.h"
-#include "oberflaeche/Klang.h"
 #include "engine/WavBild.h"
-#include "trainer/Vorlesen.h"
+#include "ton/Tonmischer.h"
+#include "uebung/Stimmproben.h"
 
 using namespace tastolin;
 

@@ -6,14 +6,13 @@
 #include "Aufraeumen.h"
 #include "Gemeinsam.h"
 #include "kern/Dateien.h"
-#include "oberflaeche/Dialoge.h"
-#include "oberflaeche/Plattform.h"
 #include "uebung/Zeichenstatistik.h"
 
 using namespace tastolin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) {
-    fuzz::Fensterumgebung();
+    static const bool bereit = (fuzz::Anwendung(), ProgrammordnerSetzen(fuzz::Ordner().path()), true);
+    (void)bereit;
     const QByteArray roh(reinterpret_cast<const char*>(daten), static_cast<qsizetype>(n));
     QStringList zeilen = TextDekodieren(roh).split(QLatin1Char('\n'));
     for (QString& z : zeilen)
@@ -27,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) 
     }
     fuzz::Ablegen(QStringLiteral("Zeichen_Koch.csv"), daten, n);
     (void)ZeichenstatistikLesen(QStringLiteral("Zeichen_Koch.csv"));
-    static_cast<SkriptDialoge&>(Dialoge()).gefragt.clear();
     fuzz::BeiseitegelegteEntfernen();
     return 0;
 }
