@@ -18,6 +18,7 @@
 #include <random>
 #include <unistd.h>
 
+#include "kern/Uhr.h"
 #include "app/Bildschirmfotos.h"
 #include "oberflaeche/Anwendung.h"
 #include "kern/Dateien.h"
@@ -79,8 +80,6 @@ void FensterAnmelden() {
     FensterOeffnerSetzen(QStringLiteral("frmVarSpeed"), [] { Fensterverzeichnis::Zeigen<frmVarSpeed>(); });
     FensterOeffnerSetzen(QStringLiteral("frmGeben"), [] { Fensterverzeichnis::Zeigen<frmGeben>(); });
     FensterOeffnerSetzen(QStringLiteral("frmAuswertung"), [] { Fensterverzeichnis::Zeigen<frmAuswertung>(); });
-    // Further windows register here, one line each, e.g.
-    // FensterOeffnerSetzen(QStringLiteral("frmKoch"), [] { Fensterverzeichnis::Zeigen<frmKoch>(); });
 }
 
 // Pictures taken by --screenshots, in this order.
@@ -99,7 +98,7 @@ void BildschirmfotosAnmelden(frmMain& haupt) {
         haupt.menuBuchstaben->trigger();
         // The picture's game clock stands still while the cards are turned.
         static std::int64_t spielMs = 1000000;
-        SpieluhrSetzen([] { return spielMs; });
+        UhrSetzen([] { return static_cast<double>(spielMs); });
         haupt.cbNeu_Click();
         const QStringList& karten = haupt.Spiel.Kartentexte;
         for (int i = 0, gefunden = 0; i < haupt.Spiel.Kartenzahl && gefunden < 2; ++i)
@@ -213,15 +212,13 @@ void BildschirmfotosAnmelden(frmMain& haupt) {
         AuswahlSetzen(f->band->cmbVorgabe, QStringLiteral("Abends auf 40 m"));
         return f;
     });
-    // Further windows join here, one line each, e.g.
-    // BildschirmfotoAnmelden(QStringLiteral("frmKoch.png"), [] { return Fensterverzeichnis::Zeigen<frmKoch>(); });
 }
 
 // Pictures are taken without sound and with every question answered at
 // once; a scratch program folder keeps the user's settings and logs out of it
 // and holds a short statistics log for the viewers.
 void FotoUmgebung() {
-    KlangSetzen(std::make_unique<StillerKlangdienst>());
+    KlangSetzen(std::make_unique<Tondienst>(true));
     DialogeSetzen(std::make_unique<SkriptDialoge>());
     QStringList log = StatistikKopf();
     Statistikwerte w;

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir ordner;
     ProgrammordnerSetzen(ordner.path());
-    KlangSetzen(std::make_unique<StillerKlangdienst>());
+    KlangSetzen(std::make_unique<Tondienst>(true));
     DialogeSetzen(std::make_unique<SkriptDialoge>());
     const QString log = ordner.filePath(QStringLiteral("Statistik_Koch.txt"));
 

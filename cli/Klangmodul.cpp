@@ -24,7 +24,7 @@ struct Spieler {
     Spieler() {
         const char* klang = std::getenv("TASTOLIN_KLANG");
         const bool still = klang && std::strcmp(klang, "still") == 0;
-        ausgabe = std::make_unique<Tonausgabe>(mischer, still ? nullptr : PulseSenke());
+        ausgabe = std::make_unique<Tonausgabe>(mischer, still ? nullptr : NeueSenke());
     }
     ~Spieler() {
         mischer.Abbrechen();

@@ -121,9 +121,22 @@ std::u32string TextBereinigen(std::u32string_view text, Variante v, bool extraLe
     return r;
 }
 
+char32_t BetriebszeichenZuName(std::u32string_view name) {
+    for (const auto& b : kBetriebszeichen)
+        if (b.name == name) return b.zeichen;
+    return 0;
+}
+
 std::u32string ProsignLegende() {
-    return std::u32string(U"$ = BK (Unterbrechung); % = SK (Verkehrsende); ") + U"&" +
-           U" = AS (Wartezeichen); * = KA (Spruchbeginn); + = AR (Spruchende); < = KN; = = BT (Trennung) ; > = VE (Verstanden)";
+    std::u32string s;
+    for (const auto& b : kBetriebszeichen) {
+        if (!s.empty()) s += U"; ";
+        s += std::u32string(1, b.zeichen) + U" = " + std::u32string(b.name);
+        if (!b.bedeutung.empty()) s += U" (" + std::u32string(b.bedeutung) + U")";
+        // The legend has always had a blank before the semicolon after BT.
+        if (b.zeichen == U'=') s += U' ';
+    }
+    return s;
 }
 
 std::u32string AusUtf8(std::string_view s) {

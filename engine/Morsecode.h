@@ -71,6 +71,21 @@ std::u32string TextBereinigen(std::u32string_view text, Variante v, bool extraLe
 // a text file is opened into the workbench).
 bool WirdZuLeerzeichen(char32_t c, Variante v);
 
+// The prosigns: the sign that stands for each in texts, its letters and
+// what it means. The one table the workbench, the decoder's display and the
+// legend read.
+struct Betriebszeichen {
+    char32_t zeichen;
+    std::u32string_view name;
+    std::u32string_view bedeutung;  // empty where the letters say it all
+};
+inline constexpr Betriebszeichen kBetriebszeichen[] = {
+    {U'$', U"BK", U"Unterbrechung"}, {U'%', U"SK", U"Verkehrsende"}, {U'&', U"AS", U"Wartezeichen"},
+    {U'*', U"KA", U"Spruchbeginn"},  {U'+', U"AR", U"Spruchende"},   {U'<', U"KN", U""},
+    {U'=', U"BT", U"Trennung"},      {U'>', U"VE", U"Verstanden"},
+};
+// The sign of a prosign's letters ("KN" → '<'); 0 when it is none.
+char32_t BetriebszeichenZuName(std::u32string_view name);
 // Prosign legend of the workbench.
 std::u32string ProsignLegende();
 

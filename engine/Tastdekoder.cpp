@@ -43,17 +43,9 @@ void Folgen(double& schaetzung, double messung, double anteil = kFolgen) {
 }  // namespace
 
 std::u32string ZeichenAnzeige(char32_t c) {
-    switch (c) {
-    case U'<': return U"<KN>";
-    case U'+': return U"<AR>";
-    case U'%': return U"<SK>";
-    case U'=': return U"<BT>";
-    case U'*': return U"<KA>";
-    case U'&': return U"<AS>";
-    case U'>': return U"<VE>";
-    case U'$': return U"<BK>";
-    default: return std::u32string(1, c);
-    }
+    for (const auto& b : kBetriebszeichen)
+        if (b.zeichen == c) return U"<" + std::u32string(b.name) + U">";
+    return std::u32string(1, c);
 }
 
 char32_t ZeichenAusMuster(const std::vector<bool>& strich) {

@@ -17,7 +17,7 @@ using namespace tastolin;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) {
     if (n == 0) return 0;
     fuzz::Fensterumgebung();
-    static const bool still = (KlangSetzen(std::make_unique<StillerKlangdienst>()), true);
+    static const bool still = (KlangSetzen(std::make_unique<Tondienst>(true)), true);
     (void)still;
     // Kept to the end of the process and never destroyed: window
     // destructors at exit (charts among them) would run after Qt's own

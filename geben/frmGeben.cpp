@@ -17,6 +17,7 @@
 
 #include "oberflaeche/Bedienung.h"
 #include "kern/Dateien.h"
+#include "kern/Uhr.h"
 #include "oberflaeche/Dialoge.h"
 #include "oberflaeche/Fensterflaeche.h"
 #include "kern/Format.h"
@@ -33,11 +34,6 @@
 namespace tastolin {
 
 namespace {
-
-std::function<double()>& Uhr() {
-    static std::function<double()> uhr;
-    return uhr;
-}
 
 const QString kEinstellungen = QStringLiteral("Geben.ini");
 const QString kStart = QStringLiteral("&Start");
@@ -69,19 +65,11 @@ QComboBox* Auswahl(QWidget* eltern, const char* name, const QStringList& eintrae
 
 }  // namespace
 
-void frmGeben::UhrSetzen(std::function<double()> uhr) { Uhr() = std::move(uhr); }
+void frmGeben::UhrSetzen(std::function<double()> uhr) { tastolin::UhrSetzen(std::move(uhr)); }
 
 namespace {
 // Also read on the serial key's thread: the moment a line changed.
-double JetztMs() {
-    if (Uhr()) return Uhr()();
-    static const QElapsedTimer echt = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return static_cast<double>(echt.nsecsElapsed()) / 1e6;
-}
+double JetztMs() { return UhrMsGenau(); }
 const QString kKeinPort = QStringLiteral("keine");
 const QString kMidiAus = QStringLiteral("aus");
 const QString kMidiAlle = QStringLiteral("alle Adapter");

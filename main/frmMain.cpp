@@ -1,5 +1,6 @@
 #include "main/frmMain.h"
 
+#include "engine/Morsecode.h"
 #include "engine/Textdatei.h"
 
 #include <QAction>
@@ -702,14 +703,8 @@ void frmMain::cmdPlay_Click() {
     WiedergabeLaeuft = true;
     PlayKnopfLaeuft(true);
 
-    static const std::pair<const char*, const char*> prosigns[] = {
-        {"KA", "*"}, {"VE", ">"}, {"KN", "<"}, {"BK", "$"}, {"AR", "+"}, {"SK", "%"}, {"BT", "="}, {"AS", "&"}};
-    for (const auto& [name, zeichen] : prosigns) {
-        if (text == QLatin1String(name)) {
-            txtText->setPlainText(QLatin1String(zeichen));
-            break;
-        }
-    }
+    if (const char32_t zeichen = BetriebszeichenZuName(text.toStdU32String()))
+        txtText->setPlainText(QString::fromUcs4(&zeichen, 1));
     if (Marken.IrgendeineGesetzt() || !bildGueltig_) TonAktualisieren(true);
     if (BildGueltig()) {
         EreignisseVerarbeiten();

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "kern/Uhr.h"
 #include "oberflaeche/Ansage.h"
 #include "oberflaeche/Klang.h"
 #include "engine/WavBild.h"
@@ -48,7 +49,7 @@ void frmMain::KartenpauseEinhalten() {
     const std::int64_t wortluecke = static_cast<std::int64_t>(layout.Laenge(U"E E")) -
                                     2 * static_cast<std::int64_t>(layout.Laenge(U"E")) +
                                     static_cast<std::int64_t>(kKopfLaenge);
-    const std::int64_t vergangen = (SpieluhrMs() - Spiel.KlangEndeMs) * rate / 1000 * 2;
+    const std::int64_t vergangen = (UhrMs() - Spiel.KlangEndeMs) * rate / 1000 * 2;
     const std::int64_t rest = (wortluecke - vergangen) / 2 * 2;
     if (rest <= 0) return;
     std::vector<std::uint8_t> stille(static_cast<std::size_t>(kKopfLaenge + rest), 0);
@@ -217,7 +218,7 @@ void frmMain::BrettAusteilen() {
 }
 
 void frmMain::cbPause_Click() {
-    Spiel.PauseUmschalten(SpieluhrMs());
+    Spiel.PauseUmschalten(UhrMs());
     const bool frei = !Spiel.Pausiert;
     cbPause->setText(frei ? QStringLiteral("&Pause") : QStringLiteral("&Weiter"));
     for (QPushButton* b : Bt) b->setEnabled(frei);
@@ -231,7 +232,7 @@ void frmMain::cbPause_Click() {
 void frmMain::Timer1_Timer() {
     if (Spiel.Pausiert || !Spiel.UhrGestartet) return;  // the timer runs on, the clock stands
     // The clock, not the number of ticks: ticks come late on a busy machine.
-    Spiel.Sekunden = Spiel.GespielteSekunden(SpieluhrMs());
+    Spiel.Sekunden = Spiel.GespielteSekunden(UhrMs());
     lblZeit->setText(Uhrtext(Spiel.Sekunden));
     if (UhrZuLange(Spiel.Sekunden)) Timer1->stop();
 }
@@ -258,7 +259,7 @@ void frmMain::KarteKlicken(int Index) {
     if (!Spiel.KarteImSpiel(Index) || Index >= Bt.size()) return;
     lblBS->setVisible(cbAnz->isChecked() && ZeichenKategorie(lblSpiel->text()));
     if (!Spiel.UhrGestartet) {
-        Spiel.UhrStarten(SpieluhrMs());
+        Spiel.UhrStarten(UhrMs());
         Timer1->start(1000);
     }
     if (!Bt[Index]->text().isEmpty()) return;  // a found card
@@ -282,7 +283,7 @@ void frmMain::KarteKlicken(int Index) {
         // Card sounds in quick succession stay apart as words do.
         KartenpauseEinhalten();
         cmdPlay_Click();
-        if (selbst) Spiel.KlangEndeMs = SpieluhrMs();
+        if (selbst) Spiel.KlangEndeMs = UhrMs();
         return selbst && Spiel.Austeilung == runde;
     };
 

@@ -20,7 +20,6 @@ namespace tastolin {
 
 namespace {
 
-const int kFilter[] = {0, 250, 500, 1000, 2400};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -40,12 +39,6 @@ QSpinBox* Zahlfeld(QWidget* eltern, const char* name, int von, int bis, const QS
 
 }  // namespace
 
-QString BanddateiZu(const QString& einstellungsdatei) {
-    QString name = einstellungsdatei;
-    if (name.endsWith(QLatin1String(".ini"))) name.chop(4);
-    return name + QStringLiteral("_Band.ini");
-}
-
 Bandpanel::Bandpanel(QWidget* eltern) : QGroupBox(QStringLiteral("Bandbedingungen"), eltern) {
     setObjectName(QStringLiteral("Bandbedingungen"));
     setToolTip(QStringLiteral("Rauschen, Schwund, Kracher, andere Stationen und unsaubere Sender zuschalten"));
@@ -61,7 +54,7 @@ Bandpanel::Bandpanel(QWidget* eltern) : QGroupBox(QStringLiteral("Bandbedingunge
     spnSnr->setToolTip(QStringLiteral("Rauschabstand: Ton zu Rauschen in 500 Hz um den Ton"));
     cmbFilter = Benannt(new QComboBox(this), "cmbFilter");
     cmbFilter->setToolTip(QStringLiteral("Bandbreite des Empfangsfilters um den Ton"));
-    for (int hz : kFilter) cmbFilter->addItem(hz == 0 ? QStringLiteral("aus") : QStringLiteral("%1 Hz").arg(hz));
+    for (int hz : kBandfilterHz) cmbFilter->addItem(hz == 0 ? QStringLiteral("aus") : QStringLiteral("%1 Hz").arg(hz));
 
     cbQsb = Benannt(new QCheckBox(QStringLiteral("QSB"), this), "cbQsb");
     cbQsb->setToolTip(QStringLiteral("Schwund: die Signalstärke schwankt"));
@@ -164,7 +157,7 @@ Bandbedingungen Bandpanel::Bedingungen() const {
     }
     b.rauschen = cbRauschen->isChecked();
     b.snrDb = spnSnr->value();
-    b.filterHz = kFilter[std::max(0, cmbFilter->currentIndex())];
+    b.filterHz = kBandfilterHz[std::max(0, cmbFilter->currentIndex())];
     b.qsb = cbQsb->isChecked();
     b.qsbDopplerHz = spnQsb->value();
     b.qrn = cbQrn->isChecked();
@@ -190,8 +183,8 @@ void Bandpanel::Setzen(const Bandbedingungen& b, bool an) {
     cbRauschen->setChecked(b.rauschen);
     spnSnr->setValue(static_cast<int>(std::lround(b.snrDb)));
     int filter = 0;
-    for (int i = 0; i < static_cast<int>(std::size(kFilter)); ++i)
-        if (kFilter[i] == b.filterHz) filter = i;
+    for (int i = 0; i < static_cast<int>(std::size(kBandfilterHz)); ++i)
+        if (kBandfilterHz[i] == b.filterHz) filter = i;
     cmbFilter->setCurrentIndex(filter);
     cbQsb->setChecked(b.qsb);
     spnQsb->setValue(b.qsbDopplerHz);
@@ -249,19 +242,13 @@ void Bandpanel::Freigeben() {
 
 // ------------------------------------------------------------ settings file
 
-namespace {
-
-QString Zahl(double d) { return QString::number(d, 'g', 12); }
-
-}  // namespace
-
 QStringList Bandpanel::Zeilen() const {
     const Bandbedingungen b = An() ? Bedingungen() : [this] {
         // Off: the controls' values are kept for the next time.
         Bandbedingungen k = basis_;
         k.rauschen = cbRauschen->isChecked();
         k.snrDb = spnSnr->value();
-        k.filterHz = kFilter[std::max(0, cmbFilter->currentIndex())];
+        k.filterHz = kBandfilterHz[std::max(0, cmbFilter->currentIndex())];
         k.qsb = cbQsb->isChecked();
         k.qsbDopplerHz = spnQsb->value();
         k.qrn = cbQrn->isChecked();
@@ -275,93 +262,15 @@ QStringList Bandpanel::Zeilen() const {
         k.seed = static_cast<std::uint64_t>(spnSeed->value());
         return k;
     }();
-    auto ja = [](bool w) { return w ? QStringLiteral("1") : QStringLiteral("0"); };
-    return {QStringLiteral("an=") + ja(An()),
-            QStringLiteral("vorgabe=") + (cmbVorgabe->currentIndex() > 0 ? cmbVorgabe->currentText() : QString()),
-            QStringLiteral("rauschen=") + ja(b.rauschen),
-            QStringLiteral("snr=") + Zahl(b.snrDb),
-            QStringLiteral("filter=") + QString::number(b.filterHz),
-            QStringLiteral("qsb=") + ja(b.qsb),
-            QStringLiteral("qsb_hz=") + Zahl(b.qsbDopplerHz),
-            QStringLiteral("qsb_tiefe=") + Zahl(b.qsbTiefeProzent),
-            QStringLiteral("qrn=") + ja(b.qrn),
-            QStringLiteral("qrn_pro_minute=") + Zahl(b.qrnProMinute),
-            QStringLiteral("qrm=") + QString::number(b.qrmStationen),
-            QStringLiteral("chirp=") + ja(b.chirp),
-            QStringLiteral("chirp_hz=") + Zahl(b.chirpHz),
-            QStringLiteral("chirp_ms=") + Zahl(b.chirpMs),
-            QStringLiteral("klicks=") + ja(b.klicks),
-            QStringLiteral("hand=") + ja(b.hand),
-            QStringLiteral("hand_prozent=") + Zahl(b.handJitterProzent),
-            QStringLiteral("strich=") + Zahl(b.strichVerhaeltnis),
-            QStringLiteral("kuerzung=") + Zahl(b.abstandKuerzungProzent),
-            QStringLiteral("seed=") + QString::number(b.seed)};
+    return BanddateiZeilen({b, An(), cmbVorgabe->currentIndex() > 0 ? cmbVorgabe->currentText() : QString()});
 }
-
-namespace {
-// A whole number from a hand-edited file; beyond int's range (where a cast
-// is undefined) it is -1, which no control shows.
-int Ganzzahl(double d) {
-    return d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() ? static_cast<int>(d) : -1;
-}
-}  // namespace
 
 bool Bandpanel::ZeilenLesen(const QStringList& zeilen) {
-    Bandbedingungen b;
-    bool an = false;
     bool ganz = true;
-    QString vorgabe;
-    for (const QString& zeile : zeilen) {
-        if (zeile.trimmed().isEmpty()) continue;
-        const qsizetype gleich = zeile.indexOf(QLatin1Char('='));
-        if (gleich <= 0) {
-            ganz = false;
-            continue;
-        }
-        const QString name = zeile.left(gleich).trimmed(), wert = zeile.mid(gleich + 1).trimmed();
-        bool ok = false;
-        const double d = wert.toDouble(&ok);
-        if (name == QLatin1String("vorgabe")) {
-            vorgabe = wert;
-            continue;
-        }
-        if (!ok || !std::isfinite(d)) {  // a damaged value keeps its default
-            ganz = false;
-            continue;
-        }
-        const bool ja = d != 0;
-        if (name == QLatin1String("an")) an = ja;
-        else if (name == QLatin1String("rauschen")) b.rauschen = ja;
-        else if (name == QLatin1String("snr")) b.snrDb = d;
-        else if (name == QLatin1String("filter")) b.filterHz = Ganzzahl(d);
-        else if (name == QLatin1String("qsb")) b.qsb = ja;
-        else if (name == QLatin1String("qsb_hz")) b.qsbDopplerHz = d;
-        else if (name == QLatin1String("qsb_tiefe")) b.qsbTiefeProzent = d;
-        else if (name == QLatin1String("qrn")) b.qrn = ja;
-        else if (name == QLatin1String("qrn_pro_minute")) b.qrnProMinute = d;
-        else if (name == QLatin1String("qrm")) b.qrmStationen = Ganzzahl(d);
-        else if (name == QLatin1String("chirp")) b.chirp = ja;
-        else if (name == QLatin1String("chirp_hz")) b.chirpHz = d;
-        else if (name == QLatin1String("chirp_ms")) b.chirpMs = d;
-        else if (name == QLatin1String("klicks")) b.klicks = ja;
-        else if (name == QLatin1String("hand")) b.hand = ja;
-        else if (name == QLatin1String("hand_prozent")) b.handJitterProzent = d;
-        else if (name == QLatin1String("strich")) b.strichVerhaeltnis = d;
-        else if (name == QLatin1String("kuerzung")) b.abstandKuerzungProzent = d;
-        else if (name == QLatin1String("seed") && d >= 1 && d <= std::numeric_limits<int>::max())
-            b.seed = static_cast<std::uint64_t>(d);
-    }
-    // Values no control can show (a hand-edited file) give the defaults.
-    if (!BandbedingungenPruefen(b).empty() || b.qsbDopplerHz < kQsbLangsamHz || b.qsbDopplerHz > kQsbSchnellHz ||
-        b.qrnProMinute < 1 || b.chirpHz < 1 || b.handJitterProzent < 1 ||
-        std::find(std::begin(kFilter), std::end(kFilter), b.filterHz) == std::end(kFilter)) {
-        const std::uint64_t seed = b.seed;
-        b = {};
-        b.seed = seed;
-        an = false;
-        vorgabe.clear();
-        ganz = false;
-    }
+    const Banddatei d = BanddateiLesen(zeilen, ganz);
+    const Bandbedingungen& b = d.bedingungen;
+    const bool an = d.an;
+    const QString& vorgabe = d.vorgabe;
     Setzen(b, an);
     setzt_ = true;
     const int i = cmbVorgabe->findText(vorgabe);

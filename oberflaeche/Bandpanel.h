@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/Bandbedingungen.h"
+#include "uebung/Banddatei.h"
 
 class QCheckBox;
 class QComboBox;
@@ -80,8 +81,5 @@ private:
     QStringList geladen_;  // the lines as read
     bool nurLesen_ = false;  // a file that could not be read is never written over
 };
-
-// "Koch.ini" → "Koch_Band.ini": the panel's file beside a window's settings.
-QString BanddateiZu(const QString& einstellungsdatei);
 
 }  // namespace tastolin

@@ -42,22 +42,10 @@ constexpr int kMaxProben = 256;
 
 }  // namespace
 
-std::optional<WavFormat> WavFormatLesen(const std::vector<std::uint8_t>& wav) {
-    const auto k = WavKopfLesen(wav.data(), wav.size());
-    if (!k) return std::nullopt;
-    WavFormat f;
-    f.abtastrate = k->abtastrate;
-    f.kanaele = k->kanaele;
-    f.bits = k->bits;
-    f.datenAnfang = k->datenAnfang;
-    f.frames = k->Frames();
-    return f;
-}
-
 double BildDauerMs(const std::vector<std::uint8_t>& wav) {
-    const auto f = WavFormatLesen(wav);
+    const auto f = WavKopfLesen(wav.data(), wav.size());
     if (!f) return 0;
-    return static_cast<double>(f->frames) * 1000.0 / f->abtastrate;
+    return static_cast<double>(f->Frames()) * 1000.0 / f->abtastrate;
 }
 
 // ------------------------------------------------------------ waiting
@@ -202,7 +190,7 @@ Tondienst::Tondienst(bool still) : d_(std::make_unique<Innen>()) {
     // staying in the heap (a fixed threshold; the adaptive one would grow
     // with the first image freed).
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    d_->ausgabe = std::make_unique<Tonausgabe>(d_->mischer, still ? nullptr : PulseSenke());
+    d_->ausgabe = std::make_unique<Tonausgabe>(d_->mischer, still ? nullptr : NeueSenke());
 }
 
 Tondienst::~Tondienst() {
@@ -230,20 +218,14 @@ std::int64_t Tondienst::MithoerFruehestens() const { return d_->ausgabe->Mithoer
 
 Klangmarke Tondienst::Einreihen(const std::vector<std::uint8_t>& wav) {
     Zustand();
-    const auto f = WavFormatLesen(wav);
+    const auto f = WavKopfLesen(wav.data(), wav.size());
     if (!f) return {0, 0, d_->mischer.AbbruchNr()};
-    const auto frames = static_cast<std::int64_t>(f->frames);
+    const auto frames = static_cast<std::int64_t>(f->Frames());
     if (frames == 0) return {0, 0, d_->mischer.AbbruchNr()};
     Tonmischer::Samples aus;
     try {
         // Mono 16 bit at the image's rate first.
-        WavKopf k;
-        k.abtastrate = f->abtastrate;
-        k.kanaele = f->kanaele;
-        k.bits = f->bits;
-        k.datenAnfang = f->datenAnfang;
-        k.datenLaenge = f->frames * static_cast<std::uint64_t>(f->BytesProFrame());
-        const std::vector<std::int16_t> mono = WavMono(wav.data(), k);
+        const std::vector<std::int16_t> mono = WavMono(wav.data(), *f);
         aus = Umrechnen(mono.data(), frames, f->abtastrate);
     } catch (const std::bad_alloc&) {
         aus.clear();  // too big to hold: silence of the same length keeps the timing

@@ -123,25 +123,6 @@ private:
     void Zustand();
 };
 
-// Kept for the callers that want the silent service by name.
-class StillerKlangdienst : public Tondienst {
-public:
-    StillerKlangdienst() : Tondienst(true) {}
-};
-
-// The PCM layout a WAV image's header announces.
-struct WavFormat {
-    int abtastrate = 0;
-    int kanaele = 0;
-    int bits = 0;
-    std::uint64_t datenAnfang = 44;
-    std::uint64_t frames = 0;
-    int BytesProFrame() const { return kanaele * bits / 8; }
-};
-// Reads the header of a playable image with the one WAV reader
-// (WavKopfLesen: RIFF/WAVE, PCM 8 or 16 bit, mono or stereo, a sensible
-// rate); nullopt otherwise.
-std::optional<WavFormat> WavFormatLesen(const std::vector<std::uint8_t>& wav);
 
 // Duration of a WAV image in milliseconds from its header (0 if none).
 double BildDauerMs(const std::vector<std::uint8_t>& wav);

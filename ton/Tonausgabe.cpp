@@ -285,6 +285,17 @@ bool RtkitAnfragen(pid_t tid, int prioritaet) {
 
 std::unique_ptr<Senke> PulseSenke() { return std::make_unique<Pulse>(); }
 
+namespace {
+Senkenfabrik& fabrik() {
+    static Senkenfabrik f;
+    return f;
+}
+}  // namespace
+
+void SenkenfabrikSetzen(Senkenfabrik f) { fabrik() = std::move(f); }
+
+std::unique_ptr<Senke> NeueSenke() { return fabrik() ? fabrik()() : PulseSenke(); }
+
 Tonausgabe::Tonausgabe(Tonmischer& mischer, std::unique_ptr<Senke> senke)
     : mischer_(mischer), senke_(std::move(senke)) {
     pubPosition_ = mischer_.Gemischt();
@@ -426,29 +437,6 @@ void Tonausgabe::Ausfall(const std::string& grund) {
     fehler_ = grund;
 }
 
-void Tonausgabe::Loch(std::int64_t ab, std::int16_t* frames, std::int64_t n) {
-    if (lochAb_ < 0) {
-        // Frames mixed again after a rewrite were looked at already.
-        for (std::int64_t i = std::max<std::int64_t>(0, lochGesehen_ - ab); i < n; ++i) {
-            const int v = std::abs(static_cast<int>(frames[i]));
-            if (v <= 64) continue;
-            const std::int64_t f = ab + i;
-            if (f - lochLaut_ > kAusgabeRate / 100) lochEinsatz_ = f;  // 10 ms of quiet before: a tone begins
-            lochLaut_ = f;
-            // 10 ms into the tone, at a loud sample: a hole even one
-            // sample long is a loss a listener's judge must notice.
-            if (f - lochEinsatz_ >= kAusgabeRate / 100 && v >= 8000) {
-                lochAb_ = f;
-                break;
-            }
-        }
-        lochGesehen_ = std::max(lochGesehen_, ab + n);
-        if (lochAb_ < 0) return;
-    }
-    const std::int64_t von = std::max(ab, lochAb_), bis = std::min(ab + n, lochAb_ + lochFrames_);
-    if (von < bis) std::fill(frames + (von - ab), frames + (bis - ab), std::int16_t{0});
-}
-
 bool Tonausgabe::Fuellen(std::vector<std::int16_t>& block) {
     const std::int64_t g = gestartet_ ? senke_->Gehoert() : 0;
     const std::int64_t hier = g >= 0 ? basis_ + g : Position();
@@ -459,7 +447,6 @@ bool Tonausgabe::Fuellen(std::vector<std::int16_t>& block) {
     while (mischer_.Gemischt() < hier + kTiefeFrames) {
         const std::int64_t ab = mischer_.Gemischt();
         mischer_.Mischen(block.data(), kBlockFrames);
-        if (lochFrames_ > 0) Loch(ab, block.data(), kBlockFrames);
         if (!senke_->Schreiben(ab - basis_, block.data(), kBlockFrames)) {
             Ausfall("Die Verbindung zum Tonserver ist abgerissen.");
             return false;
@@ -475,13 +462,6 @@ bool Tonausgabe::Fuellen(std::vector<std::int16_t>& block) {
 void Tonausgabe::Lauf() {
     Prioritaet();
     std::vector<std::int16_t> block(static_cast<std::size_t>(kBlockFrames));
-    // TASTOLIN_KLANG_LOCH=MS: MS milliseconds (a fraction: down to one
-    // sample) in the middle of the first tone are dropped, so tests can
-    // show that they hear a loss.
-    if (const char* l = std::getenv("TASTOLIN_KLANG_LOCH")) {
-        const double ms = std::strtod(l, nullptr);
-        if (ms > 0) lochFrames_ = std::max<std::int64_t>(1, std::llround(std::min(ms, 60000.0) * kAusgabeRate / 1000));
-    }
     auto letzterVersuch = Uhr::now() - kWiederversuch;
     auto zuletztGebraucht = Uhr::now();
     Uhr::time_point gefuellt{};  // the last round that fed an open stream

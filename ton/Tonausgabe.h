@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,6 +53,11 @@ public:
 
 // PulseAudio (the sound server of Linux desktops, also behind PipeWire).
 std::unique_ptr<Senke> PulseSenke();
+// The sink an output stream opens: PulseAudio, unless a program put another
+// in its place (a test's sink that loses samples on purpose).
+using Senkenfabrik = std::function<std::unique_ptr<Senke>()>;
+void SenkenfabrikSetzen(Senkenfabrik fabrik);
+std::unique_ptr<Senke> NeueSenke();
 
 class Tonausgabe {
 public:
@@ -154,14 +160,6 @@ private:
     mutable std::mutex fehlerM_;
     std::string fehler_;
     std::string echtzeit_;
-
-    // A loss made on purpose (tests): the frames [lochAb_, lochAb_ +
-    // lochFrames_) are silent however often they are mixed; lochAb_ is
-    // found in the middle of the first tone.
-    std::int64_t lochFrames_ = 0;
-    std::int64_t lochAb_ = -1;
-    std::int64_t lochGesehen_ = INT64_MIN / 2, lochLaut_ = INT64_MIN / 2, lochEinsatz_ = 0;
-    void Loch(std::int64_t ab, std::int16_t* frames, std::int64_t n);
 
     std::thread faden_;
 };

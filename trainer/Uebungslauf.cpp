@@ -13,25 +13,12 @@
 #include "oberflaeche/Klang.h"
 #include "oberflaeche/Plattform.h"
 #include "kern/Format.h"
+#include "kern/Uhr.h"
 #include "kern/Tonformate.h"
 
 namespace tastolin {
 
 namespace {
-std::function<std::int64_t()>& uhr() {
-    static std::function<std::int64_t()> u;
-    return u;
-}
-
-std::int64_t Jetzt() {
-    if (uhr()) return uhr()();
-    static QElapsedTimer t = [] {
-        QElapsedTimer e;
-        e.start();
-        return e;
-    }();
-    return t.elapsed();
-}
 }  // namespace
 
 QString FehlerText(const Laufzeitfehler& f) {
@@ -42,9 +29,8 @@ void FehlerMelden(QWidget* fenster, const Laufzeitfehler& f) {
     Dialoge().Meldung(fenster, FehlerText(f), QStringLiteral("Fehler"), Knoepfe::Ok, Symbol::Kritisch);
 }
 
-void Stoppuhr::Start() { start_ = Jetzt(); }
-std::int64_t Stoppuhr::Millisekunden() const { return Jetzt() - start_; }
-void Stoppuhr::UhrSetzen(std::function<std::int64_t()> msUhr) { uhr() = std::move(msUhr); }
+void Stoppuhr::Start() { start_ = UhrMs(); }
+std::int64_t Stoppuhr::Millisekunden() const { return UhrMs() - start_; }
 
 QString EffektivesTempo(int zeichen, std::int64_t ms) {
     if (ms < 1000) return {};

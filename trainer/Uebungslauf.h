@@ -19,12 +19,11 @@ namespace tastolin {
 void FehlerMelden(QWidget* fenster, const Laufzeitfehler& f);
 QString FehlerText(const Laufzeitfehler& f);
 
-// Listening time from a monotonic clock. Tests drive the clock.
+// Listening time from the program's clock (kern/Uhr.h; tests drive it).
 class Stoppuhr {
 public:
     void Start();
     std::int64_t Millisekunden() const;
-    static void UhrSetzen(std::function<std::int64_t()> msUhr);  // empty: the real clock
 
 private:
     std::int64_t start_ = 0;

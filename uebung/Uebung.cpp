@@ -26,25 +26,6 @@ QString Uhrtext(int sekunden) {
     return QStringLiteral("%1:%2").arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
 }
 
-namespace {
-std::function<std::int64_t()>& uhrquelle() {
-    static std::function<std::int64_t()> q;
-    return q;
-}
-}  // namespace
-
-std::int64_t SpieluhrMs() {
-    if (uhrquelle()) return uhrquelle()();
-    static QElapsedTimer uhr = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return uhr.elapsed();
-}
-
-void SpieluhrSetzen(std::function<std::int64_t()> uhr) { uhrquelle() = std::move(uhr); }
-
 void Uebung::UhrStarten(std::int64_t jetztMs) {
     UhrGestartet = true;
     UhrStartMs = jetztMs;

@@ -18,11 +18,6 @@ QString Uhrtext(int sekunden);
 bool UhrZuLange(int sekunden);
 QString ZuLangeText();
 
-// The game clock in milliseconds: monotonic, so a late timer tick or a
-// stalled machine never loses time. Tests set their own; empty restores it.
-std::int64_t SpieluhrMs();
-void SpieluhrSetzen(std::function<std::int64_t()> uhr);
-
 struct Uebung {
     static constexpr int kKarten = 42;
 

@@ -30,15 +30,13 @@
 namespace tastolin {
 
 namespace {
-// Milliseconds from an image's start to the end of its last tone (16-bit
-// mono after the 44-byte header).
+// Milliseconds from an image's start to the end of its last tone.
 double TonDauerMs(const std::vector<std::uint8_t>& wav) {
-    if (wav.size() <= kKopfLaenge) return 0;
-    const std::uint32_t rate = std::uint32_t{wav[24]} | std::uint32_t{wav[25]} << 8 | std::uint32_t{wav[26]} << 16 |
-                               std::uint32_t{wav[27]} << 24;
-    std::size_t ende = wav.size() - (wav.size() - kKopfLaenge) % 2;
-    while (ende >= kKopfLaenge + 2 && wav[ende - 1] == 0 && wav[ende - 2] == 0) ende -= 2;
-    return rate ? static_cast<double>((ende - kKopfLaenge) / 2) * 1000.0 / rate : 0;
+    const auto k = WavKopfLesen(wav.data(), wav.size());
+    if (!k || k->bits != 16 || k->kanaele != 1) return 0;
+    std::size_t ende = static_cast<std::size_t>(k->datenAnfang + k->Frames() * 2);
+    while (ende >= k->datenAnfang + 2 && wav[ende - 1] == 0 && wav[ende - 2] == 0) ende -= 2;
+    return static_cast<double>((ende - k->datenAnfang) / 2) * 1000.0 / k->abtastrate;
 }
 
 const QString kStartRuhe = QStringLiteral("&Start");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "kern/Uhr.h"
 #include "KochUmgebung.h"
 #include "altkoch/frmAltKoch.h"
 #include "kern/Dateien.h"
@@ -77,7 +78,7 @@ protected:
 }  // namespace
 
 TEST_P(Trainer, KurzerLaufOhneDivisionDurchNull) {
-    Stoppuhr::UhrSetzen([] { return std::int64_t{5000}; });  // no time passes (or the clock went past midnight)
+    UhrSetzen([] { return 5000.0; });  // no time passes (or the clock went past midnight)
     Trainerfenster& f = MitVorrat();
     f.cbUZaktiv->setChecked(true);
     dialoge->eingaben = {QString("0")};

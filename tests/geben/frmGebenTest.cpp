@@ -403,7 +403,7 @@ TEST_F(GebenFenster, PlaybackSoundsTheDecodedTextAtTheLearnersSpeed) {
     QTest::mouseClick(f.cmdAbspielen, Qt::LeftButton);
     ASSERT_EQ(klang->bilder.size(), vorher + 1);
     Morsegenerator g(Variante::Koch);
-    const auto format = WavFormatLesen(klang->bilder.back());
+    const auto format = WavKopfLesen(klang->bilder.back().data(), klang->bilder.back().size());
     ASSERT_TRUE(format);
     g.Abtastrate = format->abtastrate;
     Aenderungsmarken m;

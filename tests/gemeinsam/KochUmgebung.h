@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "kern/Uhr.h"
 #include "QtAusgabe.h"
 
 #include "oberflaeche/Dialoge.h"
@@ -54,7 +55,7 @@ protected:
         auto d = std::make_unique<SkriptDialoge>();
         dialoge = d.get();
         alteDialoge = DialogeSetzen(std::move(d));
-        Stoppuhr::UhrSetzen([this] { return uhrMs; });
+        UhrSetzen([this] { return static_cast<double>(uhrMs); });
         VorlesewartenSetzen([this](int ms, const std::function<bool()>&) {
             pausen.push_back(ms);
             uhrMs += ms;
@@ -65,7 +66,7 @@ protected:
     }
     void TearDown() override {
         VorlesewartenSetzen({});
-        Stoppuhr::UhrSetzen({});
+        UhrSetzen({});
         KlangSetzen(std::move(alterKlang));
         DialogeSetzen(std::move(alteDialoge));
         Zustand() = Programmzustand{};

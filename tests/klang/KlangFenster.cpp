@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <random>
 
+#include "Lochsenke.h"
 #include "oberflaeche/Dialoge.h"
 #include "oberflaeche/Klang.h"
 #include "oberflaeche/Plattform.h"
@@ -309,6 +310,7 @@ int Dauerlauf(int sekunden) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tastolin::test::LochsenkeEinsetzen();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "kern/Uhr.h"
 #include "Ansagehoerer.h"
 #include "oberflaeche/Dialoge.h"
 #include "oberflaeche/Klang.h"
@@ -64,7 +65,7 @@ protected:
         dialoge = d.get();
         alteDialoge = DialogeSetzen(std::move(d));
         ZufallSaeen(5);
-        SpieluhrSetzen([this] { return uhrMs; });
+        UhrSetzen([this] { return static_cast<double>(uhrMs); });
         f = std::make_unique<frmMain>();
         f->show();
         ProgrammordnerSetzen(ordner.path());
@@ -75,7 +76,7 @@ protected:
         KlangSetzen(std::move(alterKlang));
         DialogeSetzen(std::move(alteDialoge));
         ProgrammordnerSetzen(altOrdner);
-        SpieluhrSetzen({});
+        UhrSetzen({});
         Zustand() = {};
     }
 

@@ -9,11 +9,13 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "Lochsenke.h"
 #include "oberflaeche/Klang.h"
 #include "oberflaeche/Plattform.h"
 #include "KlangBilder.h"
 
 int main(int argc, char** argv) {
+    tastolin::test::LochsenkeEinsetzen();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 5) {

@@ -59,7 +59,7 @@ TEST(KlangBildDauer, AusDemKopf) {
 TEST(KlangBildDauer, GerendertesBildHatSeineSampleZahl) {
     const auto s = klangtest::SchritteRendern({"K"}, 100, 700, 44100);
     ASSERT_EQ(s.size(), 1u);
-    const auto format = WavFormatLesen(s[0].bild);
+    const auto format = WavKopfLesen(s[0].bild.data(), s[0].bild.size());
     ASSERT_TRUE(format);
     EXPECT_EQ(format->abtastrate, 44100);
     EXPECT_EQ(format->kanaele, 1);
@@ -72,7 +72,7 @@ TEST(KlangBildDauer, GerendertesBildHatSeineSampleZahl) {
 // The silent service waits the image's duration with the event loop
 // running; the bounds are generous, the point is "waits" vs. "returns".
 TEST(KlangStill, WartetDieBilddauerUndLaesstTimerLaufen) {
-    StillerKlangdienst still;
+    Tondienst still(true);
     bool timerLief = false;
     QTimer::singleShot(20, [&] { timerLief = true; });
     QElapsedTimer uhr;
@@ -84,7 +84,7 @@ TEST(KlangStill, WartetDieBilddauerUndLaesstTimerLaufen) {
 }
 
 TEST(KlangStill, UngueltigeBilderKehrenSofortZurueck) {
-    StillerKlangdienst still;
+    Tondienst still(true);
     auto keinRiff = Bild(2 * 441000, 44100);  // would last 10 s
     keinRiff[0] = 'X';
     QElapsedTimer uhr;

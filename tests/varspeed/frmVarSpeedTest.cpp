@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
+#include "kern/Uhr.h"
 #include "KochUmgebung.h"
 #include "kern/Dateien.h"
 #include "trainer/Statistik.h"
@@ -399,7 +400,7 @@ TEST_F(VarSpeedFenster, StoppZeigtEffektivesTempo) {
 }
 
 TEST_F(VarSpeedFenster, StoppInDerErstenSekunde) {
-    Stoppuhr::UhrSetzen([] { return std::int64_t{5000}; });  // no time passes
+    UhrSetzen([] { return 5000.0; });  // no time passes
     frmVarSpeed& f = Uebung();
     f.cbStart_Click();
     f.Timer1_Timer();
