@@ -245,7 +245,13 @@ std::optional<QString> BeschaedigtBeiseitelegen(QWidget* eltern, const QString& 
     if (behalten) {
         // A second name for the same bytes: instant whatever the size; the
         // next save replaces the file under its own name only.
-        gut = ::link(von.constData(), nach.constData()) == 0 || QFile::copy(pfad, ziel);
+        gut = ::link(von.constData(), nach.constData()) == 0;
+        if (!gut) {
+            // No second name possible (another file system): a copy through
+            // the one reader and writer.
+            const auto inhalt = DateiInhalt(pfad);
+            gut = inhalt && DateiSchreiben(ziel, *inhalt);
+        }
     } else {
         gut = ::rename(von.constData(), nach.constData()) == 0;
     }

@@ -3,7 +3,6 @@
 #include "engine/WavBild.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHash>
 #include <cmath>
 
