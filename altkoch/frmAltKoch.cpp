@@ -207,12 +207,14 @@ void frmAltKoch::LektionslisteFuellen(const QString& ordner) {
         maengel = l.maengel;
     }
     QApplication::restoreOverrideCursor();
-    // What the folder holds but cannot be offered is named, not hidden.
-    if (!maengel.isEmpty())
-        Dialoge().Meldung(this,
-                          QStringLiteral("Im Lektionsordner %1 fehlen in der Liste:\n%2")
-                              .arg(QDir::toNativeSeparators(ordner), maengel.join(QLatin1Char('\n'))),
-                          Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
+    // What the folder holds but cannot be offered is named, not hidden;
+    // once, though the window fills its list twice as it loads.
+    const QString text = maengel.isEmpty() ? QString()
+                                           : QStringLiteral("Im Lektionsordner %1 fehlen in der Liste:\n%2")
+                                                 .arg(QDir::toNativeSeparators(ordner), maengel.join(QLatin1Char('\n')));
+    if (!text.isEmpty() && text != maengelGemeldet_)
+        Dialoge().Meldung(this, text, Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
+    maengelGemeldet_ = text;
 }
 
 void frmAltKoch::Sichtbarkeiten() {

@@ -1,4 +1,5 @@
 #include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Einmalig.h"
 
 #include <cstdio>
 
@@ -19,6 +20,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSet>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tastolin {
@@ -267,6 +270,20 @@ std::optional<QString> BeschaedigtBeiseitelegen(QWidget* eltern, const QString& 
                                QDir::toNativeSeparators(ordner.absolutePath()), ersatz),
                       Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
     return ziel;
+}
+
+bool ErstmalsGemeldet(const QString& pfad) {
+    static QSet<QString> schon;
+    QString kennung = pfad;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(pfad).constData(), &st) == 0)
+        kennung += QStringLiteral("|%1|%2|%3")
+                       .arg(static_cast<qulonglong>(st.st_dev))
+                       .arg(static_cast<qulonglong>(st.st_ino))
+                       .arg(static_cast<qulonglong>(st.st_mode));
+    if (schon.contains(kennung)) return false;
+    schon.insert(kennung);
+    return true;
 }
 
 void UnlesbarMelden(QWidget* eltern, const QString& pfad, const QString& was, const QString& grund,

@@ -296,8 +296,8 @@ TEST_F(XSitzung, MitschriftTippenAufVollemDatentraeger) {
 // as it opens, made into a FIFO (once) and a link to a device (once): a
 // window within 5 s, each file named in a German message, nothing hangs.
 TEST_F(XSitzung, StartMitFifoUndGeraetAnJedemGelesenenNamen) {
-    const char* const beimStart[] = {"Lernhilfen.ini", "Hauptfenster_Band.ini", "System/tx.ico", "System/cq.ico"};
-    const char* const imKoch[] = {"Koch.ini", "Koch_Band.ini", "Statistik_Koch.txt"};
+    const std::vector<const char*> beimStart = {"Lernhilfen.ini", "Hauptfenster_Band.ini", "System/tx.ico", "System/cq.ico"};
+    const std::vector<const char*> imKoch = {"Koch.ini", "Koch_Band.ini", "Statistik_Koch.txt"};
     for (const char* art : {"FIFO", "Gerät"}) {
         SCOPED_TRACE(art);
         const fs::path d = ordner_() / "programm";
@@ -335,7 +335,7 @@ TEST_F(XSitzung, StartMitFifoUndGeraetAnJedemGelesenenNamen) {
             }
         }
         ASSERT_TRUE(Fenster(kKoch)) << Meldungen();
-        for (const auto* liste : {&beimStart, &imKoch}) {
+        for (const std::vector<const char*>* liste : {&beimStart, &imKoch}) {
             for (const char* n : *liste) {
                 const std::string name = fs::path(n).filename().string();
                 EXPECT_TRUE(Gemeldet(name, 3s)) << name << "\n" << Meldungen();

@@ -123,7 +123,9 @@ TEST(CliTueren, NachKillNichtsUebrig) {
         ::kill(kind, s);
         int status = 0;
         ::waitpid(kind, &status, 0);
-        if (s != SIGKILL) EXPECT_TRUE(Temporaere(o()).empty());
+        if (s != SIGKILL) {
+            EXPECT_TRUE(Temporaere(o()).empty());
+        }
         ASSERT_EQ(Starten("--speed 60 -o " + Q(o() / "t.wav") + " TEST").rc, 0);
         EXPECT_TRUE(Temporaere(o()).empty());
     }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,10 @@
 #include "../Sonderdateien.h"
 #include "kern/Dateien.h"
 #include "koch/frmKoch.h"
+#include "trainer/Einstellungen.h"
 #include "trainer/Statistik.h"
+#include "trainer/Zeichenstatistikdatei.h"
+#include "kern/Schreiber.h"
 #include "uebung/SchwacheZeichen.h"
 #include "uebung/Statistikzeile.h"
 #include "uebung/Zeichenstatistik.h"
@@ -34,7 +38,14 @@ protected:
         fenster = std::make_unique<frmKoch>();
         frmKoch& f = *fenster;
         f.show();
-        if (f.kursAngebot->isVisible()) QTest::mouseClick(f.btKurs, Qt::LeftButton);
+        if (f.kursAngebot->isVisible()) {
+            QTest::mouseClick(f.btKurs, Qt::LeftButton);
+        } else {
+            // A log is there already: the course counts as begun.
+            AuswahlSetzen(f.cbKoch, "L01: KM");
+            if (!f.mitschrift->cbMitschrift->isChecked()) QTest::mouseClick(f.mitschrift->cbMitschrift, Qt::LeftButton);
+            if (!f.cbUZaktiv->isChecked()) QTest::mouseClick(f.cbUZaktiv, Qt::LeftButton);
+        }
         f.cbAG->setEditText("1");
         QTest::mouseClick(f.cbAusgabe, Qt::LeftButton);
         QTest::keyClicks(f.mitschrift->txtMitschrift, f.Gruppentext);
@@ -183,4 +194,26 @@ TEST_F(StatistikAnhaengen, LetzteLaeufeNieStillUeberschrieben) {
         EXPECT_EQ(Zeilen("Statistik_Koch.txt").size(), 4);
         fenster.reset();
     }
+}
+
+namespace {
+long KeinPlatz(int, const void*, unsigned long) {
+    errno = ENOSPC;
+    return -1;
+}
+}  // namespace
+
+// The per-character file that cannot be written says why.
+TEST_F(StatistikAnhaengen, ZeichenstatistikNenntDenGrund) {
+    Zeichenstatistik lauf;
+    lauf.Antwort(U'K', U'K');
+    SchreibfunktionSetzen(KeinPlatz);
+    const bool gut = ZeichenstatistikErgaenzen(nullptr, kZeichenKoch, lauf);
+    SchreibfunktionSetzen(nullptr);
+    EXPECT_FALSE(gut);
+    const QStringList m = Meldungen();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].contains("Zeichen_Koch.csv") && m[0].contains("konnte nicht geschrieben werden") &&
+                m[0].contains("Der Datenträger ist voll."))
+        << m[0].toStdString();
 }
