@@ -195,15 +195,26 @@ void frmAltKoch::Form_Load() {
 }
 
 void frmAltKoch::LektionslisteFuellen(const QString& ordner) {
+    QStringList maengel;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {
         const QSignalBlocker still(cbKoch);
         cbKoch->clear();
         cbKoch->addItem(kBenutzerdefiniert);
-        cbKoch->addItems(LektionsNamen(ordner));
+        const Lektionsangebot l = LektionsordnerLesen(ordner);
+        cbKoch->addItems(l.namen);
         cbKoch->setCurrentIndex(0);
+        maengel = l.maengel;
     }
     QApplication::restoreOverrideCursor();
+    // What the folder holds but cannot be offered is named, not hidden;
+    // once, though the window fills its list twice as it loads.
+    const QString text = maengel.isEmpty() ? QString()
+                                           : QStringLiteral("Im Lektionsordner %1 fehlen in der Liste:\n%2")
+                                                 .arg(QDir::toNativeSeparators(ordner), maengel.join(QLatin1Char('\n')));
+    if (!text.isEmpty() && text != maengelGemeldet_)
+        Dialoge().Meldung(this, text, Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
+    maengelGemeldet_ = text;
 }
 
 void frmAltKoch::Sichtbarkeiten() {
@@ -238,9 +249,17 @@ void frmAltKoch::cbKoch_Click() {
 
 void frmAltKoch::LektionstextLaden() {
     Lektionstext.clear();
-    // An unreadable lesson file leaves the text empty, without a message.
     const auto text = LektionstextFuer(Lektionsordner, cbKoch->currentText());
-    if (!text) return;
+    if (!text) {
+        // The file went bad since the list was made: named with its reason.
+        const QString pfad = LektionsDatei(Lektionsordner, cbKoch->currentText());
+        const QString mangel = LektionsdateiMangel(pfad);
+        if (!mangel.isEmpty() && mangel != Lesefehler(Gelesen{}))
+            Dialoge().Meldung(this,
+                              QStringLiteral("Die Lektionsdatei %1 %2.").arg(QDir::toNativeSeparators(pfad), mangel),
+                              Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
+        return;
+    }
     Lektionstext = *text;
     txtText->setPlainText(Lektionstext);
     TextSichtbar(true);
@@ -339,13 +358,12 @@ bool frmAltKoch::TextVorbereiten() {
 QString frmAltKoch::KeineZeichen() const {
     QString text = Trainerfenster::KeineZeichen();
     const QString lektion = cbKoch->currentText();
-    if (!Art().ordnerWaehlbar || lektion == kBenutzerdefiniert || LektionstextFuer(Lektionsordner, lektion))
-        return text;
+    if (lektion == kBenutzerdefiniert || LektionstextFuer(Lektionsordner, lektion)) return text;
     // A file that is there but cannot be read is named with its reason:
     // choosing another folder would not help.
     const QString pfad = LektionsDatei(Lektionsordner, lektion);
     const Gelesen g = DateiLesen(pfad, kHoechstensLektion);
-    if (g.stand == Lesestand::Fehlt)
+    if (g.stand == Lesestand::Fehlt && Art().ordnerWaehlbar)
         text += QStringLiteral(" Die Lektion „%1“ liegt nicht im Lektionsordner %2; bitte wählen Sie ihren Ordner "
                                "mit „Übungsordner wählen“.")
                     .arg(lektion, QDir::toNativeSeparators(Lektionsordner));

@@ -78,6 +78,7 @@ private:
 
     bool laden_ = false;
     QString gespeicherteLektion_;  // the lesson line of the settings file
+    QString maengelGemeldet_;      // what the lesson list last named as not offered
     bool lektionswechsel_ = false;
 };
 

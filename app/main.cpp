@@ -269,7 +269,8 @@ void OrdnerKopieren(const QString& von, const QString& nach) {
         if (!datei.isFile() || datei.fileName() == QLatin1String(".tastolin.lock")) continue;
         const QString ziel = nach + QLatin1Char('/') + quelle.relativeFilePath(datei.filePath());
         QDir().mkpath(QFileInfo(ziel).absolutePath());
-        QFile::copy(datei.filePath(), ziel);
+        // Through the one reader and writer: what is no regular file stays.
+        if (const auto inhalt = DateiInhalt(datei.filePath())) DateiSchreiben(ziel, *inhalt);
     }
 }
 

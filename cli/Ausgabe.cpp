@@ -1,5 +1,7 @@
 #include "cli/Ausgabe.h"
 
+#include "cli/Meldung.h"
+
 #include <QCoreApplication>
 
 #include <sys/stat.h>
@@ -15,10 +17,7 @@
 namespace tastolin {
 
 namespace {
-int Fehler(int code, const std::string& text) {
-    std::cerr << "tastolin-cw: " << text << "\n";
-    return code;
-}
+int Fehler(int code, const std::string& text) { return CliFehler(code, text); }
 std::string Dateiname(const std::string& pfad) {
     const auto schraeg = pfad.rfind('/');
     return schraeg == std::string::npos ? pfad : pfad.substr(schraeg + 1);
@@ -38,6 +37,18 @@ bool IstStrom(const std::string& ausgabe) {
         return true;
     struct stat st {};
     return ::stat(ausgabe.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+}
+
+std::unique_ptr<Ordnerhalt> OrdnerHalten(const std::string& ziel) {
+    if (ziel.empty() || IstStrom(ziel)) return nullptr;
+    // The temporary files go beside the file really written.
+    std::string grund;
+    int nummer = 0;
+    std::string p = VerknuepfungenFolgen(ziel, grund, nummer);
+    if (p.empty()) p = ziel;
+    const auto schraeg = p.rfind('/');
+    const std::string ordner = schraeg == std::string::npos ? "." : schraeg == 0 ? "/" : p.substr(0, schraeg);
+    return std::make_unique<Ordnerhalt>(ordner);
 }
 
 Tonformat FormatFuerAusgabe(const std::string& ziel) { return ziel == "-" ? Tonformat::Wav : TonformatFuer(ziel); }
@@ -95,6 +106,9 @@ int LektionenAusgeben(const Optionen& o, int& argc, char** argv) {
     std::optional<Bandlauf> band;
     if (o.bedingungen) band = Bandlauf{*o.bedingungen, {o.abtastrate, o.frequenz, o.zpm}, &parameter, o.abstand};
 
+    const auto halt = strom || o.ausgabe.empty()
+                          ? nullptr
+                          : OrdnerHalten(Ausgabename(o.ausgabe, lektion.name, 1, wahl.anzahl));
     for (int nummer = 1; nummer <= wahl.anzahl; ++nummer) {
         const std::u32string text = LektionsText(lektion, wahl.gruppen);
         // Each of several lessons gets its own band, repeatable from the seed.

@@ -2,8 +2,10 @@
 // extension and the lessons.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "kern/Schreiber.h"
 #include "kern/Tonformate.h"
 #include "cli/Kommandozeile.h"
 
@@ -19,6 +21,10 @@ int TonSchreiben(const WavStrom& strom, std::u32string_view text, std::uint64_t 
 // True when -o names standard output ("-", /dev/stdout), a FIFO or a
 // device: the sound is streamed there and no file is created.
 bool IstStrom(const std::string& ausgabe);
+// Holds the folder a file output goes to (Ordnerhalt) for the whole run,
+// and removes the stale temporary files a killed run left there when no
+// other run writes there. Nothing for a stream.
+std::unique_ptr<Ordnerhalt> OrdnerHalten(const std::string& ziel);
 // WAV for "-", else by the extension.
 Tonformat FormatFuerAusgabe(const std::string& ziel);
 

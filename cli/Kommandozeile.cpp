@@ -312,14 +312,36 @@ std::string Lesegrund(int n) {
 }
 }  // namespace
 
+std::size_t Textsammler::HoechstensBytes() const {
+    // The shortest character ("E", a blank) sets how many could fit; four
+    // bytes a character at most in UTF-8, and as much again for what is
+    // dropped (line ends, doubled blanks).
+    Layout::Lauf probe = lauf_;
+    const auto nichts = [](std::uint64_t, bool) {};
+    probe.Zeichen(U'E', nichts);
+    const double a = probe.Position();
+    probe.Zeichen(U'E', nichts);
+    const double b = probe.Position();
+    probe.Zeichen(U' ', nichts);
+    probe.Zeichen(U'E', nichts);
+    const double c = probe.Position();
+    const double kuerzestes = std::min(b - a, (c - b) / 2);
+    if (!(kuerzestes > 0)) return kHoechstensText;
+    const double zeichen = static_cast<double>(kMaxBildLaenge) / kuerzestes + 2;
+    return static_cast<std::size_t>(std::min(static_cast<double>(kHoechstensText), 8 * zeichen + 16));
+}
+
 bool Textsammler::DateiLesen(const std::string& pfad, std::string& meldung) {
     // Read once: standard input, a FIFO or /dev/stdin cannot be read twice.
     const bool standard = pfad == "-";
-    const int fd = standard ? 0 : ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO or standard input is read as a stream here (-i <(…) is meant),
+    // but never further than any image could hold.
+    const int fd = standard ? 0 : ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         meldung = "Kann die Datei \"" + pfad + "\" nicht lesen: " + Lesegrund(errno);
         return false;
     }
+    const std::size_t hoechstens = HoechstensBytes();
     std::string roh;
     char puffer[1 << 16];
     bool gut = true;
@@ -334,10 +356,12 @@ bool Textsammler::DateiLesen(const std::string& pfad, std::string& meldung) {
         }
         if (n == 0) break;
         roh.append(puffer, static_cast<std::size_t>(n));
-        if (roh.size() > kHoechstensText) {
+        if (roh.size() > hoechstens) {
+            // More bytes than characters could ever fit into one image at
+            // this speed and rate: refused without reading on.
             if (!standard) ::close(fd);
-            meldung = "Die Datei \"" + pfad + "\" ist zu groß (mehr als 256 MiB Text).";
-            return false;
+            zuGross_ = true;
+            return true;
         }
     }
     if (!standard) ::close(fd);

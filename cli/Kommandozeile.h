@@ -46,6 +46,9 @@ public:
     // it (TextZumSenden).
     bool DateiLesen(const std::string& pfad, std::string& meldung);
     static constexpr std::size_t kHoechstensText = std::size_t{256} << 20;
+    // Bytes of input beyond which no image of this speed and rate could
+    // hold the text (at most kHoechstensText).
+    std::size_t HoechstensBytes() const;
 
     bool ZuGross() const { return zuGross_; }
     // False while only blanks were collected: nothing would sound.

@@ -182,8 +182,10 @@ bool LektionAufloesen(const Lektionsoptionen& l, Lektion& aus, std::string& meld
         }
         const auto text = LektionstextFuer(ordner, gefunden);
         if (!text) {
-            meldung = "Die Lektionsdatei \"" + QDir::toNativeSeparators(LektionsDatei(ordner, gefunden)).toStdString() +
-                      "\" ist nicht lesbar.";
+            const QString pfad = LektionsDatei(ordner, gefunden);
+            const QString mangel = LektionsdateiMangel(pfad);
+            meldung = "Die Lektionsdatei \"" + QDir::toNativeSeparators(pfad).toStdString() + "\" " +
+                      (mangel.isEmpty() ? std::string("ist nicht lesbar") : mangel.toStdString()) + ".";
             return false;
         }
         aus.quelle = Lektion::Quelle::AltKoch;

@@ -1,5 +1,10 @@
 #include "cli/Tastlog.h"
 
+#include "cli/Meldung.h"
+
+#include <QFile>
+
+#include <cerrno>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -9,15 +14,14 @@
 #include "engine/Tastdekoder.h"
 #include "engine/Tastprotokoll.h"
 #include "engine/Tasturteil.h"
+#include "kern/Dateien.h"
+#include "kern/Schreiber.h"
 
 namespace tastolin {
 
 namespace {
 
-int Fehler(int code, const std::string& text) {
-    std::cerr << "tastolin-cw: " << text << "\n";
-    return code;
-}
+int Fehler(int code, const std::string& text) { return CliFehler(code, text); }
 
 }  // namespace
 
@@ -71,9 +75,15 @@ int TastlogAusfuehren(int argc, const char* const* argv) {
         }
         p = TastprotokollLesen(inhalt);
     } else {
-        p = TastprotokollDateiLesen(pfad);
-        if (!p.Gut() && p.fehlerzeile == 0 && p.fehler.find("lässt sich nicht lesen") != std::string::npos)
-            return Fehler(1, p.fehler);
+        // Through the one reader: a FIFO or a device is refused, not waited on.
+        const Gelesen g = DateiLesen(QFile::decodeName(QByteArray::fromStdString(pfad)),
+                                     static_cast<qint64>(kMaxProtokollBytes));
+        if (g.stand == Lesestand::ZuGross)
+            return Fehler(2, "Das Tastprotokoll „" + pfad + "“ ist zu groß (mehr als 64 MB).");
+        if (!g.Gut())
+            return Fehler(1, "Das Tastprotokoll „" + pfad + "“ lässt sich nicht lesen; es " +
+                                 Lesefehler(g).toStdString() + ".");
+        p = TastprotokollLesen(std::string_view(g.inhalt.constData(), static_cast<std::size_t>(g.inhalt.size())));
     }
     if (!p.Gut()) return Fehler(2, (pfad == "-" ? std::string() : pfad + ": ") + p.fehler);
 
@@ -83,7 +93,8 @@ int TastlogAusfuehren(int argc, const char* const* argv) {
     if (json) std::cout << UrteilJson(d, u) << "\n";
     else std::cout << NachUtf8(d.anzeige) << "\n\n" << UrteilText(d, u);
     std::cout.flush();
-    return std::cout ? 0 : 1;
+    if (!std::cout) return Fehler(1, "Das Urteil konnte nicht ausgegeben werden: " + Fehlergrund(errno));
+    return 0;
 }
 
 }  // namespace tastolin

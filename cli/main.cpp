@@ -4,24 +4,26 @@
 #include <iostream>
 #include <string>
 
+#include "cli/Meldung.h"
 #include "cli/Abspielen.h"
 #include "cli/Ausgabe.h"
 #include "cli/Kommandozeile.h"
 #include "cli/Tastlog.h"
 #include "engine/WavBild.h"
+#include "kern/Schreiber.h"
 
 using namespace tastolin;
 
 namespace {
 
-int Fehler(int code, const std::string& text) {
-    std::cerr << "tastolin-cw: " << text << "\n";
-    return code;
-}
+int Fehler(int code, const std::string& text) { return CliFehler(code, text); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A closed pipe is said (EPIPE), not a silent death by SIGPIPE; every
+    // signal that can be caught takes the temporary files with it.
+    AlleSignaleAbfangen();
     if (TastlogVerlangt(argc, argv)) return TastlogAusfuehren(argc, argv);
     Optionen o;
     std::string meldung;
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     // Every format and target through the one writer: a temporary file
     // beside the target, renamed into place only when all went well.
     const WavStrom strom(parameter, puffer, o.abtastrate, o.abstand);
+    const auto halt = OrdnerHalten(o.ausgabe);
     Tonangaben angaben;
     angaben.titel = TitelAusName(o.ausgabe);
     const int rc = TonSchreiben(strom, sammler.Text(), laenge, o.abtastrate, o.ausgabe, angaben, meldung,

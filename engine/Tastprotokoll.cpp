@@ -87,6 +87,10 @@ Tastprotokoll TastprotokollLesen(std::string_view text) {
         if (!ZahlLesen(teile[0], ms) || ms < 0.0)
             return Fehler(std::move(p), zeile,
                           "„" + Zeigen(teile[0]) + "“ ist keine Zeit in Millisekunden.");
+        // No practice lasts a day; a time beyond makes every ratio absurd.
+        if (ms > kMaxProtokollMs)
+            return Fehler(std::move(p), zeile,
+                          "Die Zeit „" + Zeigen(teile[0]) + "“ ms liegt über einem Tag; so lang ist kein Tastprotokoll.");
         if (teile.size() < 2)
             return Fehler(std::move(p), zeile, "Nach der Zeit fehlt „1“ (gedrückt) oder „0“ (losgelassen).");
         if (teile[1] != "1" && teile[1] != "0")

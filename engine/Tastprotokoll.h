@@ -27,6 +27,8 @@ struct Tastprotokoll {
 
 // Limits that keep a hostile file from eating the machine.
 inline constexpr std::size_t kMaxProtokollBytes = 64u * 1024u * 1024u;
+// The latest time a key log may name: one day in milliseconds.
+inline constexpr double kMaxProtokollMs = 24.0 * 60 * 60 * 1000;
 inline constexpr std::size_t kMaxTastereignisse = 2'000'000;
 
 Tastprotokoll TastprotokollLesen(std::string_view text);

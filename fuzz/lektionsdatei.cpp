@@ -1,4 +1,6 @@
 // Lesson files of trainers A and B.
+#include <cstdlib>
+
 #include "Gemeinsam.h"
 #include "uebung/Lektionsdateien.h"
 
@@ -10,5 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) 
     (void)ErstesFeld(pfad);
     (void)LektionstextFuer(fuzz::Ordner().path(), QStringLiteral("L01_Fuzz"));
     (void)LektionsNamen(fuzz::Ordner().path());
+    // Every file the folder holds is either offered or named.
+    const Lektionsangebot a = LektionsordnerLesen(fuzz::Ordner().path());
+    if (a.namen.contains(QStringLiteral("L01_Fuzz")) == a.maengel.join(QString()).contains(QStringLiteral("L01_Fuzz.txt")))
+        std::abort();
     return 0;
 }

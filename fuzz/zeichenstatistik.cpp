@@ -6,6 +6,7 @@
 #include "Aufraeumen.h"
 #include "Gemeinsam.h"
 #include "kern/Dateien.h"
+#include "uebung/SchwacheZeichen.h"
 #include "uebung/Zeichenstatistik.h"
 
 using namespace tastolin;
@@ -26,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t n) 
     }
     fuzz::Ablegen(QStringLiteral("Zeichen_Koch.csv"), daten, n);
     (void)ZeichenstatistikLesen(QStringLiteral("Zeichen_Koch.csv"));
+    // The same bytes as the record of the last runs: read or refused,
+    // never half.
+    fuzz::Ablegen(QStringLiteral("Zeichen_Koch_zuletzt.txt"), daten, n);
+    const LetzteLaeufeDatei letzte = LetzteLaeufeLesen(QStringLiteral("Zeichen_Koch.csv"));
+    if (letzte.stand == LetzteLaeufeDatei::Stand::Kaputt && letzte.mangel.isEmpty()) std::abort();
     fuzz::BeiseitegelegteEntfernen();
     return 0;
 }

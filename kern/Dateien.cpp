@@ -212,17 +212,31 @@ bool TextdateiSchreiben(const QString& pfad, const QStringList& zeilen) {
 bool ZeilenAnhaengen(const QString& pfad, const QStringList& zeilen) {
     QByteArray neu;
     for (const QString& z : zeilen) neu += z.toUtf8() + "\r\n";
+    // Links are followed as the writer follows them: never a link another
+    // user put into a folder not theirs (a root program would append to
+    // whatever it points at).
+    std::string grund;
+    int nummer = 0;
+    const std::string ziel = VerknuepfungenFolgen(QFile::encodeName(pfad).toStdString(), grund, nummer);
+    if (ziel.empty()) {
+        FehlergrundSetzen(grund.empty() ? Fehlergrund(nummer) : grund);
+        return false;
+    }
     // Only a regular file is appended to; a FIFO would block, a device
-    // would take the lines.
-    const QByteArray name = QFile::encodeName(pfad);
+    // would take the lines (and a tape would wind). O_NOFOLLOW: a link
+    // swapped in since is refused.
     struct stat vorher {};
-    if (::stat(name.constData(), &vorher) == 0 && !S_ISREG(vorher.st_mode)) {
+    if (::lstat(ziel.c_str(), &vorher) == 0 && !S_ISREG(vorher.st_mode)) {
         FehlergrundSetzen("Das Ziel ist keine gewöhnliche Datei; es wird nicht beschrieben.");
         return false;
     }
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    int fd;
+    do fd = ::open(ziel.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY, 0666);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        FehlergrundSetzen(Fehlergrund(errno));
+        FehlergrundSetzen(errno == ELOOP ? std::string("Das Ziel wurde unterdessen durch eine Verknüpfung ersetzt; es wird nicht beschrieben.")
+                                         : errno == ENXIO ? std::string("Das Ziel ist keine gewöhnliche Datei; es wird nicht beschrieben.")
+                                                          : Fehlergrund(errno));
         return false;
     }
     struct stat st {};
@@ -260,10 +274,10 @@ bool ZeilenAnhaengen(const QString& pfad, const QStringList& zeilen) {
 }
 
 void TemporaereDateienAufraeumen(const QString& ordner) {
-    AlteTemporaereDateienEntfernen(QFile::encodeName(ordner).toStdString());
+    AlteTemporaereDateienEntfernenWennFrei(QFile::encodeName(ordner).toStdString());
     const QDir d(ordner);
     for (const QString& unter : d.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-        AlteTemporaereDateienEntfernen(QFile::encodeName(d.filePath(unter)).toStdString());
+        AlteTemporaereDateienEntfernenWennFrei(QFile::encodeName(d.filePath(unter)).toStdString());
 }
 
 qint64 DateiLaenge(const QString& pfad) {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,7 +113,59 @@ void SignaleAbfangen() {
     });
 }
 
+void SignalEintragen(int s) {
+    struct sigaction alt {};
+    if (::sigaction(s, nullptr, &alt) != 0) return;
+    // An ignored signal (nohup) stays ignored; a handler someone
+    // installed stays theirs.
+    if (alt.sa_handler != SIG_DFL || (alt.sa_flags & SA_SIGINFO)) return;
+    struct sigaction neu {};
+    neu.sa_handler = SignalEnde;
+    sigemptyset(&neu.sa_mask);
+    ::sigaction(s, &neu, nullptr);
+}
+
 }  // namespace
+
+void AlleSignaleAbfangen() {
+    SignaleAbfangen();
+    for (int s : {SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL})
+        SignalEintragen(s);
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+Ordnerhalt::Ordnerhalt(const std::string& ordner) {
+    fd_ = ::open(ordner.empty() ? "." : ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        // A window's program folder: its lock file is locked while it runs.
+        bool fensterDa = false;
+        const int sperre = ::openat(fd_, ".tastolin.lock", O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (sperre >= 0) {
+            struct stat st {};
+            if (::fstat(sperre, &st) == 0 && S_ISREG(st.st_mode) && ::flock(sperre, LOCK_EX | LOCK_NB) != 0)
+                fensterDa = true;
+            ::close(sperre);
+        }
+        if (!fensterDa) entfernt_ = AlteTemporaereDateienEntfernen(ordner.empty() ? "." : ordner);
+    }
+    // Shared from here on: others may write beside us, none may clean.
+    while (::flock(fd_, LOCK_SH) != 0 && errno == EINTR) {
+    }
+}
+
+int AlteTemporaereDateienEntfernenWennFrei(const std::string& ordner) {
+    const int fd = ::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    // A command-line run writing there holds the folder shared.
+    const int weg = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? AlteTemporaereDateienEntfernen(ordner) : 0;
+    ::close(fd);
+    return weg;
+}
+
+Ordnerhalt::~Ordnerhalt() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
 void SanftesEnde(int fd) {
     SignaleAbfangen();
@@ -226,6 +279,42 @@ int AlteTemporaereDateienEntfernen(const std::string& ordner) {
     return weg;
 }
 
+std::string VerknuepfungenFolgen(const std::string& pfad, std::string& grund, int& fehlernummer) {
+    grund.clear();
+    fehlernummer = 0;
+    std::string p = pfad;
+    struct stat st {};
+    for (int tiefe = 0;; ++tiefe) {
+        if (tiefe > 40) {
+            fehlernummer = ELOOP;
+            return {};
+        }
+        if (::lstat(p.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                fehlernummer = errno;
+                return {};
+            }
+            return p;  // a new file (or the target of a dangling link)
+        }
+        if (!S_ISLNK(st.st_mode)) return p;
+        // A link someone else put into a folder that is not theirs is not
+        // followed (the kernel's protected_symlinks rule, for every folder).
+        struct stat ordner {};
+        if (::stat(OrdnerVon(p).c_str(), &ordner) == 0 && st.st_uid != ::geteuid() && st.st_uid != ordner.st_uid) {
+            grund = "„" + p + "“ ist eine Verknüpfung eines anderen Benutzers; ihr wird aus Sicherheitsgründen nicht gefolgt.";
+            return {};
+        }
+        char verweis[PATH_MAX];
+        const ssize_t n = ::readlink(p.c_str(), verweis, sizeof verweis - 1);
+        if (n <= 0) {
+            fehlernummer = n < 0 ? errno : ENOENT;
+            return {};
+        }
+        verweis[n] = 0;
+        p = verweis[0] == '/' ? std::string(verweis) : OrdnerVon(p) + "/" + verweis;
+    }
+}
+
 // ------------------------------------------------------------ Zieldatei
 
 bool Zieldatei::Fehler(int n) {
@@ -259,40 +348,21 @@ Zieldatei::Zieldatei(const std::string& pfad, bool stromErlaubt) : pfad_(pfad) {
         }
     }
     // Follow links to the file really meant; the link stays a link.
-    std::string p = pfad;
+    std::string grund;
+    int nummer = 0;
+    std::string p = VerknuepfungenFolgen(pfad, grund, nummer);
+    if (p.empty()) {
+        if (!grund.empty()) Fehler(grund);
+        else Fehler(nummer);
+        return;
+    }
     struct stat st {};
     bool da = false;
-    for (int tiefe = 0;; ++tiefe) {
-        if (tiefe > 40) {
-            Fehler(ELOOP);
-            return;
-        }
-        if (::lstat(p.c_str(), &st) != 0) {
-            if (errno != ENOENT) {
-                Fehler(errno);
-                return;
-            }
-            break;  // a new file (or the target of a dangling link)
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            da = true;
-            break;
-        }
-        // A link someone else put into a folder that is not theirs is not
-        // followed (the kernel's protected_symlinks rule, for every folder).
-        struct stat ordner {};
-        if (::stat(OrdnerVon(p).c_str(), &ordner) == 0 && st.st_uid != ::geteuid() && st.st_uid != ordner.st_uid) {
-            Fehler("„" + p + "“ ist eine Verknüpfung eines anderen Benutzers; ihr wird aus Sicherheitsgründen nicht gefolgt.");
-            return;
-        }
-        char verweis[PATH_MAX];
-        const ssize_t n = ::readlink(p.c_str(), verweis, sizeof verweis - 1);
-        if (n <= 0) {
-            Fehler(n < 0 ? errno : ENOENT);
-            return;
-        }
-        verweis[n] = 0;
-        p = verweis[0] == '/' ? std::string(verweis) : OrdnerVon(p) + "/" + verweis;
+    if (::lstat(p.c_str(), &st) == 0) {
+        da = true;
+    } else if (errno != ENOENT) {
+        Fehler(errno);
+        return;
     }
     ziel_ = p;
     ordner_ = OrdnerVon(p);

@@ -30,6 +30,40 @@ bool IstTemporaererName(const char* name);
 // folder). Returns how many went.
 int AlteTemporaereDateienEntfernen(const std::string& ordner);
 
+// The file a write to `pfad` really reaches: links followed, except a link
+// of another user in a folder not theirs (the kernel's protected_symlinks
+// rule, for every folder). Empty on failure, with a German `grund` or a
+// system error number.
+std::string VerknuepfungenFolgen(const std::string& pfad, std::string& grund, int& fehlernummer);
+
+// The same, unless a command-line run holds the folder (Ordnerhalt).
+int AlteTemporaereDateienEntfernenWennFrei(const std::string& ordner);
+
+// Holds a folder while writing into it, with a lock on the folder itself
+// (flock): shared by every writer, exclusive only for the moment one that
+// finds no other writer removes the stale temporary files of a killed
+// run. A folder held by a running window (its lock file locked) is not
+// cleaned either. Released when it goes.
+class Ordnerhalt {
+public:
+    explicit Ordnerhalt(const std::string& ordner);
+    ~Ordnerhalt();
+    Ordnerhalt(const Ordnerhalt&) = delete;
+    Ordnerhalt& operator=(const Ordnerhalt&) = delete;
+    // How many stale temporary files went; -1: another writer was there.
+    int Entfernt() const { return entfernt_; }
+
+private:
+    int fd_ = -1;
+    int entfernt_ = -1;
+};
+
+// The command-line tool: every further signal that ends a program and can
+// be caught (SIGQUIT, SIGALRM, SIGUSR1, …) removes the temporary names in
+// flight as SIGTERM does; SIGPIPE is ignored, so a closed pipe shows as
+// the write's error (EPIPE) and is said.
+void AlleSignaleAbfangen();
+
 // The first SIGTERM, SIGINT or SIGHUP writes its number (one byte) into
 // `fd` and returns, so a window program can close its windows, which save;
 // a second signal removes the temporary names and ends the program.

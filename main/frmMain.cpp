@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "oberflaeche/Ansage.h"
 #include "oberflaeche/Bandpanel.h"
@@ -446,11 +447,36 @@ QWidget* frmMain::ReglerleisteBauen() {
     return leiste;
 }
 
+// A card picture through the one reader: a FIFO or a device at its name
+// would otherwise hold the picture loader in open() for good. Nothing when
+// it is missing or unusable; what is there but unusable is said once.
+static std::optional<QIcon> KartenbildLesen(QWidget* fenster, const QString& name) {
+    // A card picture of some kilobytes; more is not a picture of ours.
+    constexpr qint64 kHoechstensBild = 1 << 20;
+    const QString pfad = ImProgrammordner(name);
+    const Gelesen g = DateiLesen(pfad, kHoechstensBild);
+    QString mangel;
+    if (g.Gut()) {
+        QPixmap bild;
+        if (bild.loadFromData(g.inhalt) && !bild.isNull()) return QIcon(bild);
+        mangel = QStringLiteral("ist kein lesbares Bild");
+    } else if (g.stand != Lesestand::Fehlt) {
+        mangel = Lesefehler(g, kHoechstensBild);
+    }
+    static QStringList schonGemeldet;
+    if (!mangel.isEmpty() && !schonGemeldet.contains(pfad)) {
+        schonGemeldet << pfad;
+        UnlesbarMelden(fenster, pfad, QStringLiteral("Das Kartenbild"), mangel,
+                       QStringLiteral("die Karten erscheinen mit einem einfachen Ersatzbild"));
+    }
+    return std::nullopt;
+}
+
 void frmMain::KartenbilderLaden() {
-    KarteVerdeckt = QIcon(ImProgrammordner(QStringLiteral("System/tx.ico")));
-    KarteOffen = QIcon(ImProgrammordner(QStringLiteral("System/cq.ico")));
-    if (KarteVerdeckt.availableSizes().isEmpty()) KarteVerdeckt = ErsatzKarte(false, palette());
-    if (KarteOffen.availableSizes().isEmpty()) KarteOffen = ErsatzKarte(true, palette());
+    const auto verdeckt = KartenbildLesen(this, QStringLiteral("System/tx.ico"));
+    const auto offen = KartenbildLesen(this, QStringLiteral("System/cq.ico"));
+    KarteVerdeckt = verdeckt ? *verdeckt : ErsatzKarte(false, palette());
+    KarteOffen = offen ? *offen : ErsatzKarte(true, palette());
 }
 
 void frmMain::Starten() {

@@ -1,4 +1,5 @@
 #include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Einmalig.h"
 
 #include <cstdio>
 
@@ -19,6 +20,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSet>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tastolin {
@@ -245,7 +248,13 @@ std::optional<QString> BeschaedigtBeiseitelegen(QWidget* eltern, const QString& 
     if (behalten) {
         // A second name for the same bytes: instant whatever the size; the
         // next save replaces the file under its own name only.
-        gut = ::link(von.constData(), nach.constData()) == 0 || QFile::copy(pfad, ziel);
+        gut = ::link(von.constData(), nach.constData()) == 0;
+        if (!gut) {
+            // No second name possible (another file system): a copy through
+            // the one reader and writer.
+            const auto inhalt = DateiInhalt(pfad);
+            gut = inhalt && DateiSchreiben(ziel, *inhalt);
+        }
     } else {
         gut = ::rename(von.constData(), nach.constData()) == 0;
     }
@@ -261,6 +270,20 @@ std::optional<QString> BeschaedigtBeiseitelegen(QWidget* eltern, const QString& 
                                QDir::toNativeSeparators(ordner.absolutePath()), ersatz),
                       Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
     return ziel;
+}
+
+bool ErstmalsGemeldet(const QString& pfad) {
+    static QSet<QString> schon;
+    QString kennung = pfad;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(pfad).constData(), &st) == 0)
+        kennung += QStringLiteral("|%1|%2|%3")
+                       .arg(static_cast<qulonglong>(st.st_dev))
+                       .arg(static_cast<qulonglong>(st.st_ino))
+                       .arg(static_cast<qulonglong>(st.st_mode));
+    if (schon.contains(kennung)) return false;
+    schon.insert(kennung);
+    return true;
 }
 
 void UnlesbarMelden(QWidget* eltern, const QString& pfad, const QString& was, const QString& grund,

@@ -4,6 +4,7 @@
 
 #include "kern/Dateien.h"
 #include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Einmalig.h"
 #include "oberflaeche/Plattform.h"
 
 namespace tastolin {
@@ -30,7 +31,15 @@ std::optional<QStringList> Zeilen(const Gelesen& g) {
 }  // namespace
 
 bool LernhilfeLesen(const QString& schluessel, bool vorgabe) {
-    const auto zeilen = Zeilen(DateiLesen(ImProgrammordner(kLernhilfenDatei), kHoechstensEinstellungsdatei));
+    const QString pfad = ImProgrammordner(kLernhilfenDatei);
+    const Gelesen g = DateiLesen(pfad, kHoechstensEinstellungsdatei);
+    // Not ours to replace: said once, the aids keep their defaults. (A
+    // damaged file is kept aside when a setting is written.)
+    if ((g.stand == Lesestand::KeineDatei || g.stand == Lesestand::Unlesbar) && ErstmalsGemeldet(pfad))
+        UnlesbarMelden(nullptr, pfad, QStringLiteral("Die Datei der Lernhilfen"), Lesefehler(g, kHoechstensEinstellungsdatei),
+                       QStringLiteral("die Lernhilfen gelten mit ihren Grundeinstellungen, und Änderungen gelten nur "
+                                      "bis zum Beenden"));
+    const auto zeilen = Zeilen(g);
     if (!zeilen) return vorgabe;
     const QString anfang = schluessel + QLatin1Char('=');
     for (const QString& z : *zeilen) {
@@ -51,8 +60,9 @@ bool LernhilfeSchreiben(const QString& schluessel, bool wert) {
     if (g.stand == Lesestand::Fehlt) {
         zeilen = QStringList{};
     } else if (g.stand == Lesestand::KeineDatei || g.stand == Lesestand::Unlesbar) {
-        UnlesbarMelden(nullptr, pfad, was, Lesefehler(g, kHoechstensEinstellungsdatei),
-                       QStringLiteral("diese Einstellung gilt nur bis zum Beenden"));
+        if (ErstmalsGemeldet(pfad))
+            UnlesbarMelden(nullptr, pfad, was, Lesefehler(g, kHoechstensEinstellungsdatei),
+                           QStringLiteral("diese Einstellung gilt nur bis zum Beenden"));
         return false;
     } else if (!zeilen) {
         // Kept as it was, not converted or cut; the aids start from their

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cstdio>
 
 #include "kern/Dateien.h"
 #include "oberflaeche/Dialoge.h"
@@ -23,6 +24,48 @@
 #include "trainer/Uebungslauf.h"
 
 namespace tastolin {
+
+namespace {
+// Some ten thousand runs a megabyte: a log far beyond that is damaged and
+// would hold the viewer for minutes.
+constexpr qint64 kHoechstensStatistik = qint64{16} << 20;
+
+enum class Anhaengbar { Ja, Neu, Nein };
+
+// A run's line goes only into a log the reader accepts: one too big or
+// without its header is kept aside and a new one (with header) starts; one
+// that cannot be read at all (a FIFO, no permission) is named and left.
+Anhaengbar StatistikAnhaengbar(QWidget* fenster, const QString& pfad) {
+    const QStringList kopf = StatistikKopf();
+    qint64 kopfBytes = 0;
+    for (const QString& z : kopf) kopfBytes += z.toUtf8().size() + 2;
+    const Gelesen g = DateiAnfangLesen(pfad, kopfBytes);
+    if (g.stand == Lesestand::Fehlt) return Anhaengbar::Neu;
+    if (!g.Gut()) {
+        UnlesbarMelden(fenster, pfad, QStringLiteral("Die Statistik-Datei"), Lesefehler(g, kHoechstensStatistik),
+                       QStringLiteral("diese Übung wurde nicht in die Statistik eingetragen"));
+        return Anhaengbar::Nein;
+    }
+    // Nothing in it yet: nothing to keep.
+    if (g.groesse == 0) return Anhaengbar::Neu;
+    QString mangel;
+    if (g.groesse > kHoechstensStatistik) {
+        mangel = QStringLiteral(" (größer als %1)").arg(GrenzeText(kHoechstensStatistik));
+    } else {
+        QString anfang = TextDekodieren(g.inhalt);
+        anfang.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QStringList zeilen = anfang.split(QLatin1Char('\n'));
+        bool kopfDa = zeilen.size() >= kopf.size();
+        for (int i = 0; kopfDa && i < kopf.size(); ++i) kopfDa = zeilen[i].trimmed() == kopf[i].trimmed();
+        if (!kopfDa) mangel = QStringLiteral(" (ihre Kopfzeilen fehlen)");
+    }
+    if (mangel.isEmpty()) return Anhaengbar::Ja;
+    if (!BeschaedigtBeiseitelegen(fenster, pfad, QStringLiteral("Die Statistik-Datei"), mangel,
+                                  QStringLiteral("diese Übung beginnt eine neue Statistik-Datei mit Kopfzeilen")))
+        return Anhaengbar::Nein;
+    return Anhaengbar::Neu;
+}
+}  // namespace
 
 void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Statistikanzeige& a, double minuten,
                         int zeichen, const QString& tempo, const QString& lektion,
@@ -46,7 +89,17 @@ void StatistikEintragen(QWidget* fenster, const Trainerstatistik& art, const Sta
     a.lblGZei->setText(QString::number(summe));
 
     const QString pfad = ImProgrammordner(art.datei);
-    if (!QFileInfo::exists(pfad) && !TextdateiSchreiben(pfad, StatistikKopf())) return nichtGespeichert(pfad);
+    switch (StatistikAnhaengbar(fenster, pfad)) {
+        case Anhaengbar::Ja: break;
+        case Anhaengbar::Neu:
+            if (!TextdateiSchreiben(pfad, StatistikKopf())) return nichtGespeichert(pfad);
+            break;
+        case Anhaengbar::Nein:
+            // Said already, with its reason.
+            a.lblDauerG->setText(dauerVorher);
+            a.lblGZei->setText(zeichenVorher);
+            return;
+    }
 
     Statistikwerte w;
     w.zeit = QDateTime::currentDateTime();
@@ -87,7 +140,12 @@ bool StatistikZuruecksetzen(QWidget* fenster, const Trainerstatistik& art, QLabe
     // The per-character counts go with the log, under the same stamp.
     for (const QString& name : {art.datei, ZeichendateiZu(art.datei)}) {
         const QString pfad = ImProgrammordner(name);
-        if (QFileInfo::exists(pfad)) QFile::rename(pfad, ImProgrammordner(Zeitstempel(jetzt) + QLatin1Char('_') + name));
+        if (QFileInfo::exists(pfad)) {
+            const QByteArray von = QFile::encodeName(pfad),
+                             nach = QFile::encodeName(ImProgrammordner(Zeitstempel(jetzt) + QLatin1Char('_') + name));
+            // A rename only: never a copy that would open what lies there.
+            static_cast<void>(::rename(von.constData(), nach.constData()));
+        }
     }
     return true;
 }
@@ -197,10 +255,6 @@ StatistikFenster::StatistikFenster(const Trainerstatistik& art, QWidget* eltern)
 }
 
 namespace {
-// Some ten thousand runs a megabyte: a log far beyond that is damaged and
-// would hold the viewer for minutes.
-constexpr qint64 kHoechstensStatistik = qint64{16} << 20;
-
 bool StatistikZuGross(QWidget* fenster, const QString& pfad) {
     if (!DateiZuGross(pfad, kHoechstensStatistik)) return false;
     Dialoge().Meldung(fenster,

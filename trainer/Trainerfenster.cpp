@@ -13,6 +13,7 @@
 #include "oberflaeche/Bedienung.h"
 #include "kern/Dateien.h"
 #include "oberflaeche/Dialoge.h"
+#include "oberflaeche/Einmalig.h"
 #include "oberflaeche/Fensterflaeche.h"
 #include "oberflaeche/Klang.h"
 #include "oberflaeche/Plattform.h"
@@ -289,9 +290,14 @@ void Trainerfenster::HinweisAktualisieren() {
     // The hint needs the last runs only: the log's tail (some six hundred
     // runs), so a log of years opens the window as fast as a new one.
     constexpr qint64 kEnde = 64 << 10;
-    const Gelesen g = DateiEndeLesen(ImProgrammordner(art_.statistik().datei), kEnde);
+    const QString pfad = ImProgrammordner(art_.statistik().datei);
+    const Gelesen g = DateiEndeLesen(pfad, kEnde);
     if (!g.Gut()) {
         lblBereit->clear();
+        if ((g.stand == Lesestand::KeineDatei || g.stand == Lesestand::Unlesbar) && ErstmalsGemeldet(pfad))
+            UnlesbarMelden(this, pfad, QStringLiteral("Die Statistik-Datei"), Lesefehler(g),
+                           QStringLiteral("der Hinweis auf die nächste Lektion fehlt, und Übungen werden nicht in "
+                                          "die Statistik eingetragen"));
         return;
     }
     // Cut in the middle of a line (and maybe of a character): from the

@@ -1,6 +1,11 @@
 #include "trainer/Zeichenstatistikdatei.h"
 
+#include <QDir>
+
+#include "kern/Dateien.h"
+#include "kern/Programmordner.h"
 #include "oberflaeche/Dialoge.h"
+#include "uebung/SchwacheZeichen.h"
 
 namespace tastolin {
 
@@ -28,8 +33,28 @@ bool ZeichenstatistikErgaenzen(QWidget* fenster, const QString& name, const Zeic
     auto s = ZeichenstatistikLaden(fenster, name);
     if (!s) return false;
     s->Hinzufuegen(lauf);
-    if (ZeichenstatistikSchreiben(name, *s, lauf)) return true;
-    Dialoge().Meldung(fenster, QStringLiteral("Die Zeichenstatistik „%1“ konnte nicht geschrieben werden.").arg(name),
+    // The record of the last runs is never written over unseen: a damaged
+    // one is kept aside first, an unreadable one named and left.
+    const LetzteLaeufeDatei r = LetzteLaeufeLesen(name);
+    std::optional<LetzteLaeufe> letzte;
+    using Stand = LetzteLaeufeDatei::Stand;
+    switch (r.stand) {
+    case Stand::Fehlt:
+    case Stand::Gut: letzte = r.daten; break;
+    case Stand::Unlesbar:
+        UnlesbarMelden(fenster, r.pfad, QStringLiteral("Die Aufzeichnung der letzten Läufe"), r.grund,
+                       QStringLiteral("sie wird nicht fortgeschrieben"));
+        break;
+    case Stand::Kaputt:
+        if (BeschaedigtBeiseitelegen(fenster, r.pfad, QStringLiteral("Die Aufzeichnung der letzten Läufe"), r.mangel,
+                                     QStringLiteral("sie beginnt mit dieser Übung neu")))
+            letzte = LetzteLaeufe{};
+        break;
+    }
+    if (ZeichenstatistikSchreiben(name, *s, lauf, letzte ? &*letzte : nullptr)) return true;
+    Dialoge().Meldung(fenster,
+                      QStringLiteral("Die Zeichenstatistik „%1“ konnte nicht geschrieben werden: %2")
+                          .arg(QDir::toNativeSeparators(ImProgrammordner(name)), LetzterSchreibfehler()),
                       Programmtitel(), Knoepfe::Ok, Symbol::Warnung);
     return false;
 }

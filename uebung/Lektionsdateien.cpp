@@ -153,6 +153,37 @@ QStringList LektionsNamen(const QString& ordner) {
     return namen;
 }
 
+QString LektionsdateiMangel(const QString& pfad) {
+    // Opened without waiting (a FIFO) and measured, never read whole.
+    const Gelesen g = DateiAnfangLesen(pfad, 0);
+    if (g.Gut() && g.groesse > kHoechstensLektion) {
+        Gelesen zuGross;
+        zuGross.stand = Lesestand::ZuGross;
+        return Lesefehler(zuGross, kHoechstensLektion);
+    }
+    return Lesefehler(g, kHoechstensLektion);
+}
+
+Lektionsangebot LektionsordnerLesen(const QString& ordner) {
+    Lektionsangebot l;
+    QDir d(ordner);
+    if (ordner.isEmpty() || !d.exists()) return l;
+    const QFileInfoList eintraege =
+        d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& e : eintraege) {
+        const QString datei = e.fileName();
+        if (datei.size() <= 4) continue;  // nothing would be left of the name
+        const QString mangel = LektionsdateiMangel(e.filePath());
+        if (!mangel.isEmpty()) {
+            l.maengel << QStringLiteral("„%1“ %2").arg(datei, mangel);
+            continue;
+        }
+        l.namen << datei.left(datei.size() - 4);
+    }
+    l.namen.removeDuplicates();
+    return l;
+}
+
 QString LektionsDatei(const QString& ordner, const QString& name) {
     const QDir d(ordner);
     const QString gesucht = name + QStringLiteral(".txt");

@@ -20,6 +20,14 @@ Lektionsart LektionsartVon(const QString& name);
 // its last four characters, by name. A missing folder gives none.
 QStringList LektionsNamen(const QString& ordner);
 
+// What a window offers of a lesson folder: the lessons it can read, and
+// each file it cannot offer with the reason ("„L03.txt“ ist zu groß …").
+struct Lektionsangebot {
+    QStringList namen;
+    QStringList maengel;
+};
+Lektionsangebot LektionsordnerLesen(const QString& ordner);
+
 // The file of a lesson: name + ".txt" in the folder; on a case-sensitive
 // file system a differently cased ".TXT" is found as well.
 QString LektionsDatei(const QString& ordner, const QString& name);
@@ -40,5 +48,8 @@ QStringList EingebauteLektionsnamen();
 // What a lesson practises: the built-in text, or the file's first field.
 // The file must be readable in both cases.
 std::optional<QString> LektionstextFuer(const QString& ordner, const QString& name);
+// Why a lesson's file cannot be used, in German after its name ("ist zu
+// groß (mehr als 1 MB) und wird nicht gelesen"); empty when it can.
+QString LektionsdateiMangel(const QString& pfad);
 
 }  // namespace tastolin

@@ -73,14 +73,23 @@ QStringList LetzteZeilen(const LetzteLaeufe& l) {
     return zeilen;
 }
 
-LetzteLaeufe LetzteAusZeilen(const QStringList& zeilen) {
+LetzteLaeufe LetzteAusZeilen(const QStringList& zeilen, int* fehlerZeile) {
     LetzteLaeufe l;
-    for (const QString& zeile : zeilen) {
+    if (fehlerZeile) *fehlerZeile = 0;
+    auto falsch = [&](qsizetype i) {
+        if (fehlerZeile && *fehlerZeile == 0) *fehlerZeile = static_cast<int>(i) + 1;
+    };
+    if (!zeilen.isEmpty() && zeilen[0] != kLetzteKopf) falsch(0);
+    for (qsizetype nr = 0; nr < zeilen.size(); ++nr) {
+        const QString& zeile = zeilen[nr];
         if (zeile == kLetzteKopf) continue;
         // The character first (a blank or comma is a character too), then
         // blank-separated numbers.
         const QList<uint> u = zeile.left(3).toUcs4();
-        if (u.size() < 2 || u[1] != U' ') continue;
+        if (u.size() < 2 || u[1] != U' ') {
+            falsch(nr);
+            continue;
+        }
         const char32_t z = u[0];
         const QStringList teile = zeile.mid(QChar::requiresSurrogates(z) ? 3 : 2).split(QLatin1Char(' '));
         Zeichenverlauf v;
@@ -92,7 +101,10 @@ LetzteLaeufe LetzteAusZeilen(const QStringList& zeilen) {
             gut = paar.size() == 2 && falsch && gesendet && *gesendet > 0 && *falsch <= *gesendet;
             if (gut) v.laeufe.push_back({*falsch, *gesendet});
         }
-        if (!gut || l.count(z) || Summe(v.laeufe) > *stand) continue;
+        if (!gut || l.count(z) || Summe(v.laeufe) > *stand) {
+            falsch(nr);
+            continue;
+        }
         v.stand = *stand;
         l[z] = v;
     }

@@ -32,6 +32,19 @@ struct Zeichenverlauf {
 };
 using LetzteLaeufe = std::map<char32_t, Zeichenverlauf>;
 
+// The record of the last runs beside the file `name`, read as a value: a
+// damaged one (too big, no UTF-8, a line that cannot be read) is kept
+// aside by the window before anything writes over it; an unreadable one is
+// named and left.
+struct LetzteLaeufeDatei {
+    enum class Stand { Fehlt, Unlesbar, Kaputt, Gut } stand = Stand::Fehlt;
+    QString pfad;
+    LetzteLaeufe daten;  // the lines that could be read
+    QString grund;       // unreadable: why (Lesefehler)
+    QString mangel;      // damaged: " (Zeile 3)" and the like
+};
+LetzteLaeufeDatei LetzteLaeufeLesen(const QString& name);
+
 // How many of a character's last answers count as recent: the newest runs
 // that together reach this many, at most kLetzteLaeufeHoechstens runs.
 inline constexpr qint64 kLetzteAntworten = 20;
@@ -43,7 +56,9 @@ void LetzteErgaenzen(LetzteLaeufe& l, const Zeichenstatistik& lauf, const Zeiche
 QStringList LetzteZeilen(const LetzteLaeufe& l);
 // Lines that cannot be read are left out: the record only sharpens the
 // weights, the cumulative file stays the source.
-LetzteLaeufe LetzteAusZeilen(const QStringList& zeilen);
+// Lines that cannot be read are left out; `fehlerZeile` (when given) gets
+// the first of them, 1-based (a missing header line is line 1), or 0.
+LetzteLaeufe LetzteAusZeilen(const QStringList& zeilen, int* fehlerZeile = nullptr);
 // "Zeichen_Koch.csv" → "Zeichen_Koch_zuletzt.csv".
 QString LetzteDateiZu(const QString& zeichendatei);
 

@@ -307,22 +307,54 @@ QString ZeichenstatistikDatei::Fehlerort() const {
                         : QStringLiteral(" (größer als %1)").arg(GrenzeText(kHoechstensZeichendatei));
 }
 
-bool ZeichenstatistikSchreiben(const QString& name, const Zeichenstatistik& gesamt, const Zeichenstatistik& lauf) {
+bool ZeichenstatistikSchreiben(const QString& name, const Zeichenstatistik& gesamt, const Zeichenstatistik& lauf,
+                               const LetzteLaeufe* letzte) {
     if (!TextdateiSchreiben(ImProgrammordner(name), gesamt.CsvZeilen())) return false;
     // The record only sharpens the weights of the weak characters; one
     // that could not be written is found stale next time and restarts.
-    LetzteLaeufe letzte = LetzteLaeufeLaden(name);
-    LetzteErgaenzen(letzte, lauf, gesamt);
-    TextdateiSchreiben(ImProgrammordner(LetzteDateiZu(name)), LetzteZeilen(letzte));
+    if (letzte) {
+        LetzteLaeufe neu = *letzte;
+        LetzteErgaenzen(neu, lauf, gesamt);
+        TextdateiSchreiben(ImProgrammordner(LetzteDateiZu(name)), LetzteZeilen(neu));
+    }
     return true;
 }
 
-LetzteLaeufe LetzteLaeufeLaden(const QString& name) {
-    const Gelesen g = DateiLesen(ImProgrammordner(LetzteDateiZu(name)), kHoechstensZeichendatei);
-    if (!g.Gut() || !IstUtf8(g.inhalt)) return {};
+LetzteLaeufeDatei LetzteLaeufeLesen(const QString& name) {
+    LetzteLaeufeDatei d;
+    d.pfad = ImProgrammordner(LetzteDateiZu(name));
+    const Gelesen g = DateiLesen(d.pfad, kHoechstensZeichendatei);
+    if (g.stand == Lesestand::Fehlt) return d;
+    if (g.stand == Lesestand::ZuGross) {
+        d.stand = LetzteLaeufeDatei::Stand::Kaputt;
+        d.mangel = QStringLiteral(" (größer als %1)").arg(GrenzeText(kHoechstensZeichendatei));
+        return d;
+    }
+    if (!g.Gut()) {
+        d.stand = LetzteLaeufeDatei::Stand::Unlesbar;
+        d.grund = Lesefehler(g, kHoechstensZeichendatei);
+        return d;
+    }
+    // Nothing written yet: nothing to keep.
+    if (g.inhalt.isEmpty()) return d;
+    if (!IstUtf8(g.inhalt)) {
+        d.stand = LetzteLaeufeDatei::Stand::Kaputt;
+        d.mangel = QStringLiteral(" (keine UTF-8-Datei)");
+        return d;
+    }
     QString text = TextDekodieren(g.inhalt);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return LetzteAusZeilen(text.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    int fehler = 0;
+    d.daten = LetzteAusZeilen(text.split(QLatin1Char('\n'), Qt::SkipEmptyParts), &fehler);
+    if (fehler > 0) {
+        d.stand = LetzteLaeufeDatei::Stand::Kaputt;
+        d.mangel = QStringLiteral(" (Zeile %1)").arg(fehler);
+        return d;
+    }
+    d.stand = LetzteLaeufeDatei::Stand::Gut;
+    return d;
 }
+
+LetzteLaeufe LetzteLaeufeLaden(const QString& name) { return LetzteLaeufeLesen(name).daten; }
 
 }  // namespace tastolin

@@ -77,13 +77,15 @@ struct ZeichenstatistikDatei {
     QString Fehlerort() const;
 };
 ZeichenstatistikDatei ZeichenstatistikLesen(const QString& name);
-// Writes the cumulative file (temporary file and rename) and the record of
-// the last runs beside it. False when the file could not be written.
-bool ZeichenstatistikSchreiben(const QString& name, const Zeichenstatistik& gesamt, const Zeichenstatistik& lauf);
-
-// The record of the last runs beside the file `name`; nothing when it is
-// missing or unreadable (the cumulative file then stands alone).
+// Writes the cumulative file (temporary file and rename) and, with
+// `letzte`, the record of the last runs beside it (nothing: it stays as
+// it is). False when the cumulative file could not be written.
 struct Zeichenverlauf;
+bool ZeichenstatistikSchreiben(const QString& name, const Zeichenstatistik& gesamt, const Zeichenstatistik& lauf,
+                               const std::map<char32_t, Zeichenverlauf>* letzte);
+
+// The readable part of the record of the last runs; empty when it is
+// missing or unreadable (the cumulative file then stands alone).
 std::map<char32_t, Zeichenverlauf> LetzteLaeufeLaden(const QString& name);
 
 }  // namespace tastolin

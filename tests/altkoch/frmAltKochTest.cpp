@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QTest>
 #include <cstring>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "KochUmgebung.h"
+#include "Sonderdateien.h"
 #include "trainer/AltStatistik.h"
 #include "altkoch/frmAltKoch.h"
 #include "kern/Dateien.h"
@@ -992,4 +994,54 @@ TEST_F(AltKochFenster, RahmenInDerMitschriftVonB) {
     const QString vergleich = f.mitschrift->txtVergleich->toPlainText();
     EXPECT_TRUE(vergleich.contains("Gesendet: " + gruppen)) << vergleich.toStdString();
     EXPECT_FALSE(vergleich.contains("VVV")) << vergleich.toStdString();
+}
+
+// A lesson folder names what it holds but cannot offer, with the reason: a
+// FIFO, a link to a device, a file of 200 MB, one without read permission
+// (for a normal user; root reads it). A lesson that goes bad after the
+// list was made is named with its reason when chosen.
+TEST_F(AltKochFenster, LektionsordnerNenntWasErNichtAnbietet) {
+    using test::Sonderart;
+    const bool root = ::geteuid() == 0;
+    Lektion("L01_01_Koch.txt", "KMKMK");
+    Lektion("L06_01_Koch.txt", "KMUUR");
+    const QString o = Pfad("Morsetexte_AltKochA/");
+    ASSERT_TRUE(test::SonderdateiAnlegen(o + "L02_Fifo.txt", Sonderart::Fifo));
+    ASSERT_TRUE(test::SonderdateiAnlegen(o + "L03_Geraet.txt", Sonderart::Geraet));
+    ASSERT_TRUE(test::SonderdateiAnlegen(o + "L04_Gross.txt", Sonderart::Riesig, qint64{200} << 20));
+    ASSERT_TRUE(test::SonderdateiAnlegen(o + "L05_Gesperrt.txt", Sonderart::OhneRecht));
+    frmAltKoch& f = A();
+    QStringList erwartet{"benutzerdefiniert", "L01_01_Koch"};
+    if (root) erwartet << "L05_Gesperrt";
+    erwartet << "L06_01_Koch";
+    EXPECT_EQ(Eintraege(f), erwartet);
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    const QString m = dialoge->gefragt[0].text;
+    for (const char* teil : {"L02_Fifo.txt", "L03_Geraet.txt", "keine gewöhnliche Datei", "L04_Gross.txt", "zu groß"})
+        EXPECT_TRUE(m.contains(teil)) << teil << "\n" << m.toStdString();
+    EXPECT_EQ(m.contains("L05_Gesperrt.txt"), !root) << m.toStdString();
+
+    // As a normal user the file without permission is named too.
+    if (root) {
+        QTemporaryDir offen;
+        ASSERT_TRUE(QFile::setPermissions(offen.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                             QFileDevice::ExeOther));
+        ASSERT_TRUE(test::SonderdateiAnlegen(offen.filePath("L05_Gesperrt.txt"), Sonderart::OhneRecht));
+        const int kind = test::AlsNormalerNutzer([&] {
+            const Lektionsangebot l = LektionsordnerLesen(offen.path());
+            return l.namen.isEmpty() && l.maengel.size() == 1 && l.maengel[0].contains("keine Leseberechtigung") ? 0 : 1;
+        });
+        if (kind >= 0) EXPECT_EQ(kind, 0);
+    }
+
+    // Gone bad after the list was made: named with the reason, not only
+    // "keine Zeichen".
+    dialoge->gefragt.clear();
+    ASSERT_EQ(::truncate(QFile::encodeName(o + "L06_01_Koch.txt").constData(), qint64{200} << 20), 0);
+    AuswahlSetzen(f.cbKoch, "L06_01_Koch");
+    ASSERT_EQ(dialoge->gefragt.size(), 1u);
+    EXPECT_TRUE(dialoge->gefragt[0].text.contains("L06_01_Koch.txt") && dialoge->gefragt[0].text.contains("zu groß"))
+        << dialoge->gefragt[0].text.toStdString();
+    EXPECT_TRUE(f.Lektionstext.isEmpty());
 }

@@ -291,3 +291,60 @@ TEST_F(XSitzung, MitschriftTippenAufVollemDatentraeger) {
     EXPECT_NE(neu.find("Der Datenträger ist voll."), std::string::npos) << neu;
     EXPECT_EQ(Lesen(d / "Lernhilfen.ini"), vorher);
 }
+
+// Every file the program reads at start, and those the Koch window reads
+// as it opens, made into a FIFO (once) and a link to a device (once): a
+// window within 5 s, each file named in a German message, nothing hangs.
+TEST_F(XSitzung, StartMitFifoUndGeraetAnJedemGelesenenNamen) {
+    const std::vector<const char*> beimStart = {"Lernhilfen.ini", "Hauptfenster_Band.ini", "System/tx.ico", "System/cq.ico"};
+    const std::vector<const char*> imKoch = {"Koch.ini", "Koch_Band.ini", "Statistik_Koch.txt"};
+    for (const char* art : {"FIFO", "Gerät"}) {
+        SCOPED_TRACE(art);
+        const fs::path d = ordner_() / "programm";
+        fs::remove_all(d);
+        fs::create_directories(d / "System");
+        const auto anlegen = [&](const char* name) {
+            const fs::path p = d / name;
+            if (std::string(art) == "FIFO") ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << name;
+            else fs::create_symlink("/dev/zero", p);
+        };
+        for (const char* n : beimStart) anlegen(n);
+        for (const char* n : imKoch) anlegen(n);
+        fs::remove(fehlerdatei_);
+        Starten(d);
+        // Some window, a message or the main window, within 5 s.
+        const auto start = std::chrono::steady_clock::now();
+        bool fenster = false;
+        while (!fenster && std::chrono::steady_clock::now() - start < 5s)
+            fenster = Fenster("^Tastolin$", 100ms) || Fenster(kHaupt, 100ms);
+        ASSERT_TRUE(fenster) << Meldungen();
+        // Each message answered, then the main window.
+        for (int i = 0; i < 150 && !(Fenster(kHaupt, 100ms) && !Fenster("^Tastolin$", 100ms)); ++i) {
+            if (Fenster("^Tastolin$", 100ms)) {
+                Fokus("^Tastolin$");
+                Taste("Return");
+            }
+        }
+        ASSERT_TRUE(Fenster(kHaupt)) << Meldungen();
+        Fokus(kHaupt);
+        Taste("alt+k");
+        for (int i = 0; i < 150 && !Fenster(kKoch, 100ms); ++i) {
+            if (Fenster("^Tastolin$", 100ms)) {
+                Fokus("^Tastolin$");
+                Taste("Return");
+            }
+        }
+        ASSERT_TRUE(Fenster(kKoch)) << Meldungen();
+        for (const std::vector<const char*>* liste : {&beimStart, &imKoch}) {
+            for (const char* n : *liste) {
+                const std::string name = fs::path(n).filename().string();
+                EXPECT_TRUE(Gemeldet(name, 3s)) << name << "\n" << Meldungen();
+            }
+        }
+        // German: the reason as the reader gives it, no English system text.
+        EXPECT_NE(Meldungen().find("keine gewöhnliche Datei"), std::string::npos) << Meldungen();
+        for (const char* englisch : {"No such", "Permission", "denied", "Error", "error"})
+            EXPECT_EQ(Meldungen().find(englisch), std::string::npos) << englisch << "\n" << Meldungen();
+        Beenden(programm_);
+    }
+}

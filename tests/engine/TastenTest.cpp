@@ -98,11 +98,17 @@ TEST(Tastprotokoll, TextUndLesenGebenDasGleiche) {
     const Tastprotokoll p = TastprotokollLesen(text);
     ASSERT_TRUE(p.Gut()) << p.fehler;
     EXPECT_EQ(p.ereignisse, e);
-    // Long times are written in full, not cut off.
-    const std::vector<Tastereignis> lang{{0.25, true}, {1e70, false}, {1e300, true}};
+    // Long times are written in full, not cut off; read back up to a day.
+    const std::vector<Tastereignis> lang{{0.25, true}, {86'399'999.5, false}};
     const Tastprotokoll q = TastprotokollLesen(TastprotokollText(lang));
     ASSERT_TRUE(q.Gut()) << q.fehler;
     EXPECT_EQ(q.ereignisse, lang);
+    // Beyond a day no practice lasts: refused like any bad line.
+    const std::string absurd = TastprotokollText({{0.25, true}, {1e70, false}});
+    EXPECT_GT(absurd.size(), 71u) << absurd;
+    const Tastprotokoll r = TastprotokollLesen(absurd);
+    EXPECT_FALSE(r.Gut());
+    EXPECT_EQ(r.fehlerzeile, 2);
 }
 
 // The text to be sent, as a log's header names it.

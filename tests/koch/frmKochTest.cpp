@@ -739,6 +739,11 @@ TEST_F(KochFenster, StatistikdateiDieKeineDateiIst) {
         const QFileInfo vorher(Pfad("Statistik_Koch.txt"));
         frmKoch& f = Neu();
         EXPECT_TRUE(f.lblBereit->text().isEmpty());
+        // Said as the window opens: it reads the log's tail for its hint.
+        ASSERT_EQ(dialoge->gefragt.size(), 1u);
+        EXPECT_TRUE(dialoge->gefragt[0].text.contains("Statistik_Koch.txt“ ist keine gewöhnliche Datei"))
+            << dialoge->gefragt[0].text.toStdString();
+        dialoge->gefragt.clear();
         QTest::mouseClick(f.btStatistik, Qt::LeftButton);
         frmSKoch* s = Fensterverzeichnis::Offen<frmSKoch>();
         ASSERT_NE(s, nullptr);
