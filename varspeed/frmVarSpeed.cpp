@@ -132,7 +132,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
         opx[i]->setObjectName(QStringLiteral("op%1x").arg(i + 1));
         pausen_->addButton(opx[i], i);
     }
-    opx[0]->setChecked(true);
+    opx[kPauseVorgabe]->setChecked(true);
 
     cb5er = new QCheckBox(QStringLiteral("In &5er-Gruppen geben"), this);
     cb5er->setObjectName(QStringLiteral("cb5er"));
@@ -484,8 +484,24 @@ void frmVarSpeed::cbSichtbar_Click() {
 void frmVarSpeed::txtHoertext_Change() {
     const QString t = txtHoertext->text();
     // A key before the tone has ended is an answer without waiting.
-    if (uebt_ && zeichenGegeben_ && !antwortMs_ && !t.isEmpty())
+    if (uebt_ && zeichenGegeben_ && !antwortMs_ && !t.isEmpty()) {
+        // The answer to the character before, typed while the next one
+        // already sounds: late, neither a confusion nor a 0-second answer.
+        QString gegeben = GegebeneZeichen;
+        gegeben.remove(QLatin1Char(' '));
+        const QChar voriges = gegeben.size() >= 2 ? gegeben.at(gegeben.size() - 2) : QChar();
+        const QChar aktuelles = txtAusgabe->text().isEmpty() ? QChar() : txtAusgabe->text().at(0);
+        if (AntwortZuordnen(t.at(0), voriges, aktuelles, gegebenMs_ - uhr_.Millisekunden()) ==
+            Antwortziel::VorigesSpaet) {
+            Ansage a;
+            a.text = QStringLiteral("Zu spät für %1: die Antwort zählt nicht für das neue Zeichen")
+                         .arg(voriges == QChar(0xB0) ? QStringLiteral("CH") : QString(voriges));
+            Ansagen(lblAnsage, a);
+            txtHoertext->clear();
+            return;
+        }
         antwortMs_ = std::max<std::int64_t>(0, uhr_.Millisekunden() - gegebenMs_);
+    }
     const QString a = AntwortZeichen(t);
     if (a == t) return;
     txtHoertext->setText(a);
@@ -652,6 +668,7 @@ void frmVarSpeed::TaktAusfuehren() {
 void frmVarSpeed::Takt() {
     if (!uebt_) return;
     const double pause = PausenlaengeMs(Vielfaches(), zpm_);
+    int grundMs = Timer1->interval();
 
     if (zeichenGegeben_) {
         if (txtAusgabe->text().isEmpty()) {  // no box ticked
@@ -665,6 +682,7 @@ void frmVarSpeed::Takt() {
             return;
         }
         ++ordinal_;
+        const int vorher = zpm_;
         const QString antwort = AntwortZeichen(txtHoertext->text());
         const char32_t gegeben = txtAusgabe->text().toUcs4().value(0);
         zeichenLauf_.Antwort(gegeben, antwort.toUcs4().value(0), band->Rauschabstand());
@@ -676,8 +694,8 @@ void frmVarSpeed::Takt() {
             --zpm_;
         }
         ++gruppenPosition_;
-        Timer1->setInterval(cb5er->isChecked() && gruppenPosition_ == 5 ? GruppenintervallMs(pause)
-                                                                         : IntervallMs(pause));
+        grundMs = cb5er->isChecked() && gruppenPosition_ == 5 ? GruppenintervallMs(pause) : IntervallMs(pause);
+        Timer1->setInterval(grundMs);
         if (gruppenPosition_ == 5) {
             gruppenPosition_ = 0;
             ++fertigeGruppen_;
@@ -685,7 +703,7 @@ void frmVarSpeed::Takt() {
         lblResult->setText(ResultatText(richtige_, ordinal_ - 1));
         lblGesamt->setText(QString::number(ordinal_ - 1));
         lblRichtige->setText(QString::number(richtige_));
-        AntwortAnsagen(txtAusgabe->text(), antwort);
+        AntwortAnsagen(txtAusgabe->text(), antwort, TempoAnsage(vorher, TempoBegrenzen(zpm_)));
         txtHoertext->clear();
         txtHoertext->setFocus();
         txtAusgabe->clear();
@@ -725,6 +743,9 @@ void frmVarSpeed::Takt() {
     } else {
         gegebenMs_ = uhr_.Millisekunden();
     }
+    // The pause is the learner's time to answer: it runs from the
+    // character's end, however long the character and the queue ahead.
+    Timer1->setInterval(TaktIntervallMs(grundMs, static_cast<double>(gegebenMs_ - uhr_.Millisekunden())));
     antwortMs_.reset();
     zeichenGegeben_ = true;
 }
@@ -736,7 +757,7 @@ QString Lesbar(const QString& zeichen) {
 }
 }  // namespace
 
-void frmVarSpeed::AntwortAnsagen(const QString& gegeben, const QString& antwort) {
+void frmVarSpeed::AntwortAnsagen(const QString& gegeben, const QString& antwort, const QString& tempo) {
     Ansage a;
     if (!antwort.isEmpty() && antwort == gegeben) {
         a.text = QStringLiteral("Richtig: %1").arg(Lesbar(gegeben));
@@ -747,6 +768,9 @@ void frmVarSpeed::AntwortAnsagen(const QString& gegeben, const QString& antwort)
         a.proben = QStringList{QStringLiteral("Falsch")};
         if (!gegeben.isEmpty()) a.proben << ProbenName(gegeben.at(0), false);
     }
+    // The drill's speed follows the answers: a change is said, not done
+    // behind the learner's back.
+    if (!tempo.isEmpty()) a.text += QStringLiteral(". ") + tempo;
     a.einzelheiten = QStringLiteral("%1 von %2 Zeichen richtig, %3 %")
                          .arg(lblRichtige->text(), lblGesamt->text(), lblResult->text());
     Ansagen(lblAnsage, a);

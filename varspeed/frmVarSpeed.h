@@ -117,7 +117,7 @@ private:
     // The judged answers of this drill go into the per-character file.
     void ZeichenSichern();
     // The answer just judged, and the drill's result when it ends.
-    void AntwortAnsagen(const QString& gegeben, const QString& antwort);
+    void AntwortAnsagen(const QString& gegeben, const QString& antwort, const QString& tempo = {});
     void EndeAnsagen();
 
     Morsegenerator generator_{Variante::Einzelzeichen};
