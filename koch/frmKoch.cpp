@@ -18,6 +18,8 @@ namespace {
 const QString kErsteLektion = QStringLiteral("L01: KM");
 const QString kNachGruppen = QStringLiteral("nach Gruppenzahl");
 QString MinutenText(int m) { return m == 1 ? QStringLiteral("1 Minute") : QStringLiteral("%1 Minuten").arg(m); }
+// Lernhilfen.ini: the run length chosen (minutes, 0 for the group count).
+const QString kLaufdauerSchluessel = QStringLiteral("KochLaufdauer");
 // Lernhilfen.ini: the new characters of a lesson have been played.
 QString VorgestelltSchluessel(int lektion) {
     return QStringLiteral("VorgestelltL%1").arg(lektion, 2, 10, QLatin1Char('0'));
@@ -71,10 +73,17 @@ frmKoch::frmKoch(QWidget* eltern) : Trainerfenster(TrainerKoch(), eltern) {
         HinweisAktualisieren();
         KursZeigen();
     });
-    // A group count chosen by hand is the run's length.
-    const auto gruppenGewaehlt = [this] { AuswahlSetzen(cbDauer, kNachGruppen); };
+    // A group count chosen by hand is the run's length. The choice lasts
+    // to the next start.
+    const auto gruppenGewaehlt = [this] {
+        if (cbDauer->currentText() == kNachGruppen) return;
+        AuswahlSetzen(cbDauer, kNachGruppen);
+        LernhilfeZahlSchreiben(kLaufdauerSchluessel, 0);
+    };
     connect(cbAG->lineEdit(), &QLineEdit::textEdited, this, gruppenGewaehlt);
     connect(cbAG, &QComboBox::activated, this, gruppenGewaehlt);
+    connect(cbDauer, &QComboBox::activated, this,
+            [this] { LernhilfeZahlSchreiben(kLaufdauerSchluessel, LaufMinutenGewaehlt()); });
     EinstellungenAufbauen();
     Form_Load();
 }
@@ -103,8 +112,15 @@ void frmKoch::Form_Load() {
                             kaesten->Vorrat().isEmpty());
     // A course under way runs by minutes; elsewhere the group count rules
     // as it always did.
-    AuswahlSetzen(cbDauer, begonnen ? MinutenText(kLaufMinutenVorgabe) : kNachGruppen);
+    const int minuten =
+        begonnen ? LernhilfeZahlLesen(kLaufdauerSchluessel, kLaufMinutenVorgabe, 0, kLaufMinutenHoechstens) : 0;
+    AuswahlSetzen(cbDauer, minuten >= kLaufMinutenMindestens ? MinutenText(minuten) : kNachGruppen);
     KursZeigen();
+}
+
+int frmKoch::LaufMinutenGewaehlt() const {
+    const int i = cbDauer->currentIndex();
+    return i >= 0 && i <= kLaufMinutenHoechstens - kLaufMinutenMindestens ? i + kLaufMinutenMindestens : 0;
 }
 
 void frmKoch::KursZeigen() {
@@ -114,9 +130,7 @@ void frmKoch::KursZeigen() {
 }
 
 int frmKoch::LaufMinuten() const {
-    if (LektionsNummer(cbKoch->currentText()) == 0) return 0;
-    const int i = cbDauer->currentIndex();
-    return i >= 0 && i <= kLaufMinutenHoechstens - kLaufMinutenMindestens ? i + kLaufMinutenMindestens : 0;
+    return LektionsNummer(cbKoch->currentText()) == 0 ? 0 : LaufMinutenGewaehlt();
 }
 
 bool frmKoch::NeueZeichenVorstellen(const QString& lektion) {
@@ -133,7 +147,9 @@ void frmKoch::btKurs_Click() {
     AuswahlSetzen(cbKoch, kErsteLektion);
     mitschrift->cbMitschrift->setChecked(true);
     cbUZaktiv->setChecked(true);
-    AuswahlSetzen(cbDauer, MinutenText(kLaufMinutenVorgabe));
+    AuswahlSetzen(cbDauer, MinutenText(
+                               LernhilfeZahlLesen(kLaufdauerSchluessel, kLaufMinutenVorgabe, kLaufMinutenMindestens,
+                                                  kLaufMinutenHoechstens)));
     KochKursBegonnenMerken();
     kursAngebot->hide();
     cbAusgabe->setFocus();

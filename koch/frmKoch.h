@@ -31,6 +31,7 @@ public:
     QComboBox* cbDauer = nullptr;  // "1 Minute" .. "5 Minuten", or "nach Gruppenzahl"
     // Minutes of a run; 0 when the group count decides.
     int LaufMinuten() const;
+    int LaufMinutenGewaehlt() const;  // as chosen, whatever the lesson
 
 protected:
     void KastenGeklickt(Kastengruppe g, int index) override;

@@ -199,6 +199,38 @@ TEST_F(KochFenster, ErsterStartBietetDenKursAn) {
     EXPECT_FALSE(Neu().kursAngebot->isVisibleTo(fenster.get()));
 }
 
+// The course runs by minutes: the length chosen by key lasts to the next
+// start, and a group count typed by hand takes over, and lasts too.
+TEST_F(KochFenster, LaufdauerBleibt) {
+    {
+        frmKoch& f = Neu();
+        f.show();
+        EXPECT_EQ(f.cbDauer->currentText(), "nach Gruppenzahl");  // no course begun
+        QTest::mouseClick(f.btKurs, Qt::LeftButton);
+        EXPECT_EQ(f.cbDauer->currentText(), "2 Minuten");
+        EXPECT_EQ(f.LaufMinuten(), 2);
+        QTest::keyClick(f.cbDauer, Qt::Key_Down);
+        EXPECT_EQ(f.cbDauer->currentText(), "3 Minuten");
+        f.close();
+    }
+    fenster.reset();
+    {
+        frmKoch& f = Neu();
+        f.show();
+        EXPECT_EQ(f.cbDauer->currentText(), "3 Minuten");
+        EXPECT_EQ(f.LaufMinuten(), 3);
+        f.cbAG->lineEdit()->selectAll();
+        QTest::keyClicks(f.cbAG, "4");
+        EXPECT_EQ(f.cbDauer->currentText(), "nach Gruppenzahl");
+        EXPECT_EQ(f.LaufMinuten(), 0);
+        f.cbAusgabe_Click();
+        EXPECT_EQ(f.Uebungstext.size(), 20);
+        f.close();
+    }
+    fenster.reset();
+    EXPECT_EQ(Neu().cbDauer->currentText(), "nach Gruppenzahl");
+}
+
 TEST_F(KochFenster, GanzerLaufMitStatistik) {
     frmKoch& f = Neu();
     AuswahlSetzen(f.cbKoch, "L01: KM");
