@@ -25,6 +25,13 @@ public:
     QWidget* kursAngebot = nullptr;
     QPushButton* btKurs = nullptr;
     void btKurs_Click();
+    // The course line: the lesson, its characters, and how long a run lasts.
+    QWidget* kursZeile = nullptr;
+    QLabel* lblKurs = nullptr;
+    QComboBox* cbDauer = nullptr;  // "1 Minute" .. "5 Minuten", or "nach Gruppenzahl"
+    // Minutes of a run; 0 when the group count decides.
+    int LaufMinuten() const;
+    int LaufMinutenGewaehlt() const;  // as chosen, whatever the lesson
 
 protected:
     void KastenGeklickt(Kastengruppe g, int index) override;
@@ -37,6 +44,9 @@ private:
     void EinstellungenAufbauen();
     // The characters a run practises: the lesson's or the ticked ones.
     QString Vorrat() const;
+    void KursZeigen();
+    // The lesson's new characters, once, before its first course run.
+    bool NeueZeichenVorstellen(const QString& lektion);
 
     bool lektionWirdGesetzt_ = false;
 };

@@ -43,6 +43,9 @@
 #include "kern/Programmzustand.h"
 #include "oberflaeche/Fortschritt.h"
 #include "main/frmInfo.h"
+#include "uebung/Kurs.h"
+#include "uebung/Statistikauswertung.h"
+#include "uebung/Statistikzeile.h"
 #include "results/frmAuswertung.h"
 
 namespace tastolin {
@@ -124,14 +127,11 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     kursHinweis->setObjectName(QStringLiteral("kursHinweis"));
     auto* hinweisZeile = new QHBoxLayout(kursHinweis);
     hinweisZeile->setContentsMargins(9, 6, 9, 0);
-    auto* hinweisText = new QLabel(QStringLiteral("Neu hier? Der Morsekurs nach Koch beginnt mit Lektion L01 "
-                                                  "(K und M) im Trainer nach Koch."),
-                                   kursHinweis);
+    hinweisText = new QLabel(kursHinweis);
     hinweisText->setWordWrap(true);
     hinweisZeile->addWidget(hinweisText, 1);
-    btKursHinweis = new QPushButton(QStringLiteral("Kurs &beginnen"), kursHinweis);
+    btKursHinweis = new QPushButton(kursHinweis);
     btKursHinweis->setObjectName(QStringLiteral("btKursHinweis"));
-    btKursHinweis->setToolTip(QStringLiteral("Öffnet den Trainer nach Koch mit dem Angebot, den Kurs zu beginnen"));
     hinweisZeile->addWidget(btKursHinweis);
     connect(btKursHinweis, &QPushButton::clicked, this, [] { FensterOeffnen(QStringLiteral("frmKoch")); });
     spalte->addWidget(kursHinweis);
@@ -502,11 +502,30 @@ void frmMain::Starten() {
     KursHinweisPruefen();
 }
 
-void frmMain::KursHinweisPruefen() { kursHinweis->setVisible(!KochKursBegonnen()); }
+void frmMain::KursHinweisPruefen() {
+    if (!KochKursBegonnen()) {
+        hinweisText->setText(QStringLiteral("Neu hier? Der Morsekurs nach Koch beginnt mit Lektion L01 (K und M) im "
+                                            "Trainer nach Koch."));
+        btKursHinweis->setText(QStringLiteral("Kurs &beginnen"));
+        btKursHinweis->setToolTip(
+            QStringLiteral("Öffnet den Trainer nach Koch mit dem Angebot, den Kurs zu beginnen"));
+        kursHinweis->show();
+        return;
+    }
+    // Under way: the lesson of the newest course run in the log.
+    const QString lektion = LaufendeLektion(StatistikEndeLesen(ImProgrammordner(KochStatistik().datei)));
+    if (lektion.isEmpty()) {
+        kursHinweis->hide();
+        return;
+    }
+    hinweisText->setText(QStringLiteral("Ihr Morsekurs nach Koch steht bei Lektion %1.").arg(lektion));
+    btKursHinweis->setText(QStringLiteral("Kurs &fortsetzen (%1)").arg(lektion));
+    btKursHinweis->setToolTip(QStringLiteral("Öffnet den Trainer nach Koch"));
+    kursHinweis->show();
+}
 
 void frmMain::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && kursHinweis && isActiveWindow() && !kursHinweis->isHidden())
-        KursHinweisPruefen();
+    if (e->type() == QEvent::ActivationChange && kursHinweis && isActiveWindow()) KursHinweisPruefen();
     QMainWindow::changeEvent(e);
 }
 

@@ -86,6 +86,7 @@ public:
     // --- first start: the way to the Koch course ---
     QWidget* kursHinweis = nullptr;
     QPushButton* btKursHinweis = nullptr;
+    QLabel* hinweisText = nullptr;
     // Shown until the course has been begun (checked again whenever the
     // window becomes active, so taking the offer elsewhere hides it).
     void KursHinweisPruefen();

@@ -30,7 +30,9 @@ std::optional<QStringList> Zeilen(const Gelesen& g) {
 
 }  // namespace
 
-bool LernhilfeLesen(const QString& schluessel, bool vorgabe) {
+namespace {
+
+std::optional<QString> Wert(const QString& schluessel) {
     const QString pfad = ImProgrammordner(kLernhilfenDatei);
     const Gelesen g = DateiLesen(pfad, kHoechstensEinstellungsdatei);
     // Not ours to replace: said once, the aids keep their defaults. (A
@@ -40,19 +42,43 @@ bool LernhilfeLesen(const QString& schluessel, bool vorgabe) {
                        QStringLiteral("die Lernhilfen gelten mit ihren Grundeinstellungen, und Änderungen gelten nur "
                                       "bis zum Beenden"));
     const auto zeilen = Zeilen(g);
-    if (!zeilen) return vorgabe;
+    if (!zeilen) return std::nullopt;
     const QString anfang = schluessel + QLatin1Char('=');
-    for (const QString& z : *zeilen) {
-        if (!z.startsWith(anfang)) continue;
-        const QString wert = z.mid(anfang.size()).trimmed();
-        if (wert == QLatin1String("1")) return true;
-        if (wert == QLatin1String("0")) return false;
-        return vorgabe;
-    }
+    for (const QString& z : *zeilen)
+        if (z.startsWith(anfang)) return z.mid(anfang.size()).trimmed();
+    return std::nullopt;
+}
+
+bool WertSchreiben(const QString& schluessel, const QString& wert);
+
+}  // namespace
+
+bool LernhilfeLesen(const QString& schluessel, bool vorgabe) {
+    const auto wert = Wert(schluessel);
+    if (wert == QLatin1String("1")) return true;
+    if (wert == QLatin1String("0")) return false;
     return vorgabe;
 }
 
+int LernhilfeZahlLesen(const QString& schluessel, int vorgabe, int von, int bis) {
+    const auto wert = Wert(schluessel);
+    if (!wert) return vorgabe;
+    bool ok = false;
+    const int n = wert->toInt(&ok);
+    return ok && n >= von && n <= bis ? n : vorgabe;
+}
+
 bool LernhilfeSchreiben(const QString& schluessel, bool wert) {
+    return WertSchreiben(schluessel, wert ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool LernhilfeZahlSchreiben(const QString& schluessel, int wert) {
+    return WertSchreiben(schluessel, QString::number(wert));
+}
+
+namespace {
+
+bool WertSchreiben(const QString& schluessel, const QString& wert) {
     const QString pfad = ImProgrammordner(kLernhilfenDatei);
     const Gelesen g = DateiLesen(pfad, kHoechstensEinstellungsdatei);
     auto zeilen = Zeilen(g);
@@ -76,7 +102,7 @@ bool LernhilfeSchreiben(const QString& schluessel, bool wert) {
         zeilen = QStringList{};
     }
     const QString anfang = schluessel + QLatin1Char('=');
-    const QString neu = anfang + (wert ? QLatin1Char('1') : QLatin1Char('0'));
+    const QString neu = anfang + wert;
     bool gesetzt = false;
     for (QString& z : *zeilen) {
         if (z.startsWith(anfang)) {
@@ -87,6 +113,8 @@ bool LernhilfeSchreiben(const QString& schluessel, bool wert) {
     if (!gesetzt) *zeilen << neu;
     return EinstellungsdateiSchreiben(pfad, *zeilen);
 }
+
+}  // namespace
 
 bool KochKursBegonnen() {
     // The Koch trainer's log, named as the trainer names it.

@@ -16,6 +16,11 @@ bool LernhilfeLesen(const QString& schluessel, bool vorgabe);
 // written; the user is told as for every settings file.
 bool LernhilfeSchreiben(const QString& schluessel, bool wert);
 
+// A whole number from `von` to `bis`; `vorgabe` when it is missing or
+// outside. Written as LernhilfeSchreiben writes.
+int LernhilfeZahlLesen(const QString& schluessel, int vorgabe, int von, int bis);
+bool LernhilfeZahlSchreiben(const QString& schluessel, int wert);
+
 // The Koch course has been begun: its offer was taken, or the Koch trainer
 // has logged runs already (a folder brought over from an older version).
 // Until then the main window and the Koch trainer offer it.

@@ -5,6 +5,7 @@
 #include <QSpinBox>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include "oberflaeche/Klang.h"
 #include "oberflaeche/Plattform.h"
 #include "kern/Tonformate.h"
+#include "uebung/Kurs.h"
 #include "uebung/Lektionen.h"
 #include "trainer/SchwacheZeichenWahl.h"
 #include "trainer/Statistik.h"
@@ -33,9 +35,18 @@ namespace tastolin {
 namespace {
 const QString kAusgabeTon = QStringLiteral("&Ausgabe als Ton");
 const QString kAusgabeText = QStringLiteral("&Ausgabe als Text");
-const QString kAusgabeLaeuft = QStringLiteral("&Ausgabe stop");
+const QString kAusgabeLaeuft = QStringLiteral("&Ausgabe Stopp");
 const QString kVorlesenRuhe = QStringLiteral("&Gruppen vorlesen");
 const QString kVorlesenLaeuft = QStringLiteral("&Vorlesen stoppen");
+
+// The text window asks for no more than its minimum: the height a window
+// has to spare goes to it by its stretch, but it never pushes the result
+// below the window's edge.
+class Uebungsfeld : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    QSize sizeHint() const override { return {QPlainTextEdit::sizeHint().width(), minimumHeight()}; }
+};
 }  // namespace
 
 Trainerfenster::Trainerfenster(const Trainerart& art, QWidget* eltern)
@@ -67,7 +78,7 @@ Trainerfenster::Trainerfenster(const Trainerart& art, QWidget* eltern)
     kaesten = new Zeichenkaesten(this);
     regler = new Tonregler(generator_, marken_, TonreglerArt{}, this);
 
-    txtText = new QPlainTextEdit(this);
+    txtText = new Uebungsfeld(this);
     txtText->setObjectName(QStringLiteral("txtText"));
     txtText->setAccessibleName(QStringLiteral("Übungstext"));
     QFont courier(QStringLiteral("Courier New"));
@@ -75,7 +86,9 @@ Trainerfenster::Trainerfenster(const Trainerart& art, QWidget* eltern)
     courier.setStyleHint(QFont::TypeWriter);
     courier.setPointSize(courier.pointSize() + 2);
     txtText->setFont(courier);
-    txtText->setMinimumHeight(110);
+    // Three lines hold the groups of a two-minute run; what is left of the
+    // window's height goes to it, and the result below stays on view.
+    txtText->setMinimumHeight(QFontMetrics(courier).lineSpacing() * 3 + 12);
     // Tab moves on: the practice text has no use for tab characters.
     txtText->setTabChangesFocus(true);
     TippfilterSetzen(txtText, art.variante, false);
@@ -121,11 +134,15 @@ Trainerfenster::Trainerfenster(const Trainerart& art, QWidget* eltern)
     if (art.naechsteLektionHinweis) {
         lblBereit = new QLabel(this);
         lblBereit->setObjectName(QStringLiteral("lblBereit"));
-        lblBereit->setToolTip(QStringLiteral("Die letzten drei Läufe dieser Lektion mit mindestens 5 Minuten oder "
+        lblBereit->setToolTip(QStringLiteral("Die letzten drei Läufe dieser Lektion mit mindestens 2 Minuten oder "
                                              "100 Zeichen erreichten 90 % oder mehr"));
         QFont fett = lblBereit->font();
         fett.setBold(true);
         lblBereit->setFont(fett);
+        lblZaehlt = new QLabel(this);
+        lblZaehlt->setObjectName(QStringLiteral("lblZaehlt"));
+        lblZaehlt->setAccessibleName(QStringLiteral("Kursfortschritt"));
+
     }
     mitschrift = new Mitschrift(QString::fromUtf8(art.mitschrift), art.variante, this);
     lblAnsage = new Ansagefeld(this);
@@ -170,6 +187,7 @@ void Trainerfenster::Anordnen(const Zusaetze& z) {
     auto* rahmen = new QFrame(this);
     rahmen->setFrameShape(QFrame::StyledPanel);
     auto* rahmenLayout = new QVBoxLayout(rahmen);
+    rahmenLayout->setContentsMargins(4, 2, 4, 2);
     rahmenLayout->addWidget(kaesten);
 
     auto* optionen = new QVBoxLayout;
@@ -203,17 +221,24 @@ void Trainerfenster::Anordnen(const Zusaetze& z) {
         StatistikRaster(this, {lblDauerG, lblGZei, lblFehler, lblProz}, lblBpM, btStatistik, btStatistikClear);
 
     auto* spalte = Fensterinhalt(this);
+    // Tight rows: at the usual window size the result and the course line
+    // stay above the window's edge.
+    spalte->setSpacing(4);
     spalte->addLayout(oben);
     if (z.zweiteZeile) spalte->addLayout(z.zweiteZeile);
     spalte->addWidget(rahmen);
     if (schwach) spalte->addWidget(schwach->lblSchwach);
     spalte->addLayout(mitte);
-    spalte->addWidget(band);
     spalte->addWidget(txtText, 1);
     spalte->addWidget(mitschrift);
     spalte->addLayout(knoepfe);
     spalte->addLayout(statistik);
+    if (lblZaehlt) spalte->addWidget(lblZaehlt);
     spalte->addWidget(lblAnsage);
+    // The band's settings are set once and left: below the result, which a
+    // learner reads after every run, so that result and next-lesson hint
+    // are on view together at the usual window size.
+    spalte->addWidget(band);
 
     std::vector<QWidget*> reihe = {cbKoch, cbAG};
     reihe.insert(reihe.end(), z.zweiteZeileTab.begin(), z.zweiteZeileTab.end());
@@ -287,26 +312,60 @@ void Trainerfenster::closeEvent(QCloseEvent* e) {
 
 void Trainerfenster::HinweisAktualisieren() {
     if (!lblBereit) return;
+    const QString lektion = cbKoch->currentText();
     // The hint needs the last runs only: the log's tail (some six hundred
     // runs), so a log of years opens the window as fast as a new one.
-    constexpr qint64 kEnde = 64 << 10;
     const QString pfad = ImProgrammordner(art_.statistik().datei);
-    const Gelesen g = DateiEndeLesen(pfad, kEnde);
-    if (!g.Gut()) {
-        lblBereit->clear();
+    const auto eintraege = StatistikEndeLesen(pfad);
+    if (eintraege.empty()) {
+        const Gelesen g = DateiEndeLesen(pfad, 1);
         if ((g.stand == Lesestand::KeineDatei || g.stand == Lesestand::Unlesbar) && ErstmalsGemeldet(pfad))
             UnlesbarMelden(this, pfad, QStringLiteral("Die Statistik-Datei"), Lesefehler(g),
                            QStringLiteral("der Hinweis auf die nächste Lektion fehlt, und Übungen werden nicht in "
                                           "die Statistik eingetragen"));
-        return;
     }
-    // Cut in the middle of a line (and maybe of a character): from the
-    // next line on.
-    const qsizetype ab = g.groesse > kEnde ? g.inhalt.indexOf('\n') + 1 : 0;
-    QStringList zeilen = TextDekodieren(g.inhalt.mid(ab)).split(QLatin1Char('\n'));
-    for (QString& z : zeilen)
-        if (z.endsWith(QLatin1Char('\r'))) z.chop(1);
-    lblBereit->setText(NaechsteLektionHinweis(StatistikLesen(zeilen), cbKoch->currentText()));
+    const QString hinweis = NaechsteLektionHinweis(eintraege, lektion);
+    lblBereit->setText(hinweis);
+    // The line under the result: what the last run of this lesson counts
+    // for, the hint beside it so both are seen together; before any run,
+    // the rule.
+    QString zaehlt = LaufBeurteilen(eintraege, lektion).text;
+    if (zaehlt.isEmpty()) zaehlt = KursRegel(lektion);
+    else if (!hinweis.isEmpty()) zaehlt += QStringLiteral(" – ") + hinweis;
+    lblZaehlt->setText(zaehlt);
+    lblZaehlt->setToolTip(KursRegel(lektion));
+}
+
+bool Trainerfenster::Vorspielen(const QString& namen, const QString& text) {
+    if (!namen.isEmpty()) {
+        Vorlesequelle q;
+        q.text = [namen] { return namen; };
+        q.faktor = [this] { return regler->Vorlesefaktor(); };
+        q.englisch = [this] { return cbEN->isChecked(); };
+        q.beenden = [this] { return !Laeuft(); };
+        if (Vorlesen(q) == Vorleseende::Beendet) return false;
+    }
+    Ausgabeziel ziel{generator_,
+                     marken_,
+                     [this] { return regler->hsbSpeed->value(); },
+                     [this] { return regler->hsbFreq->value(); },
+                     [this](const QString& t) {
+                         Bildfeld()->setPlainText(t);
+                         if (Bildfeld() == txtText) txtText->repaint();
+                     },
+                     [this] { return Laeuft(); }};
+    return ZeichenweiseAusgeben(ziel, text) == Ausgabeende::Fertig;
+}
+
+double Trainerfenster::Spieldauer(const QString& text) {
+    std::u32string t = text.toStdU32String();
+    marken_.text = true;
+    generator_.TonAktualisieren(marken_, regler->hsbSpeed->value(), regler->hsbFreq->value(), t);
+    // The run renders its own text anew.
+    marken_.text = true;
+    if (!generator_.Bereit() || generator_.Abtastrate <= 0) return 0;
+    const double bytes = static_cast<double>(generator_.WavBild.size() - kKopfLaenge);
+    return bytes / 2.0 / generator_.Abtastrate * 1000.0;
 }
 
 void Trainerfenster::cmbCLS_Click() {
@@ -449,6 +508,9 @@ void Trainerfenster::StatistikNachLauf(double minuten, int zeichen, const QStrin
         StatistikEintragen(this, art_.statistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, minuten, zeichen, tempo,
                            lektion, fehler, band->Rauschabstand(), laufTempo_);
         HinweisAktualisieren();
+    } else if (lblZaehlt && LektionsNummer(lektion) > 0) {
+        lblZaehlt->setText(QStringLiteral("Zählt nicht: „Addition der Übungszeit“ ist aus, der Lauf wird nicht "
+                                          "eingetragen"));
     }
     LaufAnsagen(zeichen, tempo, mitschrift || cbUZaktiv->isChecked(), mitschrift);
 }

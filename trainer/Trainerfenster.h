@@ -63,6 +63,7 @@ public:
     QLabel* lblProz = nullptr;
     QLabel* lblFileSize = nullptr;
     QLabel* lblBereit = nullptr;  // Koch: "Bereit für L13"
+    QLabel* lblZaehlt = nullptr;  // Koch: under the result, whether the run counts toward the next lesson
     QPushButton* btStatistik = nullptr;
     QPushButton* btStatistikClear = nullptr;
     Mitschrift* mitschrift = nullptr;  // typed copy and its comparison
@@ -152,6 +153,13 @@ protected:
     // The text box that the image is rendered from: the text window in
     // the Koch trainer, the hidden txtText1 in trainers A and B.
     QPlainTextEdit* Bildfeld() const { return txtText1 ? txtText1 : txtText; }
+
+    // Plays `text` character by character inside a run, before its own
+    // output, with each character's name read first from the voice samples
+    // when `namen` holds it. False when the run was stopped meanwhile.
+    bool Vorspielen(const QString& namen, const QString& text);
+    // How long `text` plays at the speed set now, in milliseconds.
+    double Spieldauer(const QString& text);
 
     bool LaufAktiv() const { return laufAktiv_; }
     bool Entladen() const { return wache_.Entladen(); }

@@ -15,6 +15,21 @@ int GruppenintervallMs(double pauseMs) { return IntervallMs(pauseMs * 7 / 3); }
 
 int TempoBegrenzen(int zpm) { return std::clamp(zpm, kDrillMinZpm, kDrillMaxZpm); }
 
+int TaktIntervallMs(double pauseMs, double bisEndeMs) { return IntervallMs(pauseMs + std::max(0.0, bisEndeMs)); }
+
+QString TempoAnsage(int vorher, int nachher) {
+    if (vorher == nachher || nachher % 5 != 0) return {};
+    return QStringLiteral("Tempo auf %1 Zpm %2")
+        .arg(nachher)
+        .arg(nachher < vorher ? QStringLiteral("gesenkt") : QStringLiteral("erhöht"));
+}
+
+Antwortziel AntwortZuordnen(QChar getippt, QChar voriges, QChar aktuelles, std::int64_t bisEndeMs) {
+    if (voriges.isNull() || bisEndeMs <= 0) return Antwortziel::Aktuelles;
+    const QChar g = getippt.toUpper();
+    return g == voriges && g != aktuelles ? Antwortziel::VorigesSpaet : Antwortziel::Aktuelles;
+}
+
 QString AntwortZeichen(const QString& eingabe) {
     if (eingabe.isEmpty()) return {};
     // Per character: QString::toUpper would turn "ß" into "SS".

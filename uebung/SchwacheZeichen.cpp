@@ -238,12 +238,22 @@ SchwacheZeichen::SchwacheZeichen(const QString& vorrat, const Zeichenstatistik& 
 
 QString SchwacheZeichen::Gewaehlt() const {
     if (!hatDaten_ || zeichen_.empty()) return {};
+    // Weak by the learner's own answers: a character never answered is
+    // not weak, and one drawn often only as a partner is not either.
     std::vector<const Zeichengewicht*> reihe;
-    const double mittel = 1.0 / static_cast<double>(zeichen_.size());
+    double summe = 0;
+    int geuebt = 0;
     for (const Zeichengewicht& z : zeichen_)
-        if (z.anteil >= kAuffaellig * mittel) reihe.push_back(&z);
+        if (z.gesendet > 0) {
+            summe += z.gewicht;
+            ++geuebt;
+        }
+    if (geuebt < 2) return {};
+    const double mittel = summe / geuebt;
+    for (const Zeichengewicht& z : zeichen_)
+        if (z.gesendet > 0 && z.gewicht >= kAuffaellig * mittel) reihe.push_back(&z);
     std::stable_sort(reihe.begin(), reihe.end(),
-                     [](const Zeichengewicht* a, const Zeichengewicht* b) { return a->anteil > b->anteil; });
+                     [](const Zeichengewicht* a, const Zeichengewicht* b) { return a->gewicht > b->gewicht; });
     QString r;
     for (const Zeichengewicht* z : reihe) r += z->zeichen;
     return r;
@@ -278,6 +288,14 @@ QString SchwacheZeichen::Ziehen(int anzahl, std::mt19937_64& g) {
 
 namespace {
 QString Begruendung(const Zeichengewicht& z) { return z.grund.mid(3); }
+// "M", "M und R", "M, R und S": characters as a sentence names them.
+QString Aufzaehlung(const QString& zeichen) {
+    QStringList teile;
+    for (QChar c : zeichen) teile << QString(c);
+    if (teile.size() < 2) return teile.join(QString());
+    const QString letztes = teile.takeLast();
+    return teile.join(QStringLiteral(", ")) + QStringLiteral(" und ") + letztes;
+}
 }  // namespace
 
 QString SchwacheZeichen::Anzeige() const {
@@ -302,18 +320,33 @@ QString SchwacheZeichen::Anzeige() const {
     }
     QString r = QStringLiteral("Öfter geübt: ") + teile.join(QStringLiteral(", "));
     if (gewaehlt.size() > 3) r += QStringLiteral(" und %1 weitere").arg(gewaehlt.size() - 3);
+    // Partners come along because a weak character draws them, not because
+    // they are weak: said so.
+    QString mit;
+    for (QChar c : gewaehlt) {
+        const auto z =
+            std::find_if(zeichen_.begin(), zeichen_.end(), [c](const Zeichengewicht& w) { return w.zeichen == c; });
+        for (QChar p : z->partner)
+            if (!gewaehlt.contains(p) && !mit.contains(p)) mit += p;
+    }
+    if (!mit.isEmpty())
+        r += QStringLiteral("; %1 %2 als Partner mit")
+                 .arg(Aufzaehlung(mit), mit.size() == 1 ? QStringLiteral("kommt") : QStringLiteral("kommen"));
     return r + zusammen + QLatin1Char('.');
 }
 
 QString SchwacheZeichen::Einzelheiten() const {
     std::vector<const Zeichengewicht*> reihe;
     for (const Zeichengewicht& z : zeichen_) reihe.push_back(&z);
-    std::stable_sort(reihe.begin(), reihe.end(),
-                     [](const Zeichengewicht* a, const Zeichengewicht* b) { return a->anteil > b->anteil; });
+    // The learner's own weakest first; those not yet answered at the end.
+    std::stable_sort(reihe.begin(), reihe.end(), [](const Zeichengewicht* a, const Zeichengewicht* b) {
+        if ((a->gesendet > 0) != (b->gesendet > 0)) return a->gesendet > 0;
+        return a->gewicht > b->gewicht;
+    });
     QStringList zeilen;
     for (const Zeichengewicht* z : reihe) {
         QString zeile = QStringLiteral("%1 – etwa %2 % der Zeichen").arg(z->grund).arg(qRound(z->anteil * 100));
-        if (!z->partner.isEmpty()) zeile += QStringLiteral(", oft neben %1").arg(z->partner);
+        if (!z->partner.isEmpty()) zeile += QStringLiteral(", oft neben %1").arg(Aufzaehlung(z->partner));
         zeilen << zeile;
     }
     if (hatDaten_)

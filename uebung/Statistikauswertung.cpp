@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "kern/Dateien.h"
 #include "uebung/Statistikzeile.h"
 
 namespace tastolin {
@@ -63,6 +64,19 @@ std::vector<Statistikeintrag> StatistikLesen(const QStringList& zeilen) {
     for (const QString& z : zeilen)
         if (auto e = StatistikzeileLesen(z)) r.push_back(*e);
     return r;
+}
+
+std::vector<Statistikeintrag> StatistikEndeLesen(const QString& pfad) {
+    constexpr qint64 kEnde = 64 << 10;
+    const Gelesen g = DateiEndeLesen(pfad, kEnde);
+    if (!g.Gut()) return {};
+    // Cut in the middle of a line (and maybe of a character): from the
+    // next line on.
+    const qsizetype ab = g.groesse > kEnde ? g.inhalt.indexOf('\n') + 1 : 0;
+    QStringList zeilen = TextDekodieren(g.inhalt.mid(ab)).split(QLatin1Char('\n'));
+    for (QString& z : zeilen)
+        if (z.endsWith(QLatin1Char('\r'))) z.chop(1);
+    return StatistikLesen(zeilen);
 }
 
 bool ZaehltFuerHinweis(const Statistikeintrag& e) {

@@ -31,9 +31,15 @@ std::optional<Statistikeintrag> StatistikzeileLesen(const QString& zeile);
 // Every readable data line of a whole file, in order.
 std::vector<Statistikeintrag> StatistikLesen(const QStringList& zeilen);
 
+// The readable entries of the log's tail (its last 64 KiB, some six
+// hundred runs): enough for the hint, as fast for a log of years as for a
+// new one. Nothing when the file is missing or cannot be read.
+std::vector<Statistikeintrag> StatistikEndeLesen(const QString& pfad);
+
 // A run long enough to show that a lesson is learnt: the 90 % of the Koch
-// method mean minutes of copying, not a few seconds.
-inline constexpr double kHinweisMinuten = 5;
+// method mean minutes of copying, not a few seconds. Two minutes are the
+// course's own run, so the run it offers counts.
+inline constexpr double kHinweisMinuten = 2;
 inline constexpr int kHinweisZeichen = 100;
 bool ZaehltFuerHinweis(const Statistikeintrag& e);
 

@@ -130,7 +130,7 @@ frmVarSpeed::frmVarSpeed(QWidget* eltern) : QWidget(eltern) {
         opx[i]->setObjectName(QStringLiteral("op%1x").arg(i + 1));
         pausen_->addButton(opx[i], i);
     }
-    opx[0]->setChecked(true);
+    opx[kPauseVorgabe]->setChecked(true);
 
     cb5er = new QCheckBox(QStringLiteral("In &5er-Gruppen geben"), this);
     cb5er->setObjectName(QStringLiteral("cb5er"));
@@ -484,8 +484,24 @@ void frmVarSpeed::cbSichtbar_Click() {
 void frmVarSpeed::txtHoertext_Change() {
     const QString t = txtHoertext->text();
     // A key before the tone has ended is an answer without waiting.
-    if (uebt_ && drill_.ZeichenOffen() && !antwortMs_ && !t.isEmpty())
+    if (uebt_ && drill_.ZeichenOffen() && !antwortMs_ && !t.isEmpty()) {
+        // The answer to the character before, typed while the next one
+        // already sounds: late, neither a confusion nor a 0-second answer.
+        QString gegeben = drill_.GegebeneZeichen();
+        gegeben.remove(QLatin1Char(' '));
+        const QChar voriges = gegeben.size() >= 2 ? gegeben.at(gegeben.size() - 2) : QChar();
+        const QChar aktuelles = drill_.OffenesZeichen().isEmpty() ? QChar() : drill_.OffenesZeichen().at(0);
+        if (AntwortZuordnen(t.at(0), voriges, aktuelles, gegebenMs_ - uhr_.Millisekunden()) ==
+            Antwortziel::VorigesSpaet) {
+            Ansage a;
+            a.text = QStringLiteral("Zu spät für %1: die Antwort zählt nicht für das neue Zeichen")
+                         .arg(voriges == QChar(0xB0) ? QStringLiteral("CH") : QString(voriges));
+            Ansagen(lblAnsage, a);
+            txtHoertext->clear();
+            return;
+        }
         antwortMs_ = std::max<std::int64_t>(0, uhr_.Millisekunden() - gegebenMs_);
+    }
     const QString a = AntwortZeichen(t);
     if (a == t) return;
     txtHoertext->setText(a);
@@ -643,6 +659,7 @@ void frmVarSpeed::TaktAusfuehren() {
 void frmVarSpeed::Takt() {
     if (!uebt_) return;
     drill_.VorgabenSetzen(Vorgaben(drill_.Zpm()));
+    int grundMs = Timer1->interval();
 
     if (drill_.ZeichenOffen()) {
         if (drill_.OffenesZeichen().isEmpty()) {  // no box ticked
@@ -655,12 +672,14 @@ void frmVarSpeed::Takt() {
                               Knoepfe::Ok, Symbol::Information);
             return;
         }
+        const int vorher = drill_.Zpm();
         const auto u = drill_.Beurteilen(txtHoertext->text(), band->Rauschabstand(), antwortMs_);
-        Timer1->setInterval(u.naechstesIntervallMs);
+        grundMs = u.naechstesIntervallMs;
+        Timer1->setInterval(grundMs);
         lblResult->setText(drill_.Resultat());
         lblGesamt->setText(QString::number(drill_.Beurteilt()));
         lblRichtige->setText(QString::number(drill_.Richtige()));
-        AntwortAnsagen(u);
+        AntwortAnsagen(u, TempoAnsage(vorher, drill_.Zpm()));
         txtHoertext->clear();
         txtHoertext->setFocus();
         txtAusgabe->clear();
@@ -693,6 +712,9 @@ void frmVarSpeed::Takt() {
     } else {
         gegebenMs_ = uhr_.Millisekunden();
     }
+    // The pause is the learner's time to answer: it runs from the
+    // character's end, however long the character and the queue ahead.
+    Timer1->setInterval(TaktIntervallMs(grundMs, static_cast<double>(gegebenMs_ - uhr_.Millisekunden())));
     antwortMs_.reset();
 }
 
@@ -703,7 +725,7 @@ QString Lesbar(const QString& zeichen) {
 }
 }  // namespace
 
-void frmVarSpeed::AntwortAnsagen(const Drilllauf::Urteil& u) {
+void frmVarSpeed::AntwortAnsagen(const Drilllauf::Urteil& u, const QString& tempo) {
     Ansage a;
     if (u.richtig) {
         a.text = QStringLiteral("Richtig: %1").arg(Lesbar(u.gegeben));
@@ -714,6 +736,9 @@ void frmVarSpeed::AntwortAnsagen(const Drilllauf::Urteil& u) {
         a.proben = QStringList{QStringLiteral("Falsch")};
         if (!u.gegeben.isEmpty()) a.proben << ProbenName(u.gegeben.at(0), false);
     }
+    // The drill's speed follows the answers: a change is said, not done
+    // behind the learner's back.
+    if (!tempo.isEmpty()) a.text += QStringLiteral(". ") + tempo;
     a.einzelheiten = QStringLiteral("%1 von %2 Zeichen richtig, %3 %")
                          .arg(drill_.Richtige())
                          .arg(drill_.Beurteilt())

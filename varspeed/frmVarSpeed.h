@@ -119,7 +119,7 @@ private:
     // The judged answers of this drill go into the per-character file.
     void ZeichenSichern();
     // The answer just judged, and the drill's result when it ends.
-    void AntwortAnsagen(const Drilllauf::Urteil& u);
+    void AntwortAnsagen(const Drilllauf::Urteil& u, const QString& tempo = {});
     void EndeAnsagen(const QString& effektivZpm);
     // The drill's options as the controls hold them now.
     Drilllauf::Vorgaben Vorgaben(int zpm) const;

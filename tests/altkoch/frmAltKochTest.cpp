@@ -336,7 +336,7 @@ TEST_F(AltKochFenster, NurTextOhneTon) {
     f.cbAusgabe_Click();
     EXPECT_EQ(f.txtText->toPlainText(), "VVVV* KMKMK MMKKM  +   ");
     EXPECT_TRUE(klang->bilder.empty());
-    EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe stop");
+    EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe Stopp");
     EXPECT_TRUE(Zustand().AusgabeLaeuftA);
     f.cbAusgabe_Click();
     EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe als Text");
@@ -356,7 +356,7 @@ TEST_F(AltKochFenster, LeererVorratEndetStill) {
     f.cbAusgabe_Click();
     EXPECT_TRUE(klang->bilder.empty());
     EXPECT_TRUE(dialoge->gefragt.empty());
-    EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe stop");  // until the next press
+    EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe Stopp");  // until the next press
     f.cbAusgabe_Click();
     EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe als Ton");
 }
@@ -378,7 +378,7 @@ TEST_F(AltKochFenster, NurTextKnopfVonB) {
     f.btNurText_Click();
     EXPECT_EQ(f.txtText->toPlainText(), "VVV * AAAAA AAAAA AAAAA +");
     EXPECT_TRUE(klang->bilder.empty());
-    EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe stop");
+    EXPECT_EQ(Ohne(f.cbAusgabe->text()), "Ausgabe Stopp");
     // Pressed again: a new text, not a stop; then the tone button sounds.
     f.txtText->clear();
     f.btNurText_Click();

@@ -75,27 +75,31 @@ TEST_F(KochFenster, LektionWaehltKaestenAb) {
     f.kaesten->cbB[3]->setChecked(true);
     f.txtText->setPlainText("ABC");
     AuswahlSetzen(f.cbKoch, "L03: KMUR");
-    EXPECT_EQ(Angekreuzt(f), 0);
+    // The row shows the lesson's letters, and only them.
+    EXPECT_EQ(Angekreuzt(f), 4);
+    EXPECT_EQ(f.kaesten->Vorrat(), "KMRU");
+    EXPECT_EQ(f.cbKoch->currentText(), "L03: KMUR");
     EXPECT_TRUE(f.txtText->toPlainText().isEmpty());
 
     f.kaesten->cbB[0]->setChecked(true);  // "A"
     EXPECT_EQ(f.cbKoch->currentText(), "benutzerdefiniert");
-    EXPECT_EQ(Angekreuzt(f), 1);
+    EXPECT_EQ(Angekreuzt(f), 5);
     EXPECT_TRUE(f.kaesten->cbB[0]->isChecked());
 
     f.kaesten->cbB[1]->setChecked(true);  // ticks add up in "benutzerdefiniert"
-    EXPECT_EQ(Angekreuzt(f), 2);
+    EXPECT_EQ(Angekreuzt(f), 6);
 }
 
 TEST_F(KochFenster, AlleKaestenEinerReihe) {
     frmKoch& f = Neu();
     AuswahlSetzen(f.cbKoch, "L10: KMURE SNAPT");
+    EXPECT_EQ(Angekreuzt(f), 10);  // the lesson's letters
     f.kaesten->cbAZ->setChecked(true);
     EXPECT_EQ(f.cbKoch->currentText(), "benutzerdefiniert");
     for (auto* b : f.kaesten->cbZ) EXPECT_TRUE(b->isChecked());
-    EXPECT_EQ(Angekreuzt(f), 10);
+    EXPECT_EQ(Angekreuzt(f), 20);
     f.kaesten->cbAZ->setChecked(false);
-    EXPECT_EQ(Angekreuzt(f), 0);
+    EXPECT_EQ(Angekreuzt(f), 10);
     EXPECT_EQ(KastenZeichen(Kastengruppe::Ziffern, 0), '1');
     EXPECT_EQ(KastenZeichen(Kastengruppe::Ziffern, 9), '0');
 }
@@ -193,6 +197,38 @@ TEST_F(KochFenster, ErsterStartBietetDenKursAn) {
     f.close();
     fenster.reset();
     EXPECT_FALSE(Neu().kursAngebot->isVisibleTo(fenster.get()));
+}
+
+// The course runs by minutes: the length chosen by key lasts to the next
+// start, and a group count typed by hand takes over, and lasts too.
+TEST_F(KochFenster, LaufdauerBleibt) {
+    {
+        frmKoch& f = Neu();
+        f.show();
+        EXPECT_EQ(f.cbDauer->currentText(), "nach Gruppenzahl");  // no course begun
+        QTest::mouseClick(f.btKurs, Qt::LeftButton);
+        EXPECT_EQ(f.cbDauer->currentText(), "2 Minuten");
+        EXPECT_EQ(f.LaufMinuten(), 2);
+        QTest::keyClick(f.cbDauer, Qt::Key_Down);
+        EXPECT_EQ(f.cbDauer->currentText(), "3 Minuten");
+        f.close();
+    }
+    fenster.reset();
+    {
+        frmKoch& f = Neu();
+        f.show();
+        EXPECT_EQ(f.cbDauer->currentText(), "3 Minuten");
+        EXPECT_EQ(f.LaufMinuten(), 3);
+        f.cbAG->lineEdit()->selectAll();
+        QTest::keyClicks(f.cbAG, "4");
+        EXPECT_EQ(f.cbDauer->currentText(), "nach Gruppenzahl");
+        EXPECT_EQ(f.LaufMinuten(), 0);
+        f.cbAusgabe_Click();
+        EXPECT_EQ(f.Uebungstext.size(), 20);
+        f.close();
+    }
+    fenster.reset();
+    EXPECT_EQ(Neu().cbDauer->currentText(), "nach Gruppenzahl");
 }
 
 TEST_F(KochFenster, GanzerLaufMitStatistik) {
@@ -339,7 +375,9 @@ TEST_F(KochFenster, GespeicherteLektionWaehltKaestenAb) {
     frmKoch& f = Neu();
     EXPECT_EQ(f.cbKoch->currentText(), "L12: KMURE SNAPT LWI");
     EXPECT_EQ(f.cbKoch->currentIndex(), 12);
-    EXPECT_EQ(Angekreuzt(f), 0);
+    // The saved boxes give way to the lesson's letters.
+    EXPECT_EQ(Angekreuzt(f), 13);
+    EXPECT_EQ(f.kaesten->Vorrat(), "AEIKLMNPRSTUW");
 }
 
 TEST_F(KochFenster, GespeichertesAlleKreuztAlleBuchstabenAn) {
@@ -1121,7 +1159,7 @@ TEST_F(KochFenster, Bildschirmfotos) {
     f.show();
     QApplication::processEvents();
     EXPECT_TRUE(f.grab().save(ziel + "/frmKoch.png"));
-    f.cbAusgabe->setText("&Ausgabe stop");
+    f.cbAusgabe->setText("&Ausgabe Stopp");
     KnopfLaeuft(f.cbAusgabe, true);
     QApplication::processEvents();
     EXPECT_TRUE(f.grab().save(ziel + "/frmKoch_laeuft.png"));

@@ -120,7 +120,9 @@ TEST_F(SchwachKoch, OhneZeichendateiWieSonst) {
               QStringLiteral("K %1 %1/%1").arg(k));
     Abwarten();
     EXPECT_EQ(f.schwach->lblSchwach->text(),
-              QStringLiteral("Öfter geübt: K (%1 von %1 falsch, oft als M getippt); nebeneinander: K/M.").arg(k));
+              QStringLiteral("Öfter geübt: K (%1 von %1 falsch, oft als M getippt); M kommt als Partner mit; "
+                             "nebeneinander: K/M.")
+                  .arg(k));
 }
 
 // The choice outlives the window; the box is reached with Tab after the

@@ -100,3 +100,43 @@ TEST(Drilllauf, KonstantesTempoUndGruppenpause) {
     // After the fourth answer of the first group and every fifth after it.
     EXPECT_EQ(intervalle, (std::vector<int>{294, 294, 294, 686, 294, 294}));
 }
+
+// The pause a first start gets leaves a beginner 0.8 s after each
+// character, from the slowest to the top speed.
+TEST(Drill, VorgabepauseLaesstZeitZumAntworten) {
+    for (int zpm : {kDrillMinZpm, 60, 100, 120, kDrillMaxZpm}) {
+        SCOPED_TRACE(zpm);
+        EXPECT_GE(PausenlaengeMs(kPausenVielfache[kPauseVorgabe], zpm), 1000.0);
+    }
+    // The pause runs from the character's end, whatever is queued ahead.
+    EXPECT_EQ(TaktIntervallMs(1588, 700), 2288);
+    EXPECT_EQ(TaktIntervallMs(1588, -40), 1588);
+}
+
+TEST(Drill, TempoWirdGesagt) {
+    EXPECT_EQ(TempoAnsage(96, 95), "Tempo auf 95 Zpm gesenkt");
+    EXPECT_EQ(TempoAnsage(99, 100), "Tempo auf 100 Zpm erhöht");
+    EXPECT_EQ(TempoAnsage(100, 99), "");
+    EXPECT_EQ(TempoAnsage(25, 25), "");
+}
+
+// A key that belongs to the character before comes late; it is never a
+// confusion with the new one.
+TEST(Drill, SpaeteAntwort) {
+    const struct {
+        const char* name;
+        char getippt, voriges, aktuelles;
+        std::int64_t bisEnde;
+        Antwortziel ziel;
+    } tabelle[] = {
+        {"während das neue klingt", 'k', 'K', 'R', 400, Antwortziel::VorigesSpaet},
+        {"nach seinem Ende: verwechselt", 'K', 'K', 'R', -200, Antwortziel::Aktuelles},
+        {"das neue getippt", 'R', 'K', 'R', 400, Antwortziel::Aktuelles},
+        {"zweimal dasselbe", 'K', 'K', 'K', 400, Antwortziel::Aktuelles},
+        {"ein anderes", 'M', 'K', 'R', 400, Antwortziel::Aktuelles},
+        {"das erste Zeichen", 'K', 0, 'R', 400, Antwortziel::Aktuelles},
+    };
+    for (const auto& z : tabelle)
+        EXPECT_EQ(AntwortZuordnen(QChar(z.getippt), QChar(z.voriges), QChar(z.aktuelles), z.bisEnde), z.ziel)
+            << z.name;
+}

@@ -242,3 +242,37 @@ TEST(SchwacheZeichen, LetzteLaeufeAufzeichnen) {
 
     EXPECT_EQ(LetzteDateiZu("Zeichen_Koch.csv"), "Zeichen_Koch_zuletzt.txt");
 }
+
+// M typed as K in a lesson where R has not come yet: M is the weak one,
+// named first with its reason; K comes along as its partner and says so;
+// R, never answered, is not called weak.
+TEST(SchwacheZeichen, DasSchwacheZeichenWirdGenannt) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Fall {
+        const char* name;
+        Zeichenstatistik statistik;
+        QString vorrat;
+    } faelle[] = {
+        // After some 47 answers: M 11 % wrong, K 2.4 %.
+        {"Wochen", Statistik({{U'M', 47, 5, U'K'}, {U'K', 42, 1, U'M'}, {U'U', 40, 2, U'V'}}), "KMUR"},
+        // After a single run: K went well, M did not.
+        {"ein Lauf", Statistik({{U'M', 25, 3, U'K'}, {U'K', 25, 0}}), "KM"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const SchwacheZeichen s(f.vorrat, f.statistik);
+        EXPECT_EQ(s.Gewaehlt(), "M");
+        const QString a = s.Anzeige();
+        EXPECT_TRUE(a.startsWith("Öfter geübt: M (")) << a.toStdString();
+        EXPECT_TRUE(a.contains("oft als K getippt")) << a.toStdString();
+        EXPECT_TRUE(a.contains("K kommt als Partner mit")) << a.toStdString();
+        EXPECT_FALSE(a.contains("R (")) << a.toStdString();
+        EXPECT_TRUE(s.Einzelheiten().startsWith("M: ")) << s.Einzelheiten().toStdString();
+        // Sorted by the learner's own errors, not by how often a character
+        // is drawn along.
+        EXPECT_GT(Von(s, 'M').fehlerrate, Von(s, 'K').fehlerrate);
+    }
+    // The partner list reads as a sentence.
+    const SchwacheZeichen drei("KMR", Statistik({{U'K', 20, 8, U'M'}, {U'M', 20, 2, U'K'}, {U'R', 20, 2, U'K'}}));
+    EXPECT_TRUE(drei.Einzelheiten().contains("oft neben M und R")) << drei.Einzelheiten().toStdString();
+}

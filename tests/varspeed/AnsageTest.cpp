@@ -56,7 +56,8 @@ TEST_F(DrillAnsage, RichtigFalschUndErgebnis) {
 
     const QStringList erwartet = {
         "Richtig: " + gegeben[0],
-        "Falsch: " + gegeben[1] + ", getippt " + falsch,
+        // 61 back to 60: the drill says when its speed reaches a step of five.
+        "Falsch: " + gegeben[1] + ", getippt " + falsch + ". Tempo auf 60 Zpm gesenkt",
         "Falsch: " + gegeben[2] + ", keine Antwort",
         "Übung beendet: 1 von 3 Zeichen richtig, 33,3 %, effektives Tempo " + f.lblZpM->text() + " Z/min.",
     };

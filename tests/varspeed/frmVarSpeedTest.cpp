@@ -9,6 +9,7 @@
 #include <QValidator>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <deque>
 #include <map>
 
 #include "kern/Uhr.h"
@@ -49,6 +50,7 @@ protected:
     // A window drilling the given lesson at 60 Zpm and 8000 Sps.
     frmVarSpeed& Uebung(const QString& lektion = "L01: KM", int zpm = 60) {
         frmVarSpeed& f = Neu();
+        f.opx[0]->setChecked(true);  // the normal pause: the ticks these tests count
         AuswahlSetzen(f.cbKoch, lektion);
         f.regler->hsbSpeed->setValue(zpm);
         f.regler->hsbSPps->setValue(1);
@@ -589,7 +591,8 @@ TEST_F(VarSpeedFenster, ErsterStartOhneEinstellungen) {
     EXPECT_EQ(f.cbKoch->currentText(), "benutzerdefiniert");
     EXPECT_EQ(f.cbDauer->currentText(), "3");
     EXPECT_EQ(f.cbGM->currentText(), "min");
-    EXPECT_EQ(f.Vielfaches(), 1);
+    // A beginner's pause: time to answer after each character.
+    EXPECT_EQ(f.Vielfaches(), 9);
     EXPECT_FALSE(f.Timer1->isActive());
     f.close();
     EXPECT_EQ(Datei("Einzelzeichen.ini").size(), 82);
@@ -853,3 +856,116 @@ TEST_F(VarSpeedFenster, TasteWaehrendDesSchlusszeichensBleibtNichtStehen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sound on a clock the test moves: a queued image sounds after what is
+// queued before it, for as long as it lasts; heard once the clock has
+// passed its end.
+class ZeitKlang : public AufnahmeKlangdienst {
+public:
+    explicit ZeitKlang(std::int64_t& uhr) : uhr_(uhr) {}
+    void BildSpielen(const std::vector<std::uint8_t>& wav) override {
+        AufnahmeKlangdienst::BildSpielen(wav);
+        uhr_ = std::max(uhr_, ende) + static_cast<std::int64_t>(BildDauerMs(wav));
+        ende = uhr_;
+    }
+    Klangmarke Einreihen(const std::vector<std::uint8_t>& wav) override {
+        bilder.push_back(wav);
+        ende = std::max(ende, uhr_) + static_cast<std::int64_t>(BildDauerMs(wav));
+        return {};
+    }
+    bool Gehoert(const Klangmarke&) const override { return uhr_ >= ende; }
+    double VorausMs() const override { return static_cast<double>(std::max<std::int64_t>(0, ende - uhr_)); }
+    std::int64_t ende = 0;
+
+private:
+    std::int64_t& uhr_;
+};
+
+// A learner who answers every character right, `nachMs` after it has
+// ended, by key; the ticks come when the window's timer says. Returns what
+// the announcement line said.
+struct Gelernt {
+    QStringList ansagen;
+};
+Gelernt Lernender(frmVarSpeed& f, std::int64_t& uhr, ZeitKlang& k, int zeichen, std::int64_t nachMs) {
+    Gelernt g;
+    f.cbStart_Click();
+    f.Timer1->stop();
+    std::int64_t takt = uhr + f.Timer1->interval();
+    std::deque<std::pair<std::int64_t, QChar>> antworten;
+    int gegeben = 0;
+    while (gegeben < zeichen || !antworten.empty()) {
+        const std::int64_t naechsterTakt = std::max(takt, k.ende);
+        if (!antworten.empty() && (antworten.front().first < naechsterTakt || gegeben >= zeichen)) {
+            uhr = std::max(uhr, antworten.front().first);
+            const QString vorher = f.lblAnsage->text();
+            QTest::keyClick(f.txtHoertext, antworten.front().second.toLower().toLatin1());
+            if (f.lblAnsage->text() != vorher) g.ansagen << f.lblAnsage->text();
+            antworten.pop_front();
+            continue;
+        }
+        uhr = std::max(uhr, naechsterTakt);
+        f.Timer1_Timer();
+        if (!f.lblAnsage->text().isEmpty()) g.ansagen << f.lblAnsage->text();
+        takt = uhr + f.Timer1->interval();
+        ++gegeben;
+        antworten.push_back({k.ende + nachMs, f.txtAusgabe->text().at(0)});
+    }
+    uhr = std::max(uhr, std::max(takt, k.ende));
+    f.Timer1_Timer();  // the last answer judged
+    f.cbStart_Click();
+    return g;
+}
+
+}  // namespace
+
+// A beginner on the defaults (100 Zpm, the first start's pause) answering
+// 0.8 s after each character's end keeps up: every answer is judged for
+// its own character, right, and the speed rises, said in the window.
+TEST_F(VarSpeedFenster, AnfaengerKommtMit) {
+    frmVarSpeed& f = Neu();
+    f.show();
+    ASSERT_EQ(f.regler->hsbSpeed->value(), 100);
+    AuswahlSetzen(f.cbKoch, "L01: KM");
+    auto zeitklang = std::make_unique<ZeitKlang>(uhrMs);
+    ZeitKlang& k = *zeitklang;
+    auto alter = KlangSetzen(std::move(zeitklang));
+    const Gelernt g = Lernender(f, uhrMs, k, 12, 800);
+    KlangSetzen(std::move(alter));
+    EXPECT_EQ(f.lblRichtige->text(), f.lblGesamt->text());
+    EXPECT_EQ(f.lblGesamt->text(), "12");
+    EXPECT_FALSE(g.ansagen.join('\n').contains("Falsch")) << g.ansagen.join('\n').toStdString();
+    EXPECT_FALSE(g.ansagen.join('\n').contains("Zu spät"));
+    EXPECT_TRUE(g.ansagen.join('\n').contains("Tempo auf 105 Zpm erhöht")) << g.ansagen.join('\n').toStdString();
+    const auto z = ZeichenstatistikLaden(&f, kZeichenEinzelzeichen);
+    ASSERT_TRUE(z.has_value());
+    for (const auto& [c, w] : z->zeichen) {
+        EXPECT_TRUE(w.verwechselt.empty());
+        EXPECT_EQ(w.antworten, w.gesendet);
+        EXPECT_GE(w.antwortMs, 800 * w.antworten);
+    }
+}
+
+// A pause too short for the learner: each answer comes while the next
+// character sounds. It is said to be late and never recorded as that
+// character taken for another.
+TEST_F(VarSpeedFenster, SpaeteAntwortIstKeineVerwechslung) {
+    frmVarSpeed& f = Neu();
+    f.show();
+    f.opx[2]->setChecked(true);  // threefold: 0.5 s at 100 Zpm
+    AuswahlSetzen(f.cbKoch, "L02: KMU");
+    auto zeitklang = std::make_unique<ZeitKlang>(uhrMs);
+    ZeitKlang& k = *zeitklang;
+    auto alter = KlangSetzen(std::move(zeitklang));
+    const Gelernt g = Lernender(f, uhrMs, k, 12, 800);
+    KlangSetzen(std::move(alter));
+    EXPECT_TRUE(g.ansagen.join('\n').contains("Zu spät für ")) << g.ansagen.join('\n').toStdString();
+    const auto z = ZeichenstatistikLaden(&f, kZeichenEinzelzeichen);
+    ASSERT_TRUE(z.has_value());
+    for (const auto& [c, w] : z->zeichen) {
+        SCOPED_TRACE(QString::fromUcs4(&c, 1).toStdString());
+        EXPECT_TRUE(w.verwechselt.empty());
+    }
+}
