@@ -300,6 +300,7 @@ TEST_F(GebenFenster, EchoPlaysATaskFromTheLessonAndJudgesTheAnswer) {
         AuswahlSetzen(f.cbKoch, QStringLiteral("L01: KM"));
         f.cbEchoart->setCurrentIndex(0);
         AuswahlSetzen(f.cbAntwortzeit, QString::fromLatin1(fall.zeit));
+        f.sbSerie->setValue(1);  // one task: the series is this one answer (and its repetition)
         const std::size_t vorher = klang->bilder.size();
         klang->klingt = true;
         Start();
@@ -311,15 +312,27 @@ TEST_F(GebenFenster, EchoPlaysATaskFromTheLessonAndJudgesTheAnswer) {
         klang->klingt = false;
         Warten(5);
         EXPECT_EQ(f.Stand(), frmGeben::Zustand::Geben);
-        if (fall.antworten) {
-            const QString antwort = fall.richtig ? aufgabe : (aufgabe == "K" ? QStringLiteral("M") : QStringLiteral("K"));
-            Warten(800);
-            Leertaste(antwort);
-            Warten(1000);
-        } else {
-            Warten(4990);
-            EXPECT_EQ(f.Stand(), frmGeben::Zustand::Geben);
-            Warten(10);
+        // A wrong answer is asked once more, the same task played again.
+        for (int runde = 0; runde < (fall.richtig ? 1 : 2); ++runde) {
+            if (runde > 0) {
+                EXPECT_NE(f.Stand(), frmGeben::Zustand::Ruhe) << "the task comes again";
+                // The pause after an answer, then the task sounds and is heard.
+                for (int i = 0; i < 400 && f.Stand() != frmGeben::Zustand::Geben; ++i) Warten(5);
+                EXPECT_EQ(klang->bilder.size(), vorher + 2);
+                EXPECT_EQ(f.Aufgabe(), aufgabe);
+                EXPECT_EQ(f.Stand(), frmGeben::Zustand::Geben);
+            }
+            if (fall.antworten) {
+                const QString antwort =
+                    fall.richtig ? aufgabe : (aufgabe == "K" ? QStringLiteral("M") : QStringLiteral("K"));
+                Warten(800);
+                Leertaste(antwort);
+                Warten(1000);
+            } else {
+                Warten(4990);
+                EXPECT_EQ(f.Stand(), frmGeben::Zustand::Geben);
+                Warten(10);
+            }
         }
         EXPECT_EQ(f.Stand(), frmGeben::Zustand::Ruhe) << "judged without a click";
         EXPECT_EQ(f.Ergebnis().richtig, fall.richtig);
@@ -327,12 +340,12 @@ TEST_F(GebenFenster, EchoPlaysATaskFromTheLessonAndJudgesTheAnswer) {
         const auto log = TextdateiLesen(Pfad(QStringLiteral("Statistik_Geben.txt")));
         ASSERT_TRUE(log);
         ASSERT_EQ(log->size(), ++zeilen);
-        EXPECT_TRUE(log->back().endsWith(fall.richtig ? QStringLiteral("|     0|  0,0|   Echo|") : QStringLiteral("|     1|100,0|   Echo|")))
+        EXPECT_TRUE(log->back().endsWith(fall.richtig ? QStringLiteral("|     0|  0,0|   Echo|") : QStringLiteral("|     2|100,0|   Echo|")))
             << log->back().toStdString();
         f.close();
         delete fenster.data();
     }
-    // Three answers to K or M, one of them right.
+    // Five answers to K or M (the two wrong ones asked twice), one of them right.
     const auto z = ZeichenstatistikLaden(nullptr, kZeichenGeben);
     ASSERT_TRUE(z);
     qint64 gesendet = 0, richtig = 0;
@@ -340,7 +353,7 @@ TEST_F(GebenFenster, EchoPlaysATaskFromTheLessonAndJudgesTheAnswer) {
         gesendet += w.gesendet;
         richtig += w.richtig;
     }
-    EXPECT_EQ(gesendet, 3);
+    EXPECT_EQ(gesendet, 5);
     EXPECT_EQ(richtig, 1);
 }
 
