@@ -357,6 +357,105 @@ TEST_F(GebenFenster, EchoPlaysATaskFromTheLessonAndJudgesTheAnswer) {
     EXPECT_EQ(richtig, 1);
 }
 
+// An echo series keyed on the space bar: right, wrong and asked again, and
+// corrected with the error sign. The statistics line, the window's totals
+// and the per-character file tell the same.
+TEST_F(GebenFenster, EchoSeriesRunsOnAndItsThreeRecordsAgree) {
+    frmGeben& f = Neu(0, 0);
+    AuswahlSetzen(f.cbKoch, QStringLiteral("L01: KM"));
+    f.cbEchoart->setCurrentIndex(0);
+    f.sbSerie->setValue(3);
+    klang->klingt = false;
+    const std::size_t vorher = klang->bilder.size();
+    Start();
+    const auto anders = [](const QString& a) { return a == "K" ? QStringLiteral("M") : QStringLiteral("K"); };
+    // Waits for the task to sound and be heard, then for `bedenken` ms.
+    const auto hoeren = [&](double bedenken) {
+        for (int i = 0; i < 600 && f.Stand() != frmGeben::Zustand::Geben; ++i) Warten(5);
+        ASSERT_EQ(f.Stand(), frmGeben::Zustand::Geben);
+        Warten(bedenken);
+    };
+    // Keys the error sign: eight dits, then a character gap.
+    const auto irrung = [&] {
+        Warten(300);
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyPress(f.tastfeld, Qt::Key_Space);
+            Warten(100);
+            QTest::keyRelease(f.tastfeld, Qt::Key_Space);
+            Warten(100);
+        }
+        Warten(200);
+    };
+    // 1: right after 600 ms.
+    hoeren(600);
+    const QString erste = f.Aufgabe();
+    Leertaste(erste);
+    Warten(1000);
+    EXPECT_TRUE(f.Ergebnis().richtig);
+    EXPECT_TRUE(f.lblAufgabe->text().startsWith(QStringLiteral("Richtig"))) << f.lblAufgabe->text().toStdString();
+    // 2: wrong after 700 ms; asked again, wrong again after 800 ms.
+    hoeren(700);
+    const QString zweite = f.Aufgabe();
+    EXPECT_EQ(klang->bilder.size(), vorher + 2) << "the next task follows by itself";
+    Leertaste(anders(zweite));
+    Warten(1000);
+    EXPECT_FALSE(f.Ergebnis().richtig);
+    hoeren(800);
+    EXPECT_EQ(f.Aufgabe(), zweite);
+    EXPECT_EQ(klang->bilder.size(), vorher + 3);
+    Leertaste(anders(zweite));
+    Warten(1000);
+    // 3: the wrong character, the error sign, the right one: right, after 900 ms.
+    hoeren(900);
+    const QString dritte = f.Aufgabe();
+    Leertaste(anders(dritte));
+    irrung();
+    EXPECT_EQ(f.Stand(), frmGeben::Zustand::Geben) << "the error sign ends no answer";
+    Leertaste(dritte);
+    Warten(1000);
+    EXPECT_TRUE(f.Ergebnis().richtig) << f.Ergebnis().gegeben.toStdString();
+    EXPECT_EQ(f.Ergebnis().gegeben, dritte);
+    EXPECT_EQ(f.Stand(), frmGeben::Zustand::Ruhe) << "three tasks, the series is over";
+    EXPECT_EQ(f.cmdStart->text(), QStringLiteral("&Start"));
+    EXPECT_EQ(klang->bilder.size(), vorher + 4);
+    EXPECT_TRUE(f.lblAufgabe->text().endsWith(QStringLiteral("Serie: 2 von 4 Zeichen richtig.")))
+        << f.lblAufgabe->text().toStdString();
+
+    // One line for the series: four characters asked, two wrong, 50 %.
+    const auto log = TextdateiLesen(Pfad(QStringLiteral("Statistik_Geben.txt")));
+    ASSERT_TRUE(log);
+    ASSERT_EQ(log->size(), 4);
+    const QStringList feld = log->back().split(QLatin1Char('|'));
+    ASSERT_GE(feld.size(), 10) << log->back().toStdString();
+    const int zeichen = feld[5].trimmed().toInt(), fehler = feld[7].trimmed().toInt();
+    EXPECT_EQ(zeichen, 4);
+    EXPECT_EQ(fehler, 2);
+    EXPECT_EQ(feld[8].trimmed(), QStringLiteral("50,0"));
+    EXPECT_EQ(feld[9].trimmed(), QStringLiteral("Echo"));
+    EXPECT_EQ(feld[6].trimmed(), QStringLiteral("50")) << "the judge's speed";
+    // The window: the same errors and the same share.
+    EXPECT_EQ(f.lblFehler->text(), QString::number(fehler));
+    EXPECT_EQ(f.lblProz->text(), ErfuelltText(fehler, zeichen));
+    EXPECT_EQ(f.lblProz->text(), QStringLiteral("50"));
+    EXPECT_EQ(f.lblGZei->text().trimmed(), QStringLiteral("4"));
+    // The file: each answer once, the same errors, every answer time.
+    const auto z = ZeichenstatistikLaden(nullptr, kZeichenGeben);
+    ASSERT_TRUE(z);
+    qint64 gesendet = 0, richtig = 0, antworten = 0, antwortMs = 0;
+    for (const auto& [c, w] : z->zeichen) {
+        gesendet += w.gesendet;
+        richtig += w.richtig;
+        antworten += w.antworten;
+        antwortMs += w.antwortMs;
+    }
+    EXPECT_EQ(gesendet, zeichen);
+    EXPECT_EQ(gesendet - richtig, fehler);
+    EXPECT_EQ(antworten, 4);
+    EXPECT_EQ(antwortMs, 600 + 700 + 800 + 900);
+    const char32_t z2 = zweite.toStdU32String().front(), a2 = anders(zweite).toStdU32String().front();
+    EXPECT_EQ(z->zeichen.at(z2).verwechselt.at(a2), 2);
+}
+
 TEST_F(GebenFenster, SendingATextComparesItLikeATypedCopy) {
     frmGeben& f = Neu(2, 0);
     EXPECT_TRUE(f.findChild<QWidget*>(QStringLiteral("gbText"))->isVisibleTo(&f));
