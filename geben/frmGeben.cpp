@@ -177,9 +177,13 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     lblWertung = new Ansagefeld(this);
     lblWertung->setObjectName(QStringLiteral("lblWertung"));
     lblWertung->setWordWrap(true);
-    lblRat = new QLabel(this);
-    lblRat->setObjectName(QStringLiteral("lblRat"));
-    lblRat->setWordWrap(true);
+    txtRat = new QPlainTextEdit(this);
+    txtRat->setObjectName(QStringLiteral("txtRat"));
+    txtRat->setAccessibleName(QStringLiteral("Tipps"));
+    txtRat->setReadOnly(true);
+    txtRat->setFrameShape(QFrame::NoFrame);
+    txtRat->viewport()->setAutoFillBackground(false);
+    txtRat->setPlaceholderText(QStringLiteral("Tipps zum Geben erscheinen hier nach der Auswertung."));
     cbAnsagen = ErgebnisseAnsagenKasten(this);
     cmdAbspielen = new QPushButton(QStringLiteral("&Abspielen"), this);
     cmdAbspielen->setToolTip(QStringLiteral("Spielt das Erkannte im eigenen Tempo vor"));
@@ -256,13 +260,12 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     zeit->addWidget(lZeit);
     zeit->addWidget(cbAntwortzeit);
     zeit->addStretch(1);
-    zeit->addSpacing(12);
+    e->addLayout(zeit, 1, 2);
     auto* lSerie = new QLabel(QStringLiteral("Aufgaben &je Serie:"), echo);
     lSerie->setBuddy(sbSerie);
-    zeit->addWidget(lSerie);
-    zeit->addWidget(sbSerie);
-    zeit->addWidget(cbTempoFolgt);
-    e->addLayout(zeit, 1, 2);
+    e->addWidget(lSerie, 2, 0);
+    e->addWidget(sbSerie, 2, 1);
+    e->addWidget(cbTempoFolgt, 2, 2);
     spalte->addWidget(echo);
 
     auto* text = new QGroupBox(QStringLiteral("Text zum Geben"), this);
@@ -281,13 +284,24 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     spalte->addWidget(lblAufgabe);
     spalte->addWidget(txtGegeben);
     spalte->addWidget(lblLegende);
-    spalte->addWidget(lblWertung);
-    spalte->addWidget(lblRat);
+    // The score line shows itself with the first result; its room is kept
+    // from the start.
+    auto* wertungsplatz = new QWidget(this);
+    auto* w = new QVBoxLayout(wertungsplatz);
+    w->setContentsMargins(0, 0, 0, 0);
+    w->addWidget(lblWertung);
+    wertungsplatz->setFixedHeight(2 * lblWertung->fontMetrics().lineSpacing());
+    spalte->addWidget(wertungsplatz);
+    spalte->addWidget(txtRat);
     spalte->addWidget(reiter, 1);
     auto* unten = new QHBoxLayout;
     unten->addWidget(cmdAbspielen);
     unten->addWidget(cmdProtokoll);
     unten->addWidget(cbAnsagen);
+    unten->addStretch(1);
+    spalte->addLayout(unten);
+    // The totals on a row of their own: the window stays narrow.
+    unten = new QHBoxLayout;
     unten->addStretch(1);
     unten->addWidget(new QLabel(QStringLiteral("Übungsdauer ges.:"), this));
     unten->addWidget(lblDauerG);
@@ -299,6 +313,25 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     unten->addWidget(lblProz);
     unten->addWidget(btStatistik);
     spalte->addLayout(unten);
+
+    // Room for what a result shows, taken from the start: the window opens
+    // at the size it keeps (the results area gives way, not the window).
+    const auto zeilen = [](QLabel* l, int n) {
+        l->setWordWrap(true);
+        l->setFixedHeight(n * l->fontMetrics().lineSpacing());
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    };
+    zeilen(lblAufgabe, 2);
+    zeilen(lblWertung, 2);
+    txtRat->setFixedHeight(4 * txtRat->fontMetrics().lineSpacing() + 2 * txtRat->frameWidth() +
+                           static_cast<int>(2 * txtRat->document()->documentMargin()) + 2);
+    const auto breite = [](QLabel* l, const QString& muster) {
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(muster));
+    };
+    breite(lblDauerG, QStringLiteral("000:00:00"));
+    breite(lblGZei, QStringLiteral("00000000"));
+    breite(lblFehler, QStringLiteral("00000"));
+    breite(lblProz, QStringLiteral("100,0"));
 
     // Handlers.
     connect(cbUebung, &QComboBox::currentIndexChanged, this, [this] { cbUebung_Click(); });
@@ -710,7 +743,7 @@ void frmGeben::BerichtZeigen() {
     QStringList rat;
     for (const std::string& z : r.urteil.rat)
         if (r.urteil.bewertet) rat << QStringLiteral("– ") + QString::fromStdString(z);
-    lblRat->setText(rat.isEmpty() ? QString() : QStringLiteral("Tipps:\n") + rat.join(QLatin1Char('\n')));
+    txtRat->setPlainText(rat.isEmpty() ? QString() : QStringLiteral("Tipps:\n") + rat.join(QLatin1Char('\n')));
     cmdAbspielen->setEnabled(!r.Leer());
     cmdProtokoll->setEnabled(!r.Leer());
 }

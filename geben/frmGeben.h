@@ -67,7 +67,7 @@ public:
     QPlainTextEdit* txtBericht = nullptr;
     QTextEdit* txtVergleich = nullptr;
     Ansagefeld* lblWertung = nullptr;  // the judge's score, announced
-    QLabel* lblRat = nullptr;          // the judge's advice, or why it cannot judge
+    QPlainTextEdit* txtRat = nullptr;  // the judge's advice (scrolls rather than grow)
     QCheckBox* cbAnsagen = nullptr;    // "Ergebnisse ansagen"
     QPushButton* cmdAbspielen = nullptr;
     QPushButton* cmdProtokoll = nullptr;

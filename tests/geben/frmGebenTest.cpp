@@ -25,6 +25,8 @@ using namespace tastolin;
 
 namespace {
 
+const QString kQsoProbe = QStringLiteral("DL2XYZ DE DL1ABC = TNX FER CALL");
+
 // X11 keysyms and evdev codes of the two Control keys, as the platform
 // reports them with every key event.
 constexpr quint32 kCtrlLinks = 0xffe3, kCtrlRechts = 0xffe4, kScanLinks = 37, kScanRechts = 105;
@@ -456,6 +458,89 @@ TEST_F(GebenFenster, EchoSeriesRunsOnAndItsThreeRecordsAgree) {
     EXPECT_EQ(z->zeichen.at(z2).verwechselt.at(a2), 2);
 }
 
+// After a result the window still holds its content at the size it opened
+// with: nothing to scroll, no result beyond the visible area.
+TEST_F(GebenFenster, ResultsFitTheWindowAtItsDefaultSize) {
+    for (int uebung : {2, 0, 1}) {
+        SCOPED_TRACE(uebung);
+        frmGeben& f = Neu(uebung, 0);
+        // The size it opens at on a screen that holds it.
+        f.resize(f.sizeHint());
+        QCoreApplication::processEvents();
+        const QSize anfang = f.size();
+        auto* inhalt = f.findChild<QWidget*>(QStringLiteral("inhalt"));
+        ASSERT_NE(inhalt, nullptr);
+        f.txtVorgabe->setPlainText(kQsoProbe);
+        f.sbSerie->setValue(1);
+        klang->klingt = false;
+        Start();
+        Warten(5);
+        // Keyed badly: long dahs, so advice is given.
+        double t = 0;
+        // An echo's answer is one word.
+        for (const Tastereignis& e :
+             TextTasten(uebung == 0 ? U"DL2XYZ" : U"DL2XYZ DE DL1ABC = TNX FER CALL", 100, 4.5)) {
+            Warten(e.ms - t);
+            t = e.ms;
+            if (e.unten) QTest::keyPress(f.tastfeld, Qt::Key_Space);
+            else QTest::keyRelease(f.tastfeld, Qt::Key_Space);
+        }
+        Warten(1500);
+        // Stop (an echo would ask the wrong answer again).
+        if (f.Stand() != frmGeben::Zustand::Ruhe) QTest::mouseClick(f.cmdStart, Qt::LeftButton);
+        for (int i = 0; i < 400 && f.Stand() != frmGeben::Zustand::Ruhe; ++i) Warten(5);
+        ASSERT_FALSE(f.Ergebnis().Leer());
+        EXPECT_FALSE(f.txtRat->toPlainText().isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.size(), anfang);
+        QSize wunsch = inhalt->minimumSizeHint().expandedTo(inhalt->layout()->minimumSize());
+        if (inhalt->layout()->hasHeightForWidth())
+            wunsch.setHeight(std::max(wunsch.height(), inhalt->layout()->totalHeightForWidth(inhalt->width())));
+        EXPECT_LE(wunsch.width(), anfang.width());
+        EXPECT_LE(wunsch.height(), anfang.height());
+        for (QWidget* w : {static_cast<QWidget*>(f.lblWertung), static_cast<QWidget*>(f.txtRat),
+                           static_cast<QWidget*>(f.lblAufgabe), static_cast<QWidget*>(f.reiter),
+                           static_cast<QWidget*>(f.lblProz)}) {
+            const QRect r(w->mapTo(&f, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(f.rect().contains(r)) << w->objectName().toStdString() << " " << r.x() << "," << r.y() << " "
+                                              << r.width() << "x" << r.height();
+        }
+        f.close();
+        delete fenster.data();
+    }
+}
+
+// Timing no hand makes gets no score of 0 but the reason; unreadable
+// characters are "□" with the legend beside them, prosigns in brackets.
+TEST_F(GebenFenster, ImpossibleTimingUnreadableAndProsignsAreShownAsSuch) {
+    frmGeben& f = Neu(1, 0);
+    std::vector<Tastereignis> huschen;
+    for (int i = 0; i < 20; ++i) huschen.push_back({i * 0.8, i % 2 == 0});
+    f.ErgebnisZeigen(Auswerten(Gebenart::Frei, {}, huschen));
+    ASSERT_FALSE(f.Ergebnis().urteil.bewertet);
+    EXPECT_EQ(f.lblWertung->text(), QStringLiteral("Keine Wertung: ") +
+                                        QString::fromStdString(f.Ergebnis().urteil.unmoeglich) +
+                                        QStringLiteral(" – ") + f.lblAufgabe->text());
+    EXPECT_FALSE(f.lblWertung->text().contains(QStringLiteral("Wertung: 0")));
+    EXPECT_TRUE(f.txtRat->toPlainText().isEmpty());
+    // KN and AR keyed, then seven dahs and a dit: no character has that.
+    std::vector<Tastereignis> log = TextTasten(U"<+", 100);
+    double t = log.back().ms + 700;
+    for (int i = 0; i < 8; ++i, t += 100) {
+        log.push_back({t, true});
+        t += i < 7 ? 300 : 100;
+        log.push_back({t, false});
+    }
+    f.ErgebnisZeigen(Auswerten(Gebenart::Frei, {}, log));
+    const QString gezeigt = f.txtGegeben->toPlainText();
+    EXPECT_TRUE(gezeigt.startsWith(QStringLiteral("<KN><AR>"))) << gezeigt.toStdString();
+    EXPECT_FALSE(gezeigt.contains(QLatin1Char('*')));
+    EXPECT_TRUE(gezeigt.endsWith(QStringLiteral("□"))) << gezeigt.toStdString();
+    EXPECT_EQ(f.Ergebnis().gegeben, QStringLiteral("<KN><AR> □"));
+    EXPECT_EQ(f.lblLegende->text(), kUnlesbarLegende);
+    EXPECT_TRUE(f.lblLegende->isVisible());
+}
+
 TEST_F(GebenFenster, SendingATextComparesItLikeATypedCopy) {
     frmGeben& f = Neu(2, 0);
     EXPECT_TRUE(f.findChild<QWidget*>(QStringLiteral("gbText"))->isVisibleTo(&f));
@@ -480,6 +565,9 @@ TEST_F(GebenFenster, SendingATextComparesItLikeATypedCopy) {
     EXPECT_EQ(hoerer.LetzteEinzelheiten(), QStringLiteral("CQ DE DL1AB[C→D]"));
     EXPECT_TRUE(f.txtVergleich->toPlainText().contains(QStringLiteral("DL1AB[C→D]")));
     EXPECT_TRUE(f.txtVergleich->toPlainText().contains(QStringLiteral("1 Fehler")));
+    // What was keyed is called so, not "typed".
+    EXPECT_TRUE(f.txtVergleich->toPlainText().contains(QStringLiteral("Gegeben:"))) << f.txtVergleich->toPlainText().toStdString();
+    EXPECT_FALSE(f.txtVergleich->toPlainText().contains(QStringLiteral("Getippt")));
     const auto z = ZeichenstatistikLaden(nullptr, kZeichenGeben);
     ASSERT_TRUE(z);
     EXPECT_EQ(z->zeichen.at(U'C').verwechselt.at(U'D'), 1);
