@@ -109,6 +109,14 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
                             {QStringLiteral("5 s"), QStringLiteral("10 s"), QStringLiteral("20 s"),
                              QStringLiteral("30 s"), QStringLiteral("60 s")});
     cbAntwortzeit->setCurrentIndex(2);  // beginners need long
+    sbSerie = new QSpinBox(this);
+    sbSerie->setObjectName(QStringLiteral("sbSerie"));
+    sbSerie->setRange(1, 100);
+    sbSerie->setValue(10);
+    sbSerie->setAccessibleName(QStringLiteral("Aufgaben je Serie"));
+    cbTempoFolgt = new QCheckBox(QStringLiteral("Tempo &folgt mir"), this);
+    cbTempoFolgt->setObjectName(QStringLiteral("cbTempoFolgt"));
+    cbTempoFolgt->setToolTip(QStringLiteral("Nach jeder richtigen Antwort 1 WpM schneller, nach jeder falschen 1 WpM langsamer"));
 
     txtVorgabe = new QPlainTextEdit(this);
     txtVorgabe->setObjectName(QStringLiteral("txtVorgabe"));
@@ -123,6 +131,8 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     txtGegeben->setReadOnly(true);
     txtGegeben->setFocusPolicy(Qt::NoFocus);
     txtGegeben->setMaximumHeight(70);
+    lblLegende = new QLabel(kUnlesbarLegende, this);
+    lblLegende->setObjectName(QStringLiteral("lblLegende"));
     lblAufgabe = new QLabel(this);
     lblAufgabe->setObjectName(QStringLiteral("lblAufgabe"));
     cmdStart = new QPushButton(kStart, this);
@@ -154,6 +164,14 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     reiter->addTab(txtVergleich, QStringLiteral("Vergleich"));
     lblWertung = new Ansagefeld(this);
     lblWertung->setObjectName(QStringLiteral("lblWertung"));
+    lblWertung->setWordWrap(true);
+    txtRat = new QPlainTextEdit(this);
+    txtRat->setObjectName(QStringLiteral("txtRat"));
+    txtRat->setAccessibleName(QStringLiteral("Tipps"));
+    txtRat->setReadOnly(true);
+    txtRat->setFrameShape(QFrame::NoFrame);
+    txtRat->viewport()->setAutoFillBackground(false);
+    txtRat->setPlaceholderText(QStringLiteral("Tipps zum Geben erscheinen hier nach der Auswertung."));
     cbAnsagen = ErgebnisseAnsagenKasten(this);
     cmdAbspielen = new QPushButton(QStringLiteral("&Abspielen"), this);
     cmdAbspielen->setToolTip(QStringLiteral("Spielt das Erkannte im eigenen Tempo vor"));
@@ -231,6 +249,11 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     zeit->addWidget(cbAntwortzeit);
     zeit->addStretch(1);
     e->addLayout(zeit, 1, 2);
+    auto* lSerie = new QLabel(QStringLiteral("Aufgaben &je Serie:"), echo);
+    lSerie->setBuddy(sbSerie);
+    e->addWidget(lSerie, 2, 0);
+    e->addWidget(sbSerie, 2, 1);
+    e->addWidget(cbTempoFolgt, 2, 2);
     spalte->addWidget(echo);
 
     auto* text = new QGroupBox(QStringLiteral("Text zum Geben"), this);
@@ -248,12 +271,25 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     spalte->addWidget(tastfeld);
     spalte->addWidget(lblAufgabe);
     spalte->addWidget(txtGegeben);
-    spalte->addWidget(lblWertung);
+    spalte->addWidget(lblLegende);
+    // The score line shows itself with the first result; its room is kept
+    // from the start.
+    auto* wertungsplatz = new QWidget(this);
+    auto* w = new QVBoxLayout(wertungsplatz);
+    w->setContentsMargins(0, 0, 0, 0);
+    w->addWidget(lblWertung);
+    wertungsplatz->setFixedHeight(2 * lblWertung->fontMetrics().lineSpacing());
+    spalte->addWidget(wertungsplatz);
+    spalte->addWidget(txtRat);
     spalte->addWidget(reiter, 1);
     auto* unten = new QHBoxLayout;
     unten->addWidget(cmdAbspielen);
     unten->addWidget(cmdProtokoll);
     unten->addWidget(cbAnsagen);
+    unten->addStretch(1);
+    spalte->addLayout(unten);
+    // The totals on a row of their own: the window stays narrow.
+    unten = new QHBoxLayout;
     unten->addStretch(1);
     unten->addWidget(new QLabel(QStringLiteral("Übungsdauer ges.:"), this));
     unten->addWidget(lblDauerG);
@@ -265,6 +301,25 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     unten->addWidget(lblProz);
     unten->addWidget(btStatistik);
     spalte->addLayout(unten);
+
+    // Room for what a result shows, taken from the start: the window opens
+    // at the size it keeps (the results area gives way, not the window).
+    const auto zeilen = [](QLabel* l, int n) {
+        l->setWordWrap(true);
+        l->setFixedHeight(n * l->fontMetrics().lineSpacing());
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    };
+    zeilen(lblAufgabe, 2);
+    zeilen(lblWertung, 2);
+    txtRat->setFixedHeight(4 * txtRat->fontMetrics().lineSpacing() + 2 * txtRat->frameWidth() +
+                           static_cast<int>(2 * txtRat->document()->documentMargin()) + 2);
+    const auto breite = [](QLabel* l, const QString& muster) {
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(muster));
+    };
+    breite(lblDauerG, QStringLiteral("000:00:00"));
+    breite(lblGZei, QStringLiteral("00000000"));
+    breite(lblFehler, QStringLiteral("00000"));
+    breite(lblProz, QStringLiteral("100,0"));
 
     // Handlers.
     connect(cbUebung, &QComboBox::currentIndexChanged, this, [this] { cbUebung_Click(); });
@@ -355,6 +410,8 @@ void frmGeben::Form_Unload() {
     midi_.reset();
     takt->stop();
     if (zustand_ == Zustand::Vorgabe) Klang().Abbrechen();
+    serie_.Beenden(Jetzt());
+    serieLaeuft_ = false;
     zustand_ = Zustand::Ruhe;
     if (tonAn_) Klang().Mithoerton(false, regler->hsbFreq->value());
     tonAn_ = false;
@@ -480,12 +537,15 @@ QString frmGeben::Vorrat() const {
 }
 
 void frmGeben::cmdStart_Click() {
-    if (zustand_ == Zustand::Vorgabe) {
-        Klang().Abbrechen();
-        zustand_ = Zustand::Ruhe;
-        cmdStart->setText(kStart);
-        KnopfLaeuft(cmdStart, false);
-        lblAufgabe->clear();
+    if (serieLaeuft_) {
+        // Stop: an answer begun is judged, the series ends with what it has.
+        if (serie_.Zustand() == Echoserie::Stand::Vorgabe) Klang().Abbrechen();
+        serie_.Beenden(Jetzt());
+        if (!serie_.Antworten().empty()) {
+            ergebnis_ = serie_.Antworten().back().ergebnis;
+            BerichtZeigen();
+        }
+        SerieAbschliessen();
         return;
     }
     if (zustand_ == Zustand::Geben) return Auswerten();
@@ -495,20 +555,24 @@ void frmGeben::cmdStart_Click() {
     txtGegeben->clear();
     aufgabe_.clear();
     if (art == Gebenart::Echo) {
-        aufgabe_ = EchoVorgabe(static_cast<Echoart>(std::clamp(cbEchoart->currentIndex(), 0, 2)), Vorrat());
-        if (aufgabe_.isEmpty()) {
+        const QString vorrat = Vorrat();
+        const auto echoart = static_cast<Echoart>(std::clamp(cbEchoart->currentIndex(), 0, 2));
+        if (echoart != Echoart::Rufzeichen && vorrat.isEmpty()) {
             Dialoge().Meldung(this, QStringLiteral("Bitte zuerst Zeichen für das Echo auswählen."), Programmtitel());
             return;
         }
         uebung_.antwortMs = 1000.0 * cbAntwortzeit->currentText().section(QLatin1Char(' '), 0, 0).toInt();
-        std::u32string t = aufgabe_.toStdU32String();
-        if (generator_.TonAktualisieren(marken_, regler->hsbSpeed->value(), regler->hsbFreq->value(), t) !=
-                Renderergebnis::Gerendert ||
-            !generator_.Bereit())
+        serie_.laenge = sbSerie->value();
+        serie_.tempoFolgt = cbTempoFolgt->isChecked();
+        serie_.ziehen = [echoart, vorrat] { return EchoVorgabe(echoart, vorrat); };
+        if (!serie_.Starten(WpmAusZpm(regler->hsbSpeed->value()), Jetzt())) {
+            Dialoge().Meldung(this, QStringLiteral("Bitte zuerst Zeichen für das Echo auswählen."), Programmtitel());
             return;
-        marke_ = Klang().Einreihen(generator_.WavBild);
-        zustand_ = Zustand::Vorgabe;
-        lblAufgabe->setText(QStringLiteral("Hören …"));
+        }
+        serieLaeuft_ = true;
+        gespielt_ = 0;
+        VorgabeSpielen();
+        if (!serieLaeuft_) return;
     } else {
         if (art == Gebenart::Text && Sendbar(txtVorgabe->toPlainText()).empty()) {
             Dialoge().Meldung(this, QStringLiteral("Bitte zuerst einen Text zum Geben eingeben oder öffnen."),
@@ -526,17 +590,66 @@ void frmGeben::cmdStart_Click() {
     takt->start();
 }
 
+void frmGeben::VorgabeSpielen() {
+    aufgabe_ = serie_.Aufgabe();
+    gespielt_ = serie_.Nummer();
+    const int zpm = static_cast<int>(std::lround(ZpmAusWpm(serie_.Wpm())));
+    // The paddles key at the speed the tasks are played at.
+    if (serie_.tempoFolgt) uebung_.Taster().ZpmSetzen(zpm);
+    std::u32string t = aufgabe_.toStdU32String();
+    if (generator_.TonAktualisieren(marken_, zpm, regler->hsbFreq->value(), t) != Renderergebnis::Gerendert ||
+        !generator_.Bereit()) {
+        serie_.Beenden(Jetzt());
+        SerieAbschliessen();
+        return;
+    }
+    marke_ = Klang().Einreihen(generator_.WavBild);
+    zustand_ = Zustand::Vorgabe;
+    lblAufgabe->setText(serie_.Wiederholung()
+                            ? QStringLiteral("Noch einmal hören …")
+                            : QStringLiteral("Hören … (Aufgabe %1 von %2)").arg(serie_.Neue()).arg(serie_.laenge));
+}
+
 void frmGeben::Takt() {
     const double t = Jetzt();
-    if (zustand_ == Zustand::Vorgabe && Klang().Gehoert(marke_)) {
-        uebung_.Beginnen(Gebenart::Echo, aufgabe_, t);
-        zustand_ = Zustand::Geben;
-        lblAufgabe->setText(QStringLiteral("Jetzt zurückgeben."));
+    if (serieLaeuft_) {
+        if (serie_.Zustand() == Echoserie::Stand::Vorgabe) {
+            if (gespielt_ != serie_.Nummer()) {
+                VorgabeSpielen();
+            } else if (Klang().Gehoert(marke_)) {
+                serie_.Gehoert(t);
+                txtGegeben->clear();
+                zustand_ = Zustand::Geben;
+                lblAufgabe->setText(QStringLiteral("Jetzt zurückgeben."));
+            }
+        }
+        if (serieLaeuft_ && serie_.Zeit(t)) {
+            ergebnis_ = serie_.Antworten().back().ergebnis;
+            zustand_ = Zustand::Vorgabe;  // the next task follows
+            BerichtZeigen();
+        }
+        if (serieLaeuft_ && serie_.Zustand() == Echoserie::Stand::Ruhe) SerieAbschliessen();
+    } else {
+        uebung_.Zeit(t);
     }
-    uebung_.Zeit(t);
-    if (zustand_ == Zustand::Geben && uebung_.Art() == Gebenart::Echo && uebung_.Fertig()) Auswerten();
     if (zustand_ == Zustand::Ruhe && !std::isfinite(uebung_.NaechsteAenderung()) && !uebung_.Taster().Unten())
         takt->stop();
+}
+
+void frmGeben::SerieAbschliessen() {
+    serieLaeuft_ = false;
+    zustand_ = Zustand::Ruhe;
+    cmdStart->setText(kStart);
+    KnopfLaeuft(cmdStart, false);
+    TasteEinstellen();
+    const int zeichen = serie_.Zeichen();
+    if (zeichen <= 0) return;
+    const int fehler = serie_.Fehler();
+    lblAufgabe->setText(lblAufgabe->text() + QStringLiteral(" – Serie: %1 von %2 Zeichen richtig.")
+                                                 .arg(zeichen - fehler)
+                                                 .arg(zeichen));
+    const Zeichenstatistik z = serie_.ProZeichen();
+    StatistikSchreiben(Gebenart::Echo, serie_.Minuten(), zeichen, fehler, GebetempoFeld(serie_.Mittel()), &z);
 }
 
 void frmGeben::ZeichenGelesen(const GetastetesZeichen& z) { ZeichenMarkieren(uebung_.Live(), z); }
@@ -561,7 +674,9 @@ void frmGeben::ZeichenMarkieren(const Dekodiert& d, const GetastetesZeichen& z) 
     case Zeichenguete::Mittel: farbe = kMittel; break;
     case Zeichenguete::Schlecht: farbe = kSchlecht; break;
     }
-    const QString zeichen = z.Lesbar() ? QString::fromUcs4(&z.zeichen, 1) : QStringLiteral("*");
+    // The live decoder knows no error sign: eight dits or more are it.
+    const bool irrung = z.irrung || (z.muster.size() >= 8 && z.muster.find('-') == std::string::npos);
+    const QString zeichen = irrung ? QStringLiteral("<HH>") : QString::fromStdU32String(ZeichenAnzeige(z.zeichen));
     txtGegeben->moveCursor(QTextCursor::End);
     txtGegeben->insertHtml(QStringLiteral("<span style=\"background-color:%1; color:#000000\">%2</span>")
                                .arg(QLatin1String(farbe), zeichen.toHtmlEscaped()));
@@ -573,7 +688,9 @@ void frmGeben::Auswerten() {
     cmdStart->setText(kStart);
     KnopfLaeuft(cmdStart, false);
     BerichtZeigen();
-    StatistikSchreiben();
+    const Gebenergebnis& r = ergebnis_;
+    StatistikSchreiben(r.art, r.minuten, r.zeichen, r.fehler, GebetempoFeld(r.urteil),
+                       r.art == Gebenart::Frei ? nullptr : &r.proZeichen);
 }
 
 void frmGeben::BerichtZeigen() {
@@ -583,10 +700,15 @@ void frmGeben::BerichtZeigen() {
     diagramm->setChart(UrteilDiagramm(r.dekodiert, r.urteil));
     delete alt;
     txtBericht->setPlainText(QString::fromStdString(UrteilText(r.dekodiert, r.urteil)));
-    txtVergleich->setHtml(r.art == Gebenart::Frei ? QString() : VergleichHtml(r.abgleich));
+    // What was keyed, not typed: same width, so the columns stay in step.
+    txtVergleich->setHtml(r.art == Gebenart::Frei ? QString()
+                                                  : VergleichHtml(r.abgleich).replace(QStringLiteral("Getippt:"),
+                                                                                       QStringLiteral("Gegeben:")));
     Ansage ansage;
     if (r.Leer()) {
         ansage.text = QStringLiteral("Nichts gegeben.");
+    } else if (!r.urteil.bewertet) {
+        ansage.text = QStringLiteral("Keine Wertung: ") + QString::fromStdString(r.urteil.unmoeglich);
     } else {
         const QLocale o;
         ansage.text = QStringLiteral("Wertung: %1 von 100 – %2 Zpm (%3 WpM), Strich/Punkt %4")
@@ -606,22 +728,22 @@ void frmGeben::BerichtZeigen() {
     if (r.art == Gebenart::Echo) ansage.proben.prepend(r.richtig ? QStringLiteral("Richtig") : QStringLiteral("Falsch"));
     if (r.art == Gebenart::Text) ansage.einzelheiten = VergleichMarkiert(r.abgleich);
     Ansagen(lblWertung, ansage);
+    QStringList rat;
+    for (const std::string& z : r.urteil.rat)
+        if (r.urteil.bewertet) rat << QStringLiteral("– ") + QString::fromStdString(z);
+    txtRat->setPlainText(rat.isEmpty() ? QString() : QStringLiteral("Tipps:\n") + rat.join(QLatin1Char('\n')));
     cmdAbspielen->setEnabled(!r.Leer());
     cmdProtokoll->setEnabled(!r.Leer());
 }
 
-void frmGeben::StatistikSchreiben() {
-    const Gebenergebnis& r = ergebnis_;
-    if (r.zeichen <= 0 || wache_.Entladen()) return;
+void frmGeben::StatistikSchreiben(Gebenart art, double minuten, int zeichen, int fehler, const QString& tempo,
+                                  const Zeichenstatistik* proZeichen) {
+    if (zeichen <= 0 || wache_.Entladen()) return;
     Schliesswache::Aktiv aktiv(wache_);
-    if (r.art != Gebenart::Frei) {
-        Zeichenstatistik lauf;
-        lauf.AbgleichZaehlen(r.abgleich);
-        ZeichenstatistikErgaenzen(this, kZeichenGeben, lauf);
-    }
+    if (proZeichen && !proZeichen->Leer()) ZeichenstatistikErgaenzen(this, kZeichenGeben, *proZeichen);
     try {
-        StatistikEintragen(this, GebenStatistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, r.minuten, r.zeichen,
-                           QString::number(std::lround(r.urteil.zpm)), Kurzname(r.art), r.fehler);
+        StatistikEintragen(this, GebenStatistik(), {lblDauerG, lblGZei, lblFehler, lblProz}, minuten, zeichen, tempo,
+                           Kurzname(art), std::clamp(fehler, 0, zeichen));
     } catch (const Laufzeitfehler& f) {
         FehlerMelden(this, f);
     }
@@ -651,7 +773,10 @@ void frmGeben::cmdProtokoll_Click() {
     if (!pfad) return;
     QString kommentar = QStringLiteral("Tastolin, Geben: ") + cbUebung->currentText();
     if (!ergebnis_.vorgabe.isEmpty()) kommentar += QStringLiteral(" – ") + ergebnis_.vorgabe.simplified();
-    const std::string text = TastprotokollText(ergebnis_.protokoll, kommentar.toStdString());
+    // With the text to send the command line reads the gaps as this window did.
+    const std::string soll =
+        ergebnis_.art == Gebenart::Frei ? std::string() : ergebnis_.vorgabe.simplified().toStdString();
+    const std::string text = TastprotokollText(ergebnis_.protokoll, kommentar.toStdString(), soll);
     if (!DateiSchreiben(*pfad, QByteArray::fromStdString(text))) SchreibfehlerMelden(this, *pfad);
 }
 

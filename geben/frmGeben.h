@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -49,12 +50,15 @@ public:
     QLineEdit* txtZeichen = nullptr;  // echo: the chosen characters
     QComboBox* cbEchoart = nullptr;   // "Zeichen", "Gruppe", "Rufzeichen"
     QComboBox* cbAntwortzeit = nullptr;
+    QSpinBox* sbSerie = nullptr;         // echo: tasks per series
+    QCheckBox* cbTempoFolgt = nullptr;   // echo: the speed follows the answers
     QPlainTextEdit* txtVorgabe = nullptr;  // text to send
     QPushButton* btLektion = nullptr;
     QPushButton* btQso = nullptr;
     QPushButton* btOeffnen = nullptr;
     Tastfeld* tastfeld = nullptr;
     QTextEdit* txtGegeben = nullptr;  // decoded, each character marked
+    QLabel* lblLegende = nullptr;     // what "□" means
     QLabel* lblAufgabe = nullptr;
     QPushButton* cmdStart = nullptr;
     QTabWidget* reiter = nullptr;     // "Tabelle", "Diagramm", "Bericht", "Vergleich"
@@ -63,6 +67,7 @@ public:
     QPlainTextEdit* txtBericht = nullptr;
     QTextEdit* txtVergleich = nullptr;
     Ansagefeld* lblWertung = nullptr;  // the judge's score, announced
+    QPlainTextEdit* txtRat = nullptr;  // the judge's advice (scrolls rather than grow)
     QCheckBox* cbAnsagen = nullptr;    // "Ergebnisse ansagen"
     QPushButton* cmdAbspielen = nullptr;
     QPushButton* cmdProtokoll = nullptr;
@@ -83,6 +88,7 @@ public:
     const QString& Aufgabe() const { return aufgabe_; }
     // Playing an echo's task, keying, or at rest.
     enum class Zustand { Ruhe, Vorgabe, Geben };
+    const Echoserie& Serie() const { return serie_; }
     Zustand Stand() const { return zustand_; }
 
     // Shows a judged exercise (a key log read back, the screenshots) as if
@@ -122,7 +128,10 @@ private:
     void ZeichenMarkieren(const Dekodiert& d, const GetastetesZeichen& z);
     void Auswerten();
     void BerichtZeigen();
-    void StatistikSchreiben();
+    void StatistikSchreiben(Gebenart art, double minuten, int zeichen, int fehler, const QString& tempo,
+                            const Zeichenstatistik* proZeichen);
+    void VorgabeSpielen();
+    void SerieAbschliessen();
     void Form_Unload();
     QString Vorrat() const;
 
@@ -130,6 +139,9 @@ private:
     Aenderungsmarken marken_;
     Gebenuebung uebung_;
     Gebenergebnis ergebnis_;
+    Echoserie serie_{uebung_};
+    bool serieLaeuft_ = false;
+    int gespielt_ = 0;  // the series' task last played
     Einstellungsliste einstellungen_;
     Zustand zustand_ = Zustand::Ruhe;
     QString aufgabe_;

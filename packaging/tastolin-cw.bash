@@ -63,6 +63,9 @@ _tastolin_cw() {
         --tastlog)
             _filedir
             return ;;
+        --soll)
+            # The text to send: the user's own words, nothing to offer.
+            return ;;
         --qsb)
             COMPREPLY=($(compgen -W 'aus langsam schnell' -- "$cur"))
             return ;;
@@ -86,6 +89,6 @@ _tastolin_cw() {
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--window --speed --tone --rate --spacing --extra-space -i -o
             --lesson --pool --groups --seed --count --snr --qsb --qrn --qrm --chirp --hand
-            --filter --band --tastlog --json --help' -- "$cur"))
+            --filter --band --tastlog --soll --json --help' -- "$cur"))
     fi
 } && complete -F _tastolin_cw tastolin-cw

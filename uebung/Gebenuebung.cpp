@@ -44,10 +44,7 @@ std::u32string Sendbar(const QString& text) {
 
 QString Lesbar(const std::u32string& text) {
     QString r;
-    for (char32_t c : text) {
-        if (c == kUnlesbar) r += QLatin1Char('*');
-        else r += QString::fromUcs4(&c, 1);
-    }
+    for (char32_t c : text) r += QString::fromStdU32String(ZeichenAnzeige(c));
     return r;
 }
 
@@ -79,7 +76,12 @@ void Gebenuebung::Beginnen(Gebenart art, const QString& vorgabe, double ms) {
         if (beiZeichen) beiZeichen(z);
     };
     dekoder_.beiWortende = [this] {
-        if (art_ == Gebenart::Echo && !dekoder_.Ergebnis().zeichen.empty()) fertig_ = true;
+        // After the error sign the learner answers anew: that word closing
+        // ends nothing.
+        const auto& z = dekoder_.Ergebnis().zeichen;
+        const bool irrung = !z.empty() && z.back().muster.size() >= 8 &&
+                            z.back().muster.find('-') == std::string::npos;
+        if (art_ == Gebenart::Echo && !z.empty() && !irrung) fertig_ = true;
         if (beiWortende) beiWortende();
     };
     beginn_ = ms;
@@ -121,7 +123,46 @@ Gebenergebnis Gebenuebung::Beenden(double ms) {
     if (std::isfinite(ende)) Zeit(std::max(ms, ende));
     laeuft_ = false;
     dekoder_.Abschliessen();
-    return Auswerten(art_, vorgabe_, protokoll_);
+    Gebenergebnis r = Auswerten(art_, vorgabe_, protokoll_);
+    // The log counts from the start of the exercise: its first key-down is
+    // the answer time.
+    if (!protokoll_.empty()) {
+        r.antwortMs = protokoll_.front().ms;
+        if (art_ == Gebenart::Echo) {
+            const std::u32string soll = Sendbar(vorgabe_);
+            if (!soll.empty()) r.proZeichen.Antwortzeit(soll.front(), std::llround(r.antwortMs));
+        }
+    }
+    return r;
+}
+
+Zeichenstatistik GebenZaehlen(const Abgleich& a) {
+    std::vector<Abgleichschritt> s;
+    for (const Abgleichschritt& x : a.schritte)
+        if (x.art != Abgleichart::Trennung) s.push_back(x);
+    // Each character too many falls on the character to send before it.
+    const auto gesendet = [&](std::size_t j) { return s[j].art != Abgleichart::Zuviel; };
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (gesendet(i)) continue;
+        std::size_t j = i;
+        while (j > 0 && !gesendet(j)) --j;
+        if (!gesendet(j)) {
+            j = i;
+            while (j + 1 < s.size() && !gesendet(j)) ++j;
+        }
+        if (gesendet(j) && s[j].art == Abgleichart::Richtig) s[j] = {Abgleichart::Falsch, s[j].gesendet, s[i].getippt};
+    }
+    Zeichenstatistik z;
+    for (const Abgleichschritt& x : s) {
+        if (x.art == Abgleichart::Zuviel) continue;
+        z.Antwort(x.gesendet, x.art == Abgleichart::Fehlt ? 0 : x.getippt);
+    }
+    return z;
+}
+
+QString GebetempoFeld(const Tasturteil& u) {
+    if (!u.bewertet || !(u.zpm > 0) || u.zpm > kHoechstesGebetempo + 0.5) return QStringLiteral("n.a.");
+    return QString::number(std::lround(u.zpm));
 }
 
 Gebenergebnis Auswerten(Gebenart art, const QString& vorgabe, const std::vector<Tastereignis>& protokoll) {
@@ -139,22 +180,127 @@ Gebenergebnis Auswerten(Gebenart art, const QString& vorgabe, const std::vector<
     Tastprotokoll p = TastprotokollLesen(TastprotokollText(ab0));
     r.protokoll = std::move(p.ereignisse);
     if (!r.protokoll.empty()) {
-        r.dekodiert = Dekodieren(r.protokoll);
+        // Gaps are classed as the text has them, and the error sign takes
+        // back the word before it.
+        r.dekodiert = Dekodieren(r.protokoll, art == Gebenart::Frei ? std::u32string() : Sendbar(vorgabe));
         r.urteil = Beurteilen(r.dekodiert);
         r.minuten = (r.protokoll.back().ms - r.protokoll.front().ms) / 60000.0;
     }
     r.gegeben = Lesbar(r.dekodiert.text);
     if (art == Gebenart::Frei) {
-        r.zeichen = static_cast<int>(r.dekodiert.zeichen.size());
-        r.fehler = static_cast<int>(r.urteil.unlesbar.size());
+        // What stands: neither the error sign nor what it took back.
+        for (const GetastetesZeichen& z : r.dekodiert.zeichen) {
+            if (z.irrung || z.getilgt) continue;
+            ++r.zeichen;
+            if (!z.Lesbar()) ++r.fehler;
+        }
         return r;
     }
     const std::u32string soll = Sendbar(vorgabe);
     r.abgleich = MitschriftAbgleichen(soll, r.dekodiert.text);
-    r.zeichen = static_cast<int>(std::count_if(soll.begin(), soll.end(), [](char32_t c) { return c != U' '; }));
-    r.fehler = r.abgleich.Fehler();
-    r.richtig = r.zeichen > 0 && r.fehler == 0;
+    r.proZeichen = GebenZaehlen(r.abgleich);
+    for (const auto& [c, w] : r.proZeichen.zeichen) {
+        r.zeichen += static_cast<int>(w.gesendet);
+        r.fehler += static_cast<int>(w.gesendet - w.richtig);
+    }
+    r.richtig = r.zeichen > 0 && r.fehler == 0 && r.abgleich.Fehler() == 0;
     return r;
+}
+
+bool Echoserie::Starten(double wpm, double ms) {
+    antworten_.clear();
+    neue_ = 0;
+    wpm_ = std::clamp(wpm, kleinsteWpm, groessteWpm);
+    beginn_ = ende_ = ms;
+    stand_ = Stand::Ruhe;
+    Naechste(ms, false);
+    return stand_ == Stand::Vorgabe;
+}
+
+void Echoserie::Naechste(double ms, bool wiederholen) {
+    ende_ = ms;
+    if (!wiederholen) {
+        const QString neu = neue_ < laenge && ziehen ? ziehen() : QString();
+        if (neu.isEmpty()) {
+            stand_ = Stand::Ruhe;
+            return;
+        }
+        aufgabe_ = neu;
+        ++neue_;
+    }
+    wiederholung_ = wiederholen;
+    ++nummer_;
+    stand_ = Stand::Vorgabe;
+}
+
+void Echoserie::Gehoert(double ms) {
+    if (stand_ != Stand::Vorgabe) return;
+    u_.Beginnen(Gebenart::Echo, aufgabe_, ms);
+    stand_ = Stand::Antwort;
+}
+
+bool Echoserie::Zeit(double ms) {
+    if (stand_ == Stand::Pause && ms >= weiter_) {
+        const bool wiederholen = !antworten_.empty() && !antworten_.back().ergebnis.richtig &&
+                                 !antworten_.back().wiederholung;
+        Naechste(ms, wiederholen);
+        return false;
+    }
+    if (stand_ != Stand::Antwort) return false;
+    u_.Zeit(ms);
+    if (!u_.Fertig()) return false;
+    Antwort a{aufgabe_, wiederholung_, wpm_, u_.Beenden(ms)};
+    if (tempoFolgt) wpm_ = std::clamp(wpm_ + (a.ergebnis.richtig ? 1.0 : -1.0), kleinsteWpm, groessteWpm);
+    antworten_.push_back(std::move(a));
+    ende_ = ms;
+    weiter_ = ms + pauseMs;
+    stand_ = Stand::Pause;
+    // The last task answered: nothing follows but its repetition.
+    if (neue_ >= laenge && (antworten_.back().ergebnis.richtig || antworten_.back().wiederholung))
+        stand_ = Stand::Ruhe;
+    return true;
+}
+
+void Echoserie::Beenden(double ms) {
+    if (stand_ == Stand::Antwort) {
+        Gebenergebnis r = u_.Beenden(ms);
+        if (!r.Leer()) antworten_.push_back({aufgabe_, wiederholung_, wpm_, std::move(r)});
+        ende_ = ms;
+    }
+    stand_ = Stand::Ruhe;
+}
+
+int Echoserie::Zeichen() const {
+    int n = 0;
+    for (const Antwort& a : antworten_) n += a.ergebnis.zeichen;
+    return n;
+}
+
+int Echoserie::Fehler() const {
+    int n = 0;
+    for (const Antwort& a : antworten_) n += a.ergebnis.fehler;
+    return n;
+}
+
+Zeichenstatistik Echoserie::ProZeichen() const {
+    Zeichenstatistik z;
+    for (const Antwort& a : antworten_) z.Hinzufuegen(a.ergebnis.proZeichen);
+    return z;
+}
+
+Tasturteil Echoserie::Mittel() const {
+    Tasturteil m;
+    int n = 0;
+    for (const Antwort& a : antworten_) {
+        if (!a.ergebnis.urteil.bewertet) continue;
+        m.zpm += a.ergebnis.urteil.zpm;
+        ++n;
+    }
+    if (n > 0) {
+        m.zpm /= n;
+        m.bewertet = true;
+    }
+    return m;
 }
 
 }  // namespace tastolin

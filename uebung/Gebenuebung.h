@@ -14,6 +14,7 @@
 #include "engine/Tasten.h"
 #include "engine/Tasturteil.h"
 #include "uebung/Statistikzeile.h"
+#include "uebung/Zeichenstatistik.h"
 
 namespace tastolin {
 
@@ -32,8 +33,11 @@ QString EchoVorgabe(Echoart art, const QString& vorrat);
 // A text as it can be keyed: upper-cased as the renderer does it, every run
 // of blanks and characters without a code one blank, no blanks at the ends.
 std::u32string Sendbar(const QString& text);
-// The decoded text for the eye: an unreadable character as "*".
+// The decoded text for the eye: an unreadable character as "□" (kUnlesbar;
+// "*" is a character of its own), prosigns as "<KN>", "<SK>" …
 QString Lesbar(const std::u32string& text);
+// The legend under the decoded text.
+inline const QString kUnlesbarLegende = QStringLiteral("□ = unlesbares Zeichen (kein Morsezeichen hat dieses Muster)");
 
 // How well one decoded character was keyed, for the live marks: the worst
 // element's deviation from its ideal, in % of the sender's dit.
@@ -50,8 +54,10 @@ struct Gebenergebnis {
     Abgleich abgleich;                     // echo and text: shown against sent
     bool richtig = false;                  // echo: keyed back as given
     double minuten = 0;                    // first key-down to last key-up
+    double antwortMs = -1;                 // echo: end of the task to the first key-down; -1 none
     int zeichen = 0;                       // characters judged
-    int fehler = 0;
+    int fehler = 0;                        // of those, not keyed right (never more than zeichen)
+    Zeichenstatistik proZeichen;           // echo and text: each character to send, as judged
     bool Leer() const { return protokoll.empty(); }
 };
 
@@ -102,5 +108,78 @@ private:
 
 // The result of a key log alone: decoded, judged and, with a task, compared.
 Gebenergebnis Auswerten(Gebenart art, const QString& vorgabe, const std::vector<Tastereignis>& protokoll);
+
+// The per-character count of a comparison: a character keyed too many
+// makes the character to send before it (the first, at the start) wrong, so
+// that the errors are the characters not keyed right and never more than
+// there were to send.
+Zeichenstatistik GebenZaehlen(const Abgleich& a);
+
+// The tempo field of the statistics line: the judge's Zpm, or "n.a." when the
+// timing could not be judged or is faster than the window trains (a glitch,
+// not a hand).
+inline constexpr int kHoechstesGebetempo = 150;
+QString GebetempoFeld(const Tasturteil& u);
+
+// An echo series: a task is played, the learner keys it back, the answer is
+// judged and the next task follows by itself; a wrong answer is asked once
+// more. Driven by the window's clock and its sound ("heard").
+class Echoserie {
+public:
+    enum class Stand { Ruhe, Vorgabe, Antwort, Pause };
+    struct Antwort {
+        QString vorgabe;
+        bool wiederholung = false;  // the task asked again after a wrong answer
+        double wpm = 0;             // the speed the task was played at
+        Gebenergebnis ergebnis;
+    };
+
+    explicit Echoserie(Gebenuebung& u) : u_(u) {}
+
+    int laenge = 10;          // new tasks per series
+    bool tempoFolgt = false;  // ±1 WpM after each right or wrong answer
+    double pauseMs = 1000;    // after an answer, before the next task
+    double kleinsteWpm = 5, groessteWpm = 30;
+    std::function<QString()> ziehen;  // the next task
+
+    // Starts at `ms` with the speed `wpm`; false when there is no task.
+    bool Starten(double wpm, double ms);
+    Stand Zustand() const { return stand_; }
+    // The task to play or answer, its running number (changes with each
+    // task, a repetition included) and its speed.
+    const QString& Aufgabe() const { return aufgabe_; }
+    int Nummer() const { return nummer_; }
+    int Neue() const { return neue_; }  // new tasks so far
+    bool Wiederholung() const { return wiederholung_; }
+    double Wpm() const { return wpm_; }
+    // The task has sounded: the answer time starts.
+    void Gehoert(double ms);
+    // Runs on; true when an answer was judged in this call.
+    bool Zeit(double ms);
+    // Stop: an answer begun is judged, a task not answered is dropped.
+    void Beenden(double ms);
+    bool Vorbei() const { return stand_ == Stand::Ruhe && !antworten_.empty(); }
+
+    const std::vector<Antwort>& Antworten() const { return antworten_; }
+    // The series as the statistics take it: characters to send, those not
+    // keyed right, per character (with the answer times), practice time.
+    int Zeichen() const;
+    int Fehler() const;
+    Zeichenstatistik ProZeichen() const;
+    double Minuten() const { return (ende_ - beginn_) / 60000.0; }
+    // The judge's mean speed over the judged answers (0: none).
+    Tasturteil Mittel() const;
+
+private:
+    void Naechste(double ms, bool wiederholen);
+
+    Gebenuebung& u_;
+    Stand stand_ = Stand::Ruhe;
+    QString aufgabe_;
+    int nummer_ = 0, neue_ = 0;
+    bool wiederholung_ = false;
+    double wpm_ = 12, beginn_ = 0, ende_ = 0, weiter_ = 0;
+    std::vector<Antwort> antworten_;
+};
 
 }  // namespace tastolin

@@ -55,6 +55,8 @@ pruefen "tastolin-cw --lesson b" "b:B1"
 pruefen "tastolin-cw --window s" "single"
 pruefen "tastolin-cw --tast" "--tastlog"
 pruefen "tastolin-cw --tastlog x.txt --js" "--json"
+pruefen "tastolin-cw --tastlog x.txt --so" "--soll"
+pruefen "tastolin-cw --tastlog x.txt --soll " ""
 touch "$arbeit/protokoll.txt"
 pruefen "tastolin-cw --tastlog $arbeit/prot" "$arbeit/protokoll.txt"
 anzahl=$(vervollstaendigen "tastolin-cw --lesson " | sort | uniq | wc -l)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -230,4 +231,30 @@ TEST(Tasturteil, Kostentafel) {
     const auto abschnitt = text.find("## Wie das Geben bewertet wird");
     ASSERT_NE(abschnitt, std::string::npos);
     EXPECT_NE(text.find(KostentafelText(), abschnitt), std::string::npos) << KostentafelText();
+}
+
+// The manual page of tastolin-cw prints the same table, one rule a paragraph.
+TEST(Tasturteil, ManualPageHoldsTheCostTable) {
+    std::ifstream datei(TASTOLIN_MANSEITE);
+    const std::string text{std::istreambuf_iterator<char>(datei), std::istreambuf_iterator<char>()};
+    const auto abschnitt = text.find(".SH WERTUNG");
+    ASSERT_NE(abschnitt, std::string::npos);
+    const auto komma = [](double x, int stellen) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.*f", stellen, x);
+        std::string s = b;
+        for (char& c : s)
+            if (c == '.') c = ',';
+        return s;
+    };
+    for (const Kostenregel& k : kKostentafel) {
+        const std::string absatz = std::string(".TP\n.B ") + k.name + "\n\\fI" + k.schluessel + "\\fR: Ideal " +
+                                   komma(k.ideal, 0) + ", frei bis " + komma(k.frei, 0) + " %, Abzug " +
+                                   komma(k.proProzent, 2) + " je weiteres %, höchstens " + komma(k.hoechstens, 0) +
+                                   ".\n";
+        EXPECT_NE(text.find(absatz, abschnitt), std::string::npos) << absatz;
+    }
+    // --soll is in the synopsis and among the options.
+    EXPECT_NE(text.find(".RB [ \\-\\-soll"), std::string::npos);
+    EXPECT_NE(text.find(".BI \\-\\-soll \" TEXT\""), std::string::npos);
 }

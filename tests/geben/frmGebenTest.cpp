@@ -25,6 +25,8 @@ using namespace tastolin;
 
 namespace {
 
+const QString kQsoProbe = QStringLiteral("DL2XYZ DE DL1ABC = TNX FER CALL");
+
 // X11 keysyms and evdev codes of the two Control keys, as the platform
 // reports them with every key event.
 constexpr quint32 kCtrlLinks = 0xffe3, kCtrlRechts = 0xffe4, kScanLinks = 37, kScanRechts = 105;
@@ -300,6 +302,7 @@ TEST_F(GebenFenster, EchoPlaysATaskFromTheLessonAndJudgesTheAnswer) {
         AuswahlSetzen(f.cbKoch, QStringLiteral("L01: KM"));
         f.cbEchoart->setCurrentIndex(0);
         AuswahlSetzen(f.cbAntwortzeit, QString::fromLatin1(fall.zeit));
+        f.sbSerie->setValue(1);  // one task: the series is this one answer (and its repetition)
         const std::size_t vorher = klang->bilder.size();
         klang->klingt = true;
         Start();
@@ -311,15 +314,27 @@ TEST_F(GebenFenster, EchoPlaysATaskFromTheLessonAndJudgesTheAnswer) {
         klang->klingt = false;
         Warten(5);
         EXPECT_EQ(f.Stand(), frmGeben::Zustand::Geben);
-        if (fall.antworten) {
-            const QString antwort = fall.richtig ? aufgabe : (aufgabe == "K" ? QStringLiteral("M") : QStringLiteral("K"));
-            Warten(800);
-            Leertaste(antwort);
-            Warten(1000);
-        } else {
-            Warten(4990);
-            EXPECT_EQ(f.Stand(), frmGeben::Zustand::Geben);
-            Warten(10);
+        // A wrong answer is asked once more, the same task played again.
+        for (int runde = 0; runde < (fall.richtig ? 1 : 2); ++runde) {
+            if (runde > 0) {
+                EXPECT_NE(f.Stand(), frmGeben::Zustand::Ruhe) << "the task comes again";
+                // The pause after an answer, then the task sounds and is heard.
+                for (int i = 0; i < 400 && f.Stand() != frmGeben::Zustand::Geben; ++i) Warten(5);
+                EXPECT_EQ(klang->bilder.size(), vorher + 2);
+                EXPECT_EQ(f.Aufgabe(), aufgabe);
+                EXPECT_EQ(f.Stand(), frmGeben::Zustand::Geben);
+            }
+            if (fall.antworten) {
+                const QString antwort =
+                    fall.richtig ? aufgabe : (aufgabe == "K" ? QStringLiteral("M") : QStringLiteral("K"));
+                Warten(800);
+                Leertaste(antwort);
+                Warten(1000);
+            } else {
+                Warten(4990);
+                EXPECT_EQ(f.Stand(), frmGeben::Zustand::Geben);
+                Warten(10);
+            }
         }
         EXPECT_EQ(f.Stand(), frmGeben::Zustand::Ruhe) << "judged without a click";
         EXPECT_EQ(f.Ergebnis().richtig, fall.richtig);
@@ -327,12 +342,12 @@ TEST_F(GebenFenster, EchoPlaysATaskFromTheLessonAndJudgesTheAnswer) {
         const auto log = TextdateiLesen(Pfad(QStringLiteral("Statistik_Geben.txt")));
         ASSERT_TRUE(log);
         ASSERT_EQ(log->size(), ++zeilen);
-        EXPECT_TRUE(log->back().endsWith(fall.richtig ? QStringLiteral("|     0|  0,0|   Echo|") : QStringLiteral("|     1|100,0|   Echo|")))
+        EXPECT_TRUE(log->back().endsWith(fall.richtig ? QStringLiteral("|     0|  0,0|   Echo|") : QStringLiteral("|     2|100,0|   Echo|")))
             << log->back().toStdString();
         f.close();
         delete fenster.data();
     }
-    // Three answers to K or M, one of them right.
+    // Five answers to K or M (the two wrong ones asked twice), one of them right.
     const auto z = ZeichenstatistikLaden(nullptr, kZeichenGeben);
     ASSERT_TRUE(z);
     qint64 gesendet = 0, richtig = 0;
@@ -340,8 +355,190 @@ TEST_F(GebenFenster, EchoPlaysATaskFromTheLessonAndJudgesTheAnswer) {
         gesendet += w.gesendet;
         richtig += w.richtig;
     }
-    EXPECT_EQ(gesendet, 3);
+    EXPECT_EQ(gesendet, 5);
     EXPECT_EQ(richtig, 1);
+}
+
+// An echo series keyed on the space bar: right, wrong and asked again, and
+// corrected with the error sign. The statistics line, the window's totals
+// and the per-character file tell the same.
+TEST_F(GebenFenster, EchoSeriesRunsOnAndItsThreeRecordsAgree) {
+    frmGeben& f = Neu(0, 0);
+    AuswahlSetzen(f.cbKoch, QStringLiteral("L01: KM"));
+    f.cbEchoart->setCurrentIndex(0);
+    f.sbSerie->setValue(3);
+    klang->klingt = false;
+    const std::size_t vorher = klang->bilder.size();
+    Start();
+    const auto anders = [](const QString& a) { return a == "K" ? QStringLiteral("M") : QStringLiteral("K"); };
+    // Waits for the task to sound and be heard, then for `bedenken` ms.
+    const auto hoeren = [&](double bedenken) {
+        for (int i = 0; i < 600 && f.Stand() != frmGeben::Zustand::Geben; ++i) Warten(5);
+        ASSERT_EQ(f.Stand(), frmGeben::Zustand::Geben);
+        Warten(bedenken);
+    };
+    // Keys the error sign: eight dits, then a character gap.
+    const auto irrung = [&] {
+        Warten(300);
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyPress(f.tastfeld, Qt::Key_Space);
+            Warten(100);
+            QTest::keyRelease(f.tastfeld, Qt::Key_Space);
+            Warten(100);
+        }
+        Warten(200);
+    };
+    // 1: right after 600 ms.
+    hoeren(600);
+    const QString erste = f.Aufgabe();
+    Leertaste(erste);
+    Warten(1000);
+    EXPECT_TRUE(f.Ergebnis().richtig);
+    EXPECT_TRUE(f.lblAufgabe->text().startsWith(QStringLiteral("Richtig"))) << f.lblAufgabe->text().toStdString();
+    // 2: wrong after 700 ms; asked again, wrong again after 800 ms.
+    hoeren(700);
+    const QString zweite = f.Aufgabe();
+    EXPECT_EQ(klang->bilder.size(), vorher + 2) << "the next task follows by itself";
+    Leertaste(anders(zweite));
+    Warten(1000);
+    EXPECT_FALSE(f.Ergebnis().richtig);
+    hoeren(800);
+    EXPECT_EQ(f.Aufgabe(), zweite);
+    EXPECT_EQ(klang->bilder.size(), vorher + 3);
+    Leertaste(anders(zweite));
+    Warten(1000);
+    // 3: the wrong character, the error sign, the right one: right, after 900 ms.
+    hoeren(900);
+    const QString dritte = f.Aufgabe();
+    Leertaste(anders(dritte));
+    irrung();
+    EXPECT_EQ(f.Stand(), frmGeben::Zustand::Geben) << "the error sign ends no answer";
+    Leertaste(dritte);
+    Warten(1000);
+    EXPECT_TRUE(f.Ergebnis().richtig) << f.Ergebnis().gegeben.toStdString();
+    EXPECT_EQ(f.Ergebnis().gegeben, dritte);
+    EXPECT_EQ(f.Stand(), frmGeben::Zustand::Ruhe) << "three tasks, the series is over";
+    EXPECT_EQ(f.cmdStart->text(), QStringLiteral("&Start"));
+    EXPECT_EQ(klang->bilder.size(), vorher + 4);
+    EXPECT_TRUE(f.lblAufgabe->text().endsWith(QStringLiteral("Serie: 2 von 4 Zeichen richtig.")))
+        << f.lblAufgabe->text().toStdString();
+
+    // One line for the series: four characters asked, two wrong, 50 %.
+    const auto log = TextdateiLesen(Pfad(QStringLiteral("Statistik_Geben.txt")));
+    ASSERT_TRUE(log);
+    ASSERT_EQ(log->size(), 4);
+    const QStringList feld = log->back().split(QLatin1Char('|'));
+    ASSERT_GE(feld.size(), 10) << log->back().toStdString();
+    const int zeichen = feld[5].trimmed().toInt(), fehler = feld[7].trimmed().toInt();
+    EXPECT_EQ(zeichen, 4);
+    EXPECT_EQ(fehler, 2);
+    EXPECT_EQ(feld[8].trimmed(), QStringLiteral("50,0"));
+    EXPECT_EQ(feld[9].trimmed(), QStringLiteral("Echo"));
+    EXPECT_EQ(feld[6].trimmed(), QStringLiteral("50")) << "the judge's speed";
+    // The window: the same errors and the same share.
+    EXPECT_EQ(f.lblFehler->text(), QString::number(fehler));
+    EXPECT_EQ(f.lblProz->text(), ErfuelltText(fehler, zeichen));
+    EXPECT_EQ(f.lblProz->text(), QStringLiteral("50"));
+    EXPECT_EQ(f.lblGZei->text().trimmed(), QStringLiteral("4"));
+    // The file: each answer once, the same errors, every answer time.
+    const auto z = ZeichenstatistikLaden(nullptr, kZeichenGeben);
+    ASSERT_TRUE(z);
+    qint64 gesendet = 0, richtig = 0, antworten = 0, antwortMs = 0;
+    for (const auto& [c, w] : z->zeichen) {
+        gesendet += w.gesendet;
+        richtig += w.richtig;
+        antworten += w.antworten;
+        antwortMs += w.antwortMs;
+    }
+    EXPECT_EQ(gesendet, zeichen);
+    EXPECT_EQ(gesendet - richtig, fehler);
+    EXPECT_EQ(antworten, 4);
+    EXPECT_EQ(antwortMs, 600 + 700 + 800 + 900);
+    const char32_t z2 = zweite.toStdU32String().front(), a2 = anders(zweite).toStdU32String().front();
+    EXPECT_EQ(z->zeichen.at(z2).verwechselt.at(a2), 2);
+}
+
+// After a result the window still holds its content at the size it opened
+// with: nothing to scroll, no result beyond the visible area.
+TEST_F(GebenFenster, ResultsFitTheWindowAtItsDefaultSize) {
+    for (int uebung : {2, 0, 1}) {
+        SCOPED_TRACE(uebung);
+        frmGeben& f = Neu(uebung, 0);
+        // The size it opens at on a screen that holds it.
+        f.resize(f.sizeHint());
+        QCoreApplication::processEvents();
+        const QSize anfang = f.size();
+        auto* inhalt = f.findChild<QWidget*>(QStringLiteral("inhalt"));
+        ASSERT_NE(inhalt, nullptr);
+        f.txtVorgabe->setPlainText(kQsoProbe);
+        f.sbSerie->setValue(1);
+        klang->klingt = false;
+        Start();
+        Warten(5);
+        // Keyed badly: long dahs, so advice is given.
+        double t = 0;
+        // An echo's answer is one word.
+        for (const Tastereignis& e :
+             TextTasten(uebung == 0 ? U"DL2XYZ" : U"DL2XYZ DE DL1ABC = TNX FER CALL", 100, 4.5)) {
+            Warten(e.ms - t);
+            t = e.ms;
+            if (e.unten) QTest::keyPress(f.tastfeld, Qt::Key_Space);
+            else QTest::keyRelease(f.tastfeld, Qt::Key_Space);
+        }
+        Warten(1500);
+        // Stop (an echo would ask the wrong answer again).
+        if (f.Stand() != frmGeben::Zustand::Ruhe) QTest::mouseClick(f.cmdStart, Qt::LeftButton);
+        for (int i = 0; i < 400 && f.Stand() != frmGeben::Zustand::Ruhe; ++i) Warten(5);
+        ASSERT_FALSE(f.Ergebnis().Leer());
+        EXPECT_FALSE(f.txtRat->toPlainText().isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.size(), anfang);
+        QSize wunsch = inhalt->minimumSizeHint().expandedTo(inhalt->layout()->minimumSize());
+        if (inhalt->layout()->hasHeightForWidth())
+            wunsch.setHeight(std::max(wunsch.height(), inhalt->layout()->totalHeightForWidth(inhalt->width())));
+        EXPECT_LE(wunsch.width(), anfang.width());
+        EXPECT_LE(wunsch.height(), anfang.height());
+        for (QWidget* w : {static_cast<QWidget*>(f.lblWertung), static_cast<QWidget*>(f.txtRat),
+                           static_cast<QWidget*>(f.lblAufgabe), static_cast<QWidget*>(f.reiter),
+                           static_cast<QWidget*>(f.lblProz)}) {
+            const QRect r(w->mapTo(&f, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(f.rect().contains(r)) << w->objectName().toStdString() << " " << r.x() << "," << r.y() << " "
+                                              << r.width() << "x" << r.height();
+        }
+        f.close();
+        delete fenster.data();
+    }
+}
+
+// Timing no hand makes gets no score of 0 but the reason; unreadable
+// characters are "□" with the legend beside them, prosigns in brackets.
+TEST_F(GebenFenster, ImpossibleTimingUnreadableAndProsignsAreShownAsSuch) {
+    frmGeben& f = Neu(1, 0);
+    std::vector<Tastereignis> huschen;
+    for (int i = 0; i < 20; ++i) huschen.push_back({i * 0.8, i % 2 == 0});
+    f.ErgebnisZeigen(Auswerten(Gebenart::Frei, {}, huschen));
+    ASSERT_FALSE(f.Ergebnis().urteil.bewertet);
+    EXPECT_EQ(f.lblWertung->text(), QStringLiteral("Keine Wertung: ") +
+                                        QString::fromStdString(f.Ergebnis().urteil.unmoeglich) +
+                                        QStringLiteral(" – ") + f.lblAufgabe->text());
+    EXPECT_FALSE(f.lblWertung->text().contains(QStringLiteral("Wertung: 0")));
+    EXPECT_TRUE(f.txtRat->toPlainText().isEmpty());
+    // KN and AR keyed, then seven dahs and a dit: no character has that.
+    std::vector<Tastereignis> log = TextTasten(U"<+", 100);
+    double t = log.back().ms + 700;
+    for (int i = 0; i < 8; ++i, t += 100) {
+        log.push_back({t, true});
+        t += i < 7 ? 300 : 100;
+        log.push_back({t, false});
+    }
+    f.ErgebnisZeigen(Auswerten(Gebenart::Frei, {}, log));
+    const QString gezeigt = f.txtGegeben->toPlainText();
+    EXPECT_TRUE(gezeigt.startsWith(QStringLiteral("<KN><AR>"))) << gezeigt.toStdString();
+    EXPECT_FALSE(gezeigt.contains(QLatin1Char('*')));
+    EXPECT_TRUE(gezeigt.endsWith(QStringLiteral("□"))) << gezeigt.toStdString();
+    EXPECT_EQ(f.Ergebnis().gegeben, QStringLiteral("<KN><AR> □"));
+    EXPECT_EQ(f.lblLegende->text(), kUnlesbarLegende);
+    EXPECT_TRUE(f.lblLegende->isVisible());
 }
 
 TEST_F(GebenFenster, SendingATextComparesItLikeATypedCopy) {
@@ -368,6 +565,9 @@ TEST_F(GebenFenster, SendingATextComparesItLikeATypedCopy) {
     EXPECT_EQ(hoerer.LetzteEinzelheiten(), QStringLiteral("CQ DE DL1AB[C→D]"));
     EXPECT_TRUE(f.txtVergleich->toPlainText().contains(QStringLiteral("DL1AB[C→D]")));
     EXPECT_TRUE(f.txtVergleich->toPlainText().contains(QStringLiteral("1 Fehler")));
+    // What was keyed is called so, not "typed".
+    EXPECT_TRUE(f.txtVergleich->toPlainText().contains(QStringLiteral("Gegeben:"))) << f.txtVergleich->toPlainText().toStdString();
+    EXPECT_FALSE(f.txtVergleich->toPlainText().contains(QStringLiteral("Getippt")));
     const auto z = ZeichenstatistikLaden(nullptr, kZeichenGeben);
     ASSERT_TRUE(z);
     EXPECT_EQ(z->zeichen.at(U'C').verwechselt.at(U'D'), 1);

@@ -109,7 +109,7 @@ TEST(Gebenuebung, TextIsComparedLikeATypedCopy) {
     EXPECT_NEAR(r.minuten, (ende - 200) / 60000.0, 1e-6);
 }
 
-TEST(Gebenuebung, FreeSendingCountsUnreadableCharacters) {
+TEST(Gebenuebung, FreeSendingTakesTheErrorSignAsACorrection) {
     Gebenuebung u = Handtaste();
     u.Beginnen(Gebenart::Frei, {}, 0);
     double t = Handtasten(u, QStringLiteral("E"), 0, 100) + 300;
@@ -121,9 +121,133 @@ TEST(Gebenuebung, FreeSendingCountsUnreadableCharacters) {
     t += 200;
     t = Handtasten(u, QStringLiteral("T"), t, 100);
     const Gebenergebnis r = u.Beenden(t + 2000);
-    EXPECT_EQ(r.gegeben, QStringLiteral("E*T"));
-    EXPECT_EQ(r.zeichen, 3);
-    EXPECT_EQ(r.fehler, 1);
+    // Eight dits are the error sign: the E before it is taken back.
+    EXPECT_EQ(r.gegeben, QStringLiteral("T"));
+    EXPECT_EQ(r.zeichen, 1);
+    EXPECT_EQ(r.fehler, 0);
+}
+
+TEST(Gebenuebung, UnreadableAndProsignsAreShownForTheEye) {
+    EXPECT_EQ(Lesbar(U"A\u25A1B"), QStringLiteral("A□B"));
+    EXPECT_EQ(Lesbar(U"*"), QStringLiteral("<KA>"));  // "*" is KA, not a placeholder
+    EXPECT_EQ(Lesbar(U"<"), QStringLiteral("<KN>"));
+}
+
+TEST(Gebenuebung, EveryErrorFallsOnACharacterToSendAndNeverMoreThanThere) {
+    const struct {
+        const char32_t *soll, *gegeben;
+        int fehler;
+        char32_t falsch;  // counted wrong, 0: none
+    } faelle[] = {
+        {U"M", U"M", 0, 0},     {U"M", U"K", 1, U'M'},  {U"M", U"KM", 1, U'M'}, {U"M", U"K\u25A1M", 1, U'M'},
+        {U"M", U"", 1, U'M'},   {U"KMR", U"KMRS", 1, U'R'}, {U"KMR", U"XKMR", 1, U'K'},
+    };
+    for (const auto& f : faelle) {
+        const Zeichenstatistik z = GebenZaehlen(MitschriftAbgleichen(f.soll, f.gegeben));
+        qint64 gesendet = 0, richtig = 0;
+        for (const auto& [c, w] : z.zeichen) {
+            gesendet += w.gesendet;
+            richtig += w.richtig;
+        }
+        EXPECT_EQ(gesendet, static_cast<qint64>(std::u32string_view(f.soll).size()));
+        EXPECT_EQ(gesendet - richtig, f.fehler);
+        if (f.falsch) {
+            EXPECT_EQ(z.zeichen.at(f.falsch).richtig, 0);
+        }
+    }
+}
+
+TEST(Gebenuebung, ImpossibleTempoStaysOutOfTheStatistics) {
+    Tasturteil u;
+    u.bewertet = true;
+    u.zpm = 99.6;
+    EXPECT_EQ(GebetempoFeld(u), QStringLiteral("100"));
+    u.zpm = 183;
+    EXPECT_EQ(GebetempoFeld(u), QStringLiteral("n.a."));
+    u.zpm = 60;
+    u.bewertet = false;
+    EXPECT_EQ(GebetempoFeld(u), QStringLiteral("n.a."));
+}
+
+namespace {
+
+// Keys `text` on the straight key in the series' answer, from `ab`.
+double Antworten(Echoserie& s, Gebenuebung& u, const QString& text, double ab) {
+    double t = ab;
+    for (const Tastereignis& e : TextTasten(text.toStdU32String(), 100)) {
+        for (; t < ab + e.ms; t += 5) s.Zeit(t);
+        u.Paddeln(Paddel::Handtaste, e.unten, ab + e.ms);
+    }
+    return ab + TextTasten(text.toStdU32String(), 100).back().ms;
+}
+
+// Runs the series' clock until it judges an answer; the time then.
+double BisBeurteilt(Echoserie& s, double t) {
+    for (int i = 0; i < 100000; ++i, t += 5)
+        if (s.Zeit(t)) return t;
+    ADD_FAILURE() << "never judged";
+    return t;
+}
+
+}  // namespace
+
+TEST(Gebenuebung, EchoSeriesRunsOnRepeatsAWrongAnswerOnceAndTakesTheErrorSign) {
+    Gebenuebung u = Handtaste(50);
+    Echoserie s(u);
+    s.laenge = 3;
+    s.tempoFolgt = true;
+    QStringList aufgaben{"M", "K", "R"};
+    s.ziehen = [&] { return aufgaben.takeFirst(); };
+    ASSERT_TRUE(s.Starten(12, 0));
+    EXPECT_EQ(s.Zustand(), Echoserie::Stand::Vorgabe);
+    // 1: M right after 700 ms.
+    EXPECT_EQ(s.Aufgabe(), QStringLiteral("M"));
+    s.Gehoert(1000);
+    double t = BisBeurteilt(s, Antworten(s, u, "M", 1700));
+    EXPECT_TRUE(s.Antworten().back().ergebnis.richtig);
+    EXPECT_DOUBLE_EQ(s.Antworten().back().ergebnis.antwortMs, 700);
+    EXPECT_DOUBLE_EQ(s.Wpm(), 13);
+    // 2: K keyed as M: wrong, asked once more, then wrong again: on.
+    for (; s.Zustand() != Echoserie::Stand::Vorgabe; t += 5) s.Zeit(t);
+    EXPECT_EQ(s.Aufgabe(), QStringLiteral("K"));
+    EXPECT_FALSE(s.Wiederholung());
+    s.Gehoert(t);
+    t = BisBeurteilt(s, Antworten(s, u, "M", t + 500));
+    EXPECT_FALSE(s.Antworten().back().ergebnis.richtig);
+    EXPECT_DOUBLE_EQ(s.Wpm(), 12);
+    for (; s.Zustand() != Echoserie::Stand::Vorgabe; t += 5) s.Zeit(t);
+    EXPECT_EQ(s.Aufgabe(), QStringLiteral("K"));
+    EXPECT_TRUE(s.Wiederholung());
+    s.Gehoert(t);
+    t = BisBeurteilt(s, Antworten(s, u, "R", t + 500));
+    EXPECT_FALSE(s.Antworten().back().ergebnis.richtig);
+    // 3: K, the error sign, then R: corrected, right.
+    for (; s.Zustand() != Echoserie::Stand::Vorgabe; t += 5) s.Zeit(t);
+    EXPECT_EQ(s.Aufgabe(), QStringLiteral("R"));
+    EXPECT_FALSE(s.Wiederholung());
+    s.Gehoert(t);
+    t = Antworten(s, u, "K", t + 400);
+    t += 300;
+    for (int i = 0; i < 8; ++i, t += 200) {
+        u.Paddeln(Paddel::Handtaste, true, t);
+        s.Zeit(t + 100);
+        u.Paddeln(Paddel::Handtaste, false, t + 100);
+    }
+    t = BisBeurteilt(s, Antworten(s, u, "R", t + 200));
+    EXPECT_TRUE(s.Antworten().back().ergebnis.richtig) << s.Antworten().back().ergebnis.gegeben.toStdString();
+    EXPECT_EQ(s.Zustand(), Echoserie::Stand::Ruhe);
+    EXPECT_TRUE(s.Vorbei());
+    // Four answers to three tasks: M, K, K, R; two wrong.
+    ASSERT_EQ(s.Antworten().size(), 4u);
+    EXPECT_EQ(s.Zeichen(), 4);
+    EXPECT_EQ(s.Fehler(), 2);
+    const Zeichenstatistik z = s.ProZeichen();
+    EXPECT_EQ(z.zeichen.at(U'K').gesendet, 2);
+    EXPECT_EQ(z.zeichen.at(U'K').richtig, 0);
+    EXPECT_EQ(z.zeichen.at(U'K').verwechselt.at(U'M'), 1);
+    EXPECT_EQ(z.zeichen.at(U'M').antworten, 1);
+    EXPECT_EQ(z.zeichen.at(U'M').antwortMs, 700);
+    EXPECT_EQ(z.zeichen.at(U'R').richtig, 1);
 }
 
 TEST(Gebenuebung, PaddleKeyerKeysElementsAndTheSidetoneFollowsTheKeyedSignal) {
