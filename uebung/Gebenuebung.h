@@ -182,4 +182,22 @@ private:
     std::vector<Antwort> antworten_;
 };
 
+// A sending lesson of the Koch course: a run of a lesson's characters (an
+// echo series or the lesson's text) with the judge's score and the share of
+// characters keyed right. A lesson is learnt when three runs in a row reach
+// 90 % in both.
+inline const QString kGebenLektionen = QStringLiteral("Geben_Lektionen.txt");
+inline constexpr int kGebenHinweisZeichen = 10;  // fewer characters show nothing
+struct Gebenlektionslauf {
+    QString lektion;  // "L05"
+    double wertung = 0, erfuellt = 0;  // %
+    int zeichen = 0;
+};
+// "L05;93.5;96.0;25"; nothing for a line of another form.
+QString GebenlektionsZeile(const Gebenlektionslauf& l);
+std::optional<Gebenlektionslauf> GebenlektionsZeileLesen(const QString& zeile);
+// "Bereit für L13" when the last three runs of `lektion` ("L12: …") long
+// enough to count reached 90 % in score and in characters right; else empty.
+QString GebenLektionHinweis(const std::vector<Gebenlektionslauf>& laeufe, const QString& lektion);
+
 }  // namespace tastolin
