@@ -304,6 +304,17 @@ Tasturteil Echoserie::Mittel() const {
     return m;
 }
 
+double Echoserie::Wertung() const {
+    double summe = 0;
+    int n = 0;
+    for (const Antwort& a : antworten_) {
+        if (a.ergebnis.Leer()) continue;
+        summe += a.ergebnis.urteil.bewertet ? a.ergebnis.urteil.wertung : 0.0;
+        ++n;
+    }
+    return n > 0 ? summe / n : 0.0;
+}
+
 QString GebenlektionsZeile(const Gebenlektionslauf& l) {
     return QStringLiteral("%1;%2;%3;%4")
         .arg(l.lektion, QString::number(l.wertung, 'f', 1), QString::number(l.erfuellt, 'f', 1))

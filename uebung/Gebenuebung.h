@@ -169,6 +169,9 @@ public:
     double Minuten() const { return (ende_ - beginn_) / 60000.0; }
     // The judge's mean speed over the judged answers (0: none).
     Tasturteil Mittel() const;
+    // The judge's mean score over the answers keyed (timing it cannot judge
+    // counts 0); 0 when nothing was keyed.
+    double Wertung() const;
 
 private:
     void Naechste(double ms, bool wiederholen);
