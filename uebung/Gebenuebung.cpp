@@ -156,6 +156,13 @@ Zeichenstatistik GebenZaehlen(const Abgleich& a) {
     Zeichenstatistik z;
     for (const Abgleichschritt& x : s) {
         if (x.art == Abgleichart::Zuviel) continue;
+        if (x.art == Abgleichart::Falsch && x.getippt == x.gesendet) {
+            // Keyed twice ("MM" for "M"): wrong all the same.
+            Zeichenwerte& w = z.zeichen[x.gesendet];
+            ++w.gesendet;
+            ++w.verwechselt[x.getippt];
+            continue;
+        }
         z.Antwort(x.gesendet, x.art == Abgleichart::Fehlt ? 0 : x.getippt);
     }
     return z;

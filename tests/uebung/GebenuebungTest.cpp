@@ -141,7 +141,7 @@ TEST(Gebenuebung, EveryErrorFallsOnACharacterToSendAndNeverMoreThanThere) {
         char32_t falsch;  // counted wrong, 0: none
     } faelle[] = {
         {U"M", U"M", 0, 0},     {U"M", U"K", 1, U'M'},  {U"M", U"KM", 1, U'M'}, {U"M", U"K\u25A1M", 1, U'M'},
-        {U"M", U"", 1, U'M'},   {U"KMR", U"KMRS", 1, U'R'}, {U"KMR", U"XKMR", 1, U'K'},
+        {U"M", U"", 1, U'M'},   {U"KMR", U"KMRS", 1, U'R'}, {U"KMR", U"XKMR", 1, U'K'}, {U"M", U"MM", 1, U'M'}, {U"KM", U"KMM", 1, 0},
     };
     for (const auto& f : faelle) {
         const Zeichenstatistik z = GebenZaehlen(MitschriftAbgleichen(f.soll, f.gegeben));
