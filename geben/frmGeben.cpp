@@ -104,6 +104,10 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     txtZeichen->setPlaceholderText(QStringLiteral("eigene Zeichen, z. B. KMRS"));
     txtZeichen->setAccessibleName(QStringLiteral("Eigene Zeichen"));
     txtZeichen->setAccessibleDescription(QStringLiteral("Statt der Lektion, z. B. KMRS"));
+    lblBereit = new QLabel(this);
+    lblBereit->setObjectName(QStringLiteral("lblBereit"));
+    lblBereit->setToolTip(QStringLiteral("Drei Läufe dieser Lektion nacheinander mit mindestens 90 % "
+                                         "in Wertung und richtigen Zeichen"));
     cbEchoart = Auswahl(this, "cbEchoart", {QStringLiteral("Zeichen"), QStringLiteral("Gruppe"), QStringLiteral("Rufzeichen")});
     cbAntwortzeit = Auswahl(this, "cbAntwortzeit",
                             {QStringLiteral("5 s"), QStringLiteral("10 s"), QStringLiteral("20 s"),
@@ -233,11 +237,6 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     auto* echo = new QGroupBox(QStringLiteral("Echo"), this);
     echo->setObjectName(QStringLiteral("gbEcho"));
     auto* e = new QGridLayout(echo);
-    auto* lKoch = new QLabel(QStringLiteral("Le&ktion:"), echo);
-    lKoch->setBuddy(cbKoch);
-    e->addWidget(lKoch, 0, 0);
-    e->addWidget(cbKoch, 0, 1);
-    e->addWidget(txtZeichen, 0, 2);
     auto* lArt = new QLabel(QStringLiteral("Auf&gabe:"), echo);
     lArt->setBuddy(cbEchoart);
     e->addWidget(lArt, 1, 0);
@@ -254,6 +253,17 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
     e->addWidget(lSerie, 2, 0);
     e->addWidget(sbSerie, 2, 1);
     e->addWidget(cbTempoFolgt, 2, 2);
+    // The lesson serves the echo and the text alike.
+    auto* lektion = new QGroupBox(QStringLiteral("Koch-Lektion"), this);
+    lektion->setObjectName(QStringLiteral("gbLektion"));
+    auto* k = new QHBoxLayout(lektion);
+    auto* lKoch = new QLabel(QStringLiteral("Le&ktion:"), lektion);
+    lKoch->setBuddy(cbKoch);
+    k->addWidget(lKoch);
+    k->addWidget(cbKoch);
+    k->addWidget(txtZeichen, 1);
+    k->addWidget(lblBereit);
+    spalte->addWidget(lektion);
     spalte->addWidget(echo);
 
     auto* text = new QGroupBox(QStringLiteral("Text zum Geben"), this);
@@ -323,6 +333,7 @@ frmGeben::frmGeben(QWidget* eltern) : QWidget(eltern) {
 
     // Handlers.
     connect(cbUebung, &QComboBox::currentIndexChanged, this, [this] { cbUebung_Click(); });
+    connect(cbKoch, &QComboBox::currentIndexChanged, this, [this] { HinweisAktualisieren(); });
     connect(cbTaste, &QComboBox::currentIndexChanged, this, [this] { TasteEinstellen(); });
     connect(regler->hsbSpeed, &QScrollBar::valueChanged, this, [this] { TasteEinstellen(); });
     connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
@@ -402,6 +413,7 @@ void frmGeben::Form_Load() {
     TasteEinstellen();
     cbUebung_Click();
     cbMidi_Click();
+    HinweisAktualisieren();
     Klang().MithoertonBereit(true);
 }
 
@@ -426,6 +438,7 @@ void frmGeben::closeEvent(QCloseEvent* e) {
 void frmGeben::cbUebung_Click() {
     const int i = cbUebung->currentIndex();
     findChild<QGroupBox*>(QStringLiteral("gbEcho"))->setVisible(i == 0);
+    findChild<QGroupBox*>(QStringLiteral("gbLektion"))->setVisible(i != 1);
     findChild<QGroupBox*>(QStringLiteral("gbText"))->setVisible(i == 2);
 }
 
@@ -650,6 +663,9 @@ void frmGeben::SerieAbschliessen() {
                                                  .arg(zeichen));
     const Zeichenstatistik z = serie_.ProZeichen();
     StatistikSchreiben(Gebenart::Echo, serie_.Minuten(), zeichen, fehler, GebetempoFeld(serie_.Mittel()), &z);
+    // Callsigns are no lesson's characters.
+    if (cbEchoart->currentIndex() != static_cast<int>(Echoart::Rufzeichen))
+        LektionEintragen(serie_.Wertung(), zeichen, fehler);
 }
 
 void frmGeben::ZeichenGelesen(const GetastetesZeichen& z) { ZeichenMarkieren(uebung_.Live(), z); }
@@ -691,6 +707,24 @@ void frmGeben::Auswerten() {
     const Gebenergebnis& r = ergebnis_;
     StatistikSchreiben(r.art, r.minuten, r.zeichen, r.fehler, GebetempoFeld(r.urteil),
                        r.art == Gebenart::Frei ? nullptr : &r.proZeichen);
+    if (r.art == Gebenart::Text && !lektionstext_.isEmpty() && r.vorgabe == lektionstext_)
+        LektionEintragen(r.urteil.bewertet ? r.urteil.wertung : 0.0, r.zeichen, r.fehler);
+}
+
+void frmGeben::LektionEintragen(double wertung, int zeichen, int fehler) {
+    if (cbKoch->currentText() == kBenutzerdefiniert || zeichen <= 0 || wache_.Entladen()) return;
+    const Gebenlektionslauf l{cbKoch->currentText().left(3), wertung, 100.0 * (zeichen - fehler) / zeichen, zeichen};
+    const QString pfad = ImProgrammordner(kGebenLektionen);
+    if (!ZeilenAnhaengen(pfad, {GebenlektionsZeile(l)})) SchreibfehlerMelden(this, pfad);
+    HinweisAktualisieren();
+}
+
+void frmGeben::HinweisAktualisieren() {
+    std::vector<Gebenlektionslauf> laeufe;
+    if (const auto zeilen = TextdateiLesen(ImProgrammordner(kGebenLektionen), qint64{4} << 20))
+        for (const QString& z : *zeilen)
+            if (auto l = GebenlektionsZeileLesen(z)) laeufe.push_back(*l);
+    lblBereit->setText(GebenLektionHinweis(laeufe, cbKoch->currentText()));
 }
 
 void frmGeben::BerichtZeigen() {
@@ -783,7 +817,8 @@ void frmGeben::cmdProtokoll_Click() {
 void frmGeben::btLektion_Click() {
     const QString vorrat = Vorrat();
     if (vorrat.isEmpty()) return;
-    txtVorgabe->setPlainText(Gruppieren(ZeichenZiehen(vorrat, 25)).trimmed());
+    lektionstext_ = Gruppieren(ZeichenZiehen(vorrat, 25)).trimmed();
+    txtVorgabe->setPlainText(lektionstext_);
 }
 
 void frmGeben::btQso_Click() { txtVorgabe->setPlainText(kQso); }

@@ -46,7 +46,8 @@ public:
     QComboBox* cbTaste = nullptr;     // keyer kind
     Tonregler* regler = nullptr;
     QLabel* lblWpm = nullptr;
-    QComboBox* cbKoch = nullptr;      // echo: lesson or "benutzerdefiniert"
+    QComboBox* cbKoch = nullptr;      // echo and text: lesson or "benutzerdefiniert"
+    QLabel* lblBereit = nullptr;      // "Bereit für L13" once the lesson is keyed well
     QLineEdit* txtZeichen = nullptr;  // echo: the chosen characters
     QComboBox* cbEchoart = nullptr;   // "Zeichen", "Gruppe", "Rufzeichen"
     QComboBox* cbAntwortzeit = nullptr;
@@ -131,6 +132,9 @@ private:
     void StatistikSchreiben(Gebenart art, double minuten, int zeichen, int fehler, const QString& tempo,
                             const Zeichenstatistik* proZeichen);
     void VorgabeSpielen();
+    // A run of the chosen lesson goes into the lesson record; the hint follows.
+    void LektionEintragen(double wertung, int zeichen, int fehler);
+    void HinweisAktualisieren();
     void SerieAbschliessen();
     void Form_Unload();
     QString Vorrat() const;
@@ -142,6 +146,7 @@ private:
     Echoserie serie_{uebung_};
     bool serieLaeuft_ = false;
     int gespielt_ = 0;  // the series' task last played
+    QString lektionstext_;  // the text "Lektion" drew (a run of it counts for the lesson)
     Einstellungsliste einstellungen_;
     Zustand zustand_ = Zustand::Ruhe;
     QString aufgabe_;

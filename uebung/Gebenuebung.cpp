@@ -1,5 +1,6 @@
 #include "uebung/Gebenuebung.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -155,6 +156,13 @@ Zeichenstatistik GebenZaehlen(const Abgleich& a) {
     Zeichenstatistik z;
     for (const Abgleichschritt& x : s) {
         if (x.art == Abgleichart::Zuviel) continue;
+        if (x.art == Abgleichart::Falsch && x.getippt == x.gesendet) {
+            // Keyed twice ("MM" for "M"): wrong all the same.
+            Zeichenwerte& w = z.zeichen[x.gesendet];
+            ++w.gesendet;
+            ++w.verwechselt[x.getippt];
+            continue;
+        }
         z.Antwort(x.gesendet, x.art == Abgleichart::Fehlt ? 0 : x.getippt);
     }
     return z;
@@ -301,6 +309,52 @@ Tasturteil Echoserie::Mittel() const {
         m.bewertet = true;
     }
     return m;
+}
+
+double Echoserie::Wertung() const {
+    double summe = 0;
+    int n = 0;
+    for (const Antwort& a : antworten_) {
+        if (a.ergebnis.Leer()) continue;
+        summe += a.ergebnis.urteil.bewertet ? a.ergebnis.urteil.wertung : 0.0;
+        ++n;
+    }
+    return n > 0 ? summe / n : 0.0;
+}
+
+QString GebenlektionsZeile(const Gebenlektionslauf& l) {
+    return QStringLiteral("%1;%2;%3;%4")
+        .arg(l.lektion, QString::number(l.wertung, 'f', 1), QString::number(l.erfuellt, 'f', 1))
+        .arg(l.zeichen);
+}
+
+std::optional<Gebenlektionslauf> GebenlektionsZeileLesen(const QString& zeile) {
+    const QStringList f = zeile.trimmed().split(QLatin1Char(';'));
+    static const QRegularExpression lektion(QStringLiteral("^L\\d\\d$"));
+    if (f.size() != 4 || !lektion.match(f[0]).hasMatch()) return std::nullopt;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    Gebenlektionslauf l{f[0], f[1].toDouble(&ok1), f[2].toDouble(&ok2), f[3].toInt(&ok3)};
+    if (!ok1 || !ok2 || !ok3 || l.zeichen < 0 || !std::isfinite(l.wertung) || !std::isfinite(l.erfuellt))
+        return std::nullopt;
+    return l;
+}
+
+QString GebenLektionHinweis(const std::vector<Gebenlektionslauf>& laeufe, const QString& lektion) {
+    static const QRegularExpression muster(QStringLiteral("^L(\\d\\d)"));
+    const auto treffer = muster.match(lektion);
+    if (!treffer.hasMatch()) return {};
+    const int nummer = treffer.captured(1).toInt();
+    if (nummer < 1 || nummer >= 40) return {};
+    const QString feld = lektion.left(3);
+    int gezaehlt = 0;
+    for (auto it = laeufe.rbegin(); it != laeufe.rend() && gezaehlt < 3; ++it) {
+        if (it->lektion != feld || it->zeichen < kGebenHinweisZeichen) continue;
+        // Both as the window shows them, to a tenth.
+        if (it->wertung < 90.0 - 1e-9 || it->erfuellt < 90.0 - 1e-9) return {};
+        ++gezaehlt;
+    }
+    if (gezaehlt < 3) return {};
+    return QStringLiteral("Bereit für L%1").arg(nummer + 1, 2, 10, QLatin1Char('0'));
 }
 
 }  // namespace tastolin

@@ -169,6 +169,9 @@ public:
     double Minuten() const { return (ende_ - beginn_) / 60000.0; }
     // The judge's mean speed over the judged answers (0: none).
     Tasturteil Mittel() const;
+    // The judge's mean score over the answers keyed (timing it cannot judge
+    // counts 0); 0 when nothing was keyed.
+    double Wertung() const;
 
 private:
     void Naechste(double ms, bool wiederholen);
@@ -181,5 +184,23 @@ private:
     double wpm_ = 12, beginn_ = 0, ende_ = 0, weiter_ = 0;
     std::vector<Antwort> antworten_;
 };
+
+// A sending lesson of the Koch course: a run of a lesson's characters (an
+// echo series or the lesson's text) with the judge's score and the share of
+// characters keyed right. A lesson is learnt when three runs in a row reach
+// 90 % in both.
+inline const QString kGebenLektionen = QStringLiteral("Geben_Lektionen.txt");
+inline constexpr int kGebenHinweisZeichen = 10;  // fewer characters show nothing
+struct Gebenlektionslauf {
+    QString lektion;  // "L05"
+    double wertung = 0, erfuellt = 0;  // %
+    int zeichen = 0;
+};
+// "L05;93.5;96.0;25"; nothing for a line of another form.
+QString GebenlektionsZeile(const Gebenlektionslauf& l);
+std::optional<Gebenlektionslauf> GebenlektionsZeileLesen(const QString& zeile);
+// "Bereit für L13" when the last three runs of `lektion` ("L12: …") long
+// enough to count reached 90 % in score and in characters right; else empty.
+QString GebenLektionHinweis(const std::vector<Gebenlektionslauf>& laeufe, const QString& lektion);
 
 }  // namespace tastolin

@@ -541,6 +541,43 @@ TEST_F(GebenFenster, ImpossibleTimingUnreadableAndProsignsAreShownAsSuch) {
     EXPECT_TRUE(f.lblLegende->isVisible());
 }
 
+// The lesson's text keyed well three times: the lesson is learnt for
+// sending, shown as the receiving trainers show it.
+TEST_F(GebenFenster, ThreeGoodRunsOfALessonsTextShowTheNextLesson) {
+    frmGeben& f = Neu(2, 0);
+    EXPECT_TRUE(f.findChild<QWidget*>(QStringLiteral("gbLektion"))->isVisibleTo(&f));
+    AuswahlSetzen(f.cbKoch, QStringLiteral("L01: KM"));
+    for (int lauf = 0; lauf < 3; ++lauf) {
+        EXPECT_EQ(f.lblBereit->text(), QString()) << lauf;
+        QTest::mouseClick(f.btLektion, Qt::LeftButton);
+        Start();
+        Leertaste(f.txtVorgabe->toPlainText());
+        Warten(1000);
+        QTest::mouseClick(f.cmdStart, Qt::LeftButton);
+        ASSERT_EQ(f.Ergebnis().fehler, 0) << f.Ergebnis().gegeben.toStdString();
+        ASSERT_GE(f.Ergebnis().urteil.wertung, 90);
+    }
+    EXPECT_EQ(f.lblBereit->text(), QStringLiteral("Bereit für L02"));
+    // Another lesson has its own runs; a text of one's own counts for none.
+    AuswahlSetzen(f.cbKoch, QStringLiteral("L02: KMU"));
+    EXPECT_EQ(f.lblBereit->text(), QString());
+    f.txtVorgabe->setPlainText(QStringLiteral("KMU KMU KMU KMU"));
+    Start();
+    Leertaste(f.txtVorgabe->toPlainText());
+    Warten(1000);
+    QTest::mouseClick(f.cmdStart, Qt::LeftButton);
+    const auto zeilen = TextdateiLesen(Pfad(kGebenLektionen));
+    ASSERT_TRUE(zeilen);
+    EXPECT_EQ(zeilen->size(), 3);
+    // A new window reads the record back.
+    AuswahlSetzen(f.cbKoch, QStringLiteral("L01: KM"));
+    f.close();
+    delete fenster.data();
+    frmGeben& g = Neu(0, 0);
+    AuswahlSetzen(g.cbKoch, QStringLiteral("L01: KM"));
+    EXPECT_EQ(g.lblBereit->text(), QStringLiteral("Bereit für L02"));
+}
+
 TEST_F(GebenFenster, SendingATextComparesItLikeATypedCopy) {
     frmGeben& f = Neu(2, 0);
     EXPECT_TRUE(f.findChild<QWidget*>(QStringLiteral("gbText"))->isVisibleTo(&f));

@@ -4,6 +4,7 @@
 
 #include "kern/Zufall.h"
 #include "uebung/Gebenuebung.h"
+#include "uebung/Lektionen.h"
 
 using namespace tastolin;
 
@@ -140,7 +141,7 @@ TEST(Gebenuebung, EveryErrorFallsOnACharacterToSendAndNeverMoreThanThere) {
         char32_t falsch;  // counted wrong, 0: none
     } faelle[] = {
         {U"M", U"M", 0, 0},     {U"M", U"K", 1, U'M'},  {U"M", U"KM", 1, U'M'}, {U"M", U"K\u25A1M", 1, U'M'},
-        {U"M", U"", 1, U'M'},   {U"KMR", U"KMRS", 1, U'R'}, {U"KMR", U"XKMR", 1, U'K'},
+        {U"M", U"", 1, U'M'},   {U"KMR", U"KMRS", 1, U'R'}, {U"KMR", U"XKMR", 1, U'K'}, {U"M", U"MM", 1, U'M'}, {U"KM", U"KMM", 1, 0},
     };
     for (const auto& f : faelle) {
         const Zeichenstatistik z = GebenZaehlen(MitschriftAbgleichen(f.soll, f.gegeben));
@@ -305,4 +306,41 @@ TEST(Gebenuebung, ResultIsJudgedFromTheLogAsItsTextReadsBack) {
     ASSERT_EQ(frueh.protokoll.size(), 4u);
     EXPECT_EQ(frueh.protokoll.front().ms, 0);
     EXPECT_EQ(frueh.gegeben, QStringLiteral("A"));
+}
+
+TEST(Gebenuebung, SendingLessonIsLearntAfterThreeRunsWithScoreAndCharactersAt90) {
+    using L = Gebenlektionslauf;
+    const struct {
+        const char* name;
+        std::vector<L> laeufe;
+        const char* hinweis;
+    } faelle[] = {
+        {"drei gute", {{"L05", 95, 100, 25}, {"L05", 90, 90, 25}, {"L05", 99, 96, 25}}, "Bereit für L06"},
+        {"zwei gute", {{"L05", 95, 100, 25}, {"L05", 99, 96, 25}}, ""},
+        {"Wertung zu schlecht", {{"L05", 95, 100, 25}, {"L05", 89.9, 100, 25}, {"L05", 99, 96, 25}}, ""},
+        {"Zeichen zu schlecht", {{"L05", 95, 100, 25}, {"L05", 95, 89.9, 25}, {"L05", 99, 96, 25}}, ""},
+        {"alter Fehlschlag zählt nicht",
+         {{"L05", 10, 10, 25}, {"L05", 95, 100, 25}, {"L05", 90, 90, 25}, {"L05", 99, 96, 25}},
+         "Bereit für L06"},
+        {"andere Lektion dazwischen",
+         {{"L05", 95, 100, 25}, {"L04", 10, 10, 25}, {"L05", 90, 90, 25}, {"L05", 99, 96, 25}},
+         "Bereit für L06"},
+        {"zu kurze Läufe zählen nicht",
+         {{"L05", 95, 100, 25}, {"L05", 95, 100, 9}, {"L05", 90, 90, 25}, {"L05", 20, 20, 3}},
+         ""},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(GebenLektionHinweis(f.laeufe, QStringLiteral("L05: KMURE")), QString::fromUtf8(f.hinweis)) << f.name;
+    const std::vector<L> gut{{"L40", 95, 100, 25}, {"L40", 95, 100, 25}, {"L40", 95, 100, 25}};
+    EXPECT_EQ(GebenLektionHinweis(gut, QStringLiteral("L40: X")), QString()) << "after the last lesson";
+    EXPECT_EQ(GebenLektionHinweis(gut, kBenutzerdefiniert), QString());
+    // The file's lines read back; others are skipped.
+    const L l{"L07", 93.46, 96, 25};
+    const auto zurueck = GebenlektionsZeileLesen(GebenlektionsZeile(l));
+    ASSERT_TRUE(zurueck);
+    EXPECT_EQ(GebenlektionsZeile(l), QStringLiteral("L07;93.5;96.0;25"));
+    EXPECT_EQ(zurueck->lektion, QStringLiteral("L07"));
+    EXPECT_DOUBLE_EQ(zurueck->wertung, 93.5);
+    for (const char* kaputt : {"", "L7;1;2;3", "L07;x;2;3", "L07;1;2", "L07;1;2;-1", "L07;nan;2;3"})
+        EXPECT_FALSE(GebenlektionsZeileLesen(QString::fromLatin1(kaputt))) << kaputt;
 }
